@@ -1,0 +1,36 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+
+# Warnings for our own code only.
+function(quorvel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# quorvel_library(<name> SOURCES ... [DEPENDS ...]): one library per src/ folder.
+function(quorvel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  quorvel_warnings(${name})
+endfunction()
+
+# quorvel_test(<name> SOURCES ... [DEPENDS ...]): one GoogleTest program, discovered by CTest.
+function(quorvel_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main Threads::Threads)
+  quorvel_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# quorvel_benchmark(<name> SOURCES ... [DEPENDS ...]): one Google Benchmark program.
+function(quorvel_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench" "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark Threads::Threads)
+  quorvel_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY QUORVEL_BENCHMARK_PROGRAMS ${name})
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace quorvel::platform {
+
+// The hop onto the main thread. The program installs a dispatcher on the Qt event loop;
+// tests install a ManualMainQueue and pump it.
+using MainDispatcher = std::function<void(std::function<void()>)>;
+
+void setMainDispatcher(MainDispatcher dispatcher);
+void postToMain(std::function<void()> work);
+
+// A main queue that runs nothing until pumped, on the pumping thread.
+class ManualMainQueue {
+public:
+    ManualMainQueue();   // installs itself as the dispatcher
+    ~ManualMainQueue();  // uninstalls; work still pending is dropped with a trace
+    ManualMainQueue(const ManualMainQueue&) = delete;
+    ManualMainQueue& operator=(const ManualMainQueue&) = delete;
+
+    // Runs everything posted so far, and what that posts in turn; returns how many closures ran.
+    int pump();
+    bool empty() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace quorvel::platform

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+
+namespace quorvel::platform {
+
+// The program's data folder (~/.local/share/Quorvel), created on first use.
+std::filesystem::path appDataDirectory();
+std::filesystem::path downloadsDirectory();
+
+} // namespace quorvel::platform

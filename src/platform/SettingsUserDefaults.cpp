@@ -1,0 +1,90 @@
+#include "platform/SettingsUserDefaults.h"
+
+#include <QByteArray>
+
+namespace quorvel::platform {
+namespace {
+QString keyText(std::string_view key)
+{
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+} // namespace
+
+SettingsUserDefaults::SettingsUserDefaults() = default;
+
+SettingsUserDefaults::SettingsUserDefaults(const QString& fileName)
+    : settings_(fileName, QSettings::IniFormat)
+{
+}
+
+void SettingsUserDefaults::synchronize()
+{
+    std::lock_guard lock(mutex_);
+    settings_.sync();
+}
+
+QString SettingsUserDefaults::encode(const Value& value)
+{
+    return std::visit(Overloaded{
+        [](std::monostate) { return QStringLiteral("n:"); },
+        [](bool b) { return QStringLiteral("b:") + (b ? "1" : "0"); },
+        [](std::int64_t i) { return QStringLiteral("i:") + QString::number(i); },
+        [](double d) { return QStringLiteral("d:") + QString::number(d, 'g', 17); },
+        [](const std::string& s) { return QStringLiteral("s:") + QString::fromStdString(s); },
+        [](Timestamp t) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+            return QStringLiteral("t:") + QString::number(ms);
+        },
+        [](const std::vector<std::uint8_t>& bytes) {
+            const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            return QStringLiteral("x:") + QString::fromLatin1(raw.toBase64());
+        },
+    }, value);
+}
+
+Value SettingsUserDefaults::decode(const QString& text)
+{
+    if (text.size() < 2 || text[1] != QLatin1Char(':'))
+        return std::string(text.toStdString());  // written by something else: keep it as text
+    const QString body = text.mid(2);
+    switch (text[0].toLatin1()) {
+    case 'b': return body == QLatin1String("1");
+    case 'i': return static_cast<std::int64_t>(body.toLongLong());
+    case 'd': return body.toDouble();
+    case 's': return body.toStdString();
+    case 't': return Timestamp(std::chrono::milliseconds(body.toLongLong()));
+    case 'x': {
+        const QByteArray raw = QByteArray::fromBase64(body.toLatin1());
+        return std::vector<std::uint8_t>(raw.begin(), raw.end());
+    }
+    default: return std::monostate{};
+    }
+}
+
+std::optional<Value> SettingsUserDefaults::stored(std::string_view key) const
+{
+    std::lock_guard lock(mutex_);
+    const QVariant raw = settings_.value(keyText(key));
+    if (!raw.isValid())
+        return std::nullopt;
+    return decode(raw.toString());
+}
+
+void SettingsUserDefaults::store(std::string_view key, Value value)
+{
+    std::lock_guard lock(mutex_);
+    settings_.setValue(keyText(key), encode(value));
+}
+
+void SettingsUserDefaults::erase(std::string_view key)
+{
+    std::lock_guard lock(mutex_);
+    settings_.remove(keyText(key));
+}
+
+} // namespace quorvel::platform

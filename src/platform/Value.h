@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quorvel::platform {
+
+using Timestamp = std::chrono::system_clock::time_point;
+
+// The values that user defaults and notification user info carry.
+using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, Timestamp,
+                           std::vector<std::uint8_t>>;
+
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
+template <typename T>
+std::optional<T> valueAs(const Value& value)
+{
+    if (const T* held = std::get_if<T>(&value))
+        return *held;
+    return std::nullopt;
+}
+
+} // namespace quorvel::platform
