@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace quorvel::pen {
+
+// How a pen is reached; travels with every dot and message a pen delegate receives.
+enum class PenConnectingType : std::uint8_t { BT = 0, HID = 1 };
+
+constexpr std::optional<PenConnectingType> penConnectingTypeFromRaw(std::uint8_t raw)
+{
+    if (raw > 1)
+        return std::nullopt;
+    return static_cast<PenConnectingType>(raw);
+}
+
+// The link to one pen, as its protocol parser sees it: the Bluetooth transport and the USB dongle
+// controller both implement it, and tests use a fake.
+class PenTransport {
+public:
+    virtual ~PenTransport() = default;
+
+    virtual PenConnectingType connectingType() const = 0;
+    // The pen's MAC address as lowercase hex text without separators ("" while unknown).
+    virtual std::string macAddress() const = 0;
+    // Sends one unframed packet; the transport frames it (and wraps it, for the dongle). Never blocks.
+    virtual void sendPenPacket(std::span<const std::uint8_t> packet) = 0;
+    virtual void disconnect() = 0;
+};
+
+} // namespace quorvel::pen
