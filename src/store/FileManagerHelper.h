@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::store {
+
+// Posted after a wipe of the recording device's folders; its user info says whether both are gone.
+inline constexpr std::string_view TavoDataInitialized = "TavoDataInitialized";
+inline constexpr std::string_view TavoDataRemovedKey = "isTavoDataRemoved";
+
+// File and folder chores shared by several parts of the program. Stateless; every failure is
+// traced and absorbed, so callers never see an error.
+class FileManagerHelper {
+public:
+    static FileManagerHelper& shared();
+
+    // Removes a folder of the device with everything in it; nothing happens when it is missing.
+    void removeTavoStorage(const std::filesystem::path& folder) const;
+    // Removes a file or a folder; a missing item is traced as an error.
+    void removeFile(const std::filesystem::path& item) const;
+    // True when no file lies anywhere below the volume's "REC" and "PEN_DATA" folders.
+    bool isTavoDirectoryEmpty(const std::filesystem::path& volume) const;
+    // Removes "REC" and "PEN_DATA" and posts TavoDataInitialized.
+    void initTavoDirectory(const std::filesystem::path& volume) const;
+    void createDirectoryIfNeeded(const std::filesystem::path& folder) const;
+    // Bare names of the non-empty, visible ".m4a" files below the folder, in walking order.
+    std::vector<std::string> audioContentsOfDirectory(const std::filesystem::path& folder) const;
+
+    static std::vector<std::filesystem::path> tavoDirectories(const std::filesystem::path& volume);
+};
+
+} // namespace quorvel::store

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quorvel::store::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-store-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+        EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Collects the program's trace lines while it lives.
+class TraceLines {
+public:
+    TraceLines()
+    {
+        platform::setTraceSink([this](std::string_view line) { lines_.emplace_back(line); });
+    }
+    ~TraceLines() { platform::setTraceSink({}); }
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(std::string_view text) const
+    {
+        for (const std::string& line : lines_)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+} // namespace quorvel::store::test
