@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::pen {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteSpan = std::span<const std::uint8_t>;
+
+// Little-endian field readers. A field that does not lie wholly inside the bytes reads as 0;
+// record readers check their minimum length first, so this only guards against a slip.
+constexpr std::uint8_t readUInt8(ByteSpan bytes, std::size_t offset)
+{
+    return offset < bytes.size() ? bytes[offset] : 0;
+}
+
+template <typename T, std::size_t Width = sizeof(T)>
+constexpr T readLE(ByteSpan bytes, std::size_t offset)
+{
+    if (offset > bytes.size() || bytes.size() - offset < Width)
+        return 0;
+    T value = 0;
+    for (std::size_t i = 0; i < Width; ++i)
+        value |= static_cast<T>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+constexpr std::uint16_t readUInt16LE(ByteSpan bytes, std::size_t offset) { return readLE<std::uint16_t>(bytes, offset); }
+constexpr std::uint32_t readUInt24LE(ByteSpan bytes, std::size_t offset) { return readLE<std::uint32_t, 3>(bytes, offset); }
+constexpr std::uint32_t readUInt32LE(ByteSpan bytes, std::size_t offset) { return readLE<std::uint32_t>(bytes, offset); }
+constexpr std::uint64_t readUInt64LE(ByteSpan bytes, std::size_t offset) { return readLE<std::uint64_t>(bytes, offset); }
+
+template <typename T>
+constexpr std::array<std::uint8_t, sizeof(T)> littleEndianBytes(T value)
+{
+    std::array<std::uint8_t, sizeof(T)> out{};
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+    return out;
+}
+
+// Appends a number least significant byte first.
+template <typename T>
+void appendLE(Bytes& out, T value)
+{
+    const auto bytes = littleEndianBytes(value);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// Text as the pen sends it: every zero byte dropped, the rest UTF-8; "" when that is not valid UTF-8.
+std::string bytesToString(ByteSpan bytes);
+std::uint32_t byteSum(ByteSpan bytes);
+// Fixed-width text fields: the UTF-8 bytes cut to the width, padded with zero bytes.
+std::array<std::uint8_t, 16> textField16(std::string_view text);
+std::array<std::uint8_t, 8> textField8(std::string_view text);
+std::string hexString(ByteSpan bytes);
+
+// Colour of a stroke as the pen reports it: each component is fully on or off.
+struct PenColor {
+    float red = 0;
+    float green = 0;
+    float blue = 0;
+    float alpha = 1;
+    friend bool operator==(const PenColor&, const PenColor&) = default;
+};
+
+constexpr PenColor penColorFromARGB(std::uint32_t argb)
+{
+    auto component = [argb](int shift) { return ((argb >> shift) & 0xFF) == 0xFF ? 1.0f : 0.0f; };
+    return PenColor{component(16), component(8), component(0), component(24)};
+}
+
+} // namespace quorvel::pen
