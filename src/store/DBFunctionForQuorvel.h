@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/ExtensionStrokeData.h"
+#include "store/NoteServerNoteData.h"
+#include "store/Objects.h"
+#include "store/StoreModels.h"
+#include "store/UserHandleData.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::store {
+
+// One stroke to store, live, from a pen's memory, imported or downloaded.
+struct StrokeEntry {
+    std::string mac;
+    std::string noteInfo;  // "section_owner_note_page"
+    std::vector<ExtensionDotInfoData> dots;  // in writing order
+    std::string dotContainerRectStr;  // cropDotContainerRect(dots)
+    std::string ombrithJsonStr;  // link text; empty for none
+    std::string startTimeMilliSec;
+    std::string endTimeMilliSec;
+    std::int64_t penTipColor = kStrokeColorOpaqueBlack;
+    bool isSynchronized = false;
+};
+
+// The signed-in account ("lastLoginAccount"), or "Guest".
+std::string lastLoginAccountOrGuest();
+
+// Every write answers whether it committed; a failure is traced and nothing of it is stored.
+// Strokes go to the signed-in account and take the next numbers inside their write transaction,
+// so writers on any threads never share a number.
+bool addStrokeToDB(StrokeEntry entry);
+// Stores on realmDB_queue and returns at once; done (optional) runs there with the result.
+void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> done = {});
+// All in one transaction, numbered in list order; an empty list stores nothing and succeeds.
+bool addStrokesToDB(std::vector<StrokeEntry> entries);
+
+// The account's unsynchronised strokes in ascending number, read when walked on this thread.
+Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account);
+
+// On realmDB_queue: marks the signed-in account's unsynchronised strokes numbered up to until.
+void changeStrokeSynchronizeStateToTrueInDB(std::int64_t until, std::function<void(bool committed)> done = {});
+
+// The link text of the linked stroke under a tap at (x, y) on the page, or nothing: a tap answers
+// only within 1.0 of a linked stroke's rectangle edge.
+std::optional<std::string> getPlayInfoFromExtensionDB(std::string_view account, std::string_view noteInfo, double x,
+                                                      double y);
+
+// Notebook records of the note server's list, found by section, owner and note.
+std::string getNoteTitle(std::int64_t section, std::int64_t owner, std::int64_t note);  // "UNKNOWN" when absent
+std::string getNoteThumbnail(std::int64_t section, std::int64_t owner, std::int64_t note);
+std::optional<std::string> getNoteZipFileURL(std::int64_t section, std::int64_t owner, std::int64_t note);
+bool isNoteServerNoteDataExist();
+// Adds or overwrites by noteNumber; records not in the list stay.
+bool addNoteServerNoteDataToDB(const std::vector<NoteServerNoteData>& notes);
+// Makes the stored list exactly this one, in one transaction.
+bool replaceNoteServerNoteData(const std::vector<NoteServerNoteData>& notes);
+
+// The ink-store handle of an account.
+bool isUserHandleDataExist(std::string_view account);
+bool saveUserHandleData(std::string account, std::int64_t handleId, std::optional<std::string> scope,
+                        std::string dataPointer, std::optional<std::string> expireData, bool isActive,
+                        std::string createdAt, std::string modifiedAt);
+// The signed-in account's handle; nothing for a guest or without a stored handle.
+std::optional<GoogleAccountUserHandleData> getUserHandleDataFromDB();
+
+} // namespace quorvel::store

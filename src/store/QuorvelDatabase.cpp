@@ -1,0 +1,50 @@
+#include "store/QuorvelDatabase.h"
+
+#include "platform/Paths.h"
+#include "platform/Trace.h"
+#include "store/DefaultDatabase.h"
+#include "store/Objects.h"
+#include "store/StoreModels.h"
+
+namespace quorvel::store {
+
+std::vector<TableDefinition> quorvelTables()
+{
+    return tableDefinitions<ExtensionStrokeData, UserHandleData, OmbrithTypeData, NoteServerNoteData>();
+}
+
+Configuration quorvelConfiguration(std::filesystem::path file)
+{
+    Configuration configuration;
+    configuration.path = std::move(file);
+    configuration.schemaVersion = kSchemaVersion;
+    configuration.tables = quorvelTables();
+    configuration.migration = [](Database& database, std::uint64_t oldVersion) {
+        if (oldVersion >= 1)
+            return true;
+        return objects<ExtensionStrokeData>(database).setValue("isSynchronized", false);
+    };
+    return configuration;
+}
+
+std::filesystem::path defaultDatabasePath()
+{
+    return platform::appDataDirectory() / "default.realm";
+}
+
+std::optional<std::string> configureDatabase(std::filesystem::path file)
+{
+    platform::trace("===== realm Migration ...");
+    setDefaultConfiguration(quorvelConfiguration(std::move(file)));
+    std::string error;
+    if (!defaultDatabase(&error))
+        return error;
+    return std::nullopt;
+}
+
+std::optional<std::string> configureDatabase()
+{
+    return configureDatabase(defaultDatabasePath());
+}
+
+} // namespace quorvel::store

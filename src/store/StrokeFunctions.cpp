@@ -1,0 +1,131 @@
+#include "store/DBFunctionForQuorvel.h"
+
+#include "platform/SerialQueue.h"
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "store/DBFunctionForPenData.h"
+#include "store/DefaultDatabase.h"
+
+namespace quorvel::store {
+namespace {
+
+std::int64_t nextStrokeNumber(Database& database)
+{
+    const auto last = objects<ExtensionStrokeData>(database).sorted("dataNumber").only({"dataNumber"}).last();
+    return last ? last->dataNumber + 1 : 0;
+}
+
+ExtensionStrokeData makeStroke(StrokeEntry&& entry, const std::string& account)
+{
+    ExtensionStrokeData stroke;
+    stroke.account = account;
+    stroke.mac = std::move(entry.mac);
+    stroke.noteInfo = std::move(entry.noteInfo);
+    stroke.dotInfo = std::move(entry.dots);
+    stroke.dotContainerRectStr = std::move(entry.dotContainerRectStr);
+    stroke.ombrithJsonStr = std::move(entry.ombrithJsonStr);
+    stroke.writingTime = writingTimeText(entry.startTimeMilliSec, entry.endTimeMilliSec);
+    stroke.startTimeMilliSec = std::move(entry.startTimeMilliSec);
+    stroke.endTimeMilliSec = std::move(entry.endTimeMilliSec);
+    stroke.penTipColor = entry.penTipColor;
+    stroke.isSynchronized = entry.isSynchronized;
+    return stroke;
+}
+
+bool storeStrokes(std::vector<StrokeEntry> entries)
+{
+    if (entries.empty())
+        return true;
+    Database* database = defaultDatabase();
+    if (!database)
+        return false;
+    const std::string note = entries.front().noteInfo;
+    const std::string account = lastLoginAccountOrGuest();
+    std::vector<ExtensionStrokeData> strokes;
+    strokes.reserve(entries.size());
+    for (StrokeEntry& entry : entries)
+        strokes.push_back(makeStroke(std::move(entry), account));
+
+    // The number is taken inside the transaction: no other writer can store between the two.
+    const bool committed = database->write([&] {
+        const std::int64_t first = nextStrokeNumber(*database);
+        // Dot ids are not stored: they follow from the number and are made when dots are read.
+        for (std::size_t k = 0; k < strokes.size(); ++k)
+            strokes[k].dataNumber = first + static_cast<std::int64_t>(k);
+        return add(*database, std::span<const ExtensionStrokeData>(strokes));
+    });
+    if (!committed) {
+        platform::trace("realm error:", database->lastError());
+        return false;
+    }
+    platform::trace("===== Stroke Added. note:", note);
+    return true;
+}
+
+} // namespace
+
+std::string lastLoginAccountOrGuest()
+{
+    return platform::UserDefaults::standard()->stringForKey("lastLoginAccount").value_or("Guest");
+}
+
+std::int64_t ExtensionStrokeData::incrementID()
+{
+    Database* database = defaultDatabase();
+    return database ? nextStrokeNumber(*database) : 0;
+}
+
+bool addStrokeToDB(StrokeEntry entry)
+{
+    std::vector<StrokeEntry> entries;
+    entries.push_back(std::move(entry));
+    return storeStrokes(std::move(entries));
+}
+
+void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> done)
+{
+    realmDBQueue().post([entry = std::move(entry), done = std::move(done)]() mutable {
+        const bool committed = addStrokeToDB(std::move(entry));
+        if (done)
+            done(committed);
+    });
+}
+
+bool addStrokesToDB(std::vector<StrokeEntry> entries)
+{
+    return storeStrokes(std::move(entries));
+}
+
+Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account)
+{
+    // "isSynchronized = 0" is written out so the index of unsynchronised strokes serves it.
+    return objects<ExtensionStrokeData>(defaultDatabase())
+        .filter("account = ?", account)
+        .filter("isSynchronized = 0")
+        .sorted("dataNumber");
+}
+
+void changeStrokeSynchronizeStateToTrueInDB(std::int64_t until, std::function<void(bool committed)> done)
+{
+    platform::trace("changeStrokeSynchronizeStateToTrueInDB(until:)");
+    // The account whose strokes were just uploaded, even if the user signs out before this runs.
+    std::string account = lastLoginAccountOrGuest();
+    realmDBQueue().post([until, account = std::move(account), done = std::move(done)] {
+        Database* database = defaultDatabase();
+        const bool committed = database && database->write([&] {
+            return objects<ExtensionStrokeData>(*database)
+                .filter("account = ?", account)
+                .filter("isSynchronized = 0")
+                .filter("dataNumber <= ?", until)
+                .setValue("isSynchronized", true);
+        });
+        if (committed)
+            platform::trace("all stroke synchronized");
+        else if (database)
+            platform::trace("realm error:", database->lastError());
+        if (done)
+            done(committed);
+    });
+}
+
+} // namespace quorvel::store
