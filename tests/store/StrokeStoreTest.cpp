@@ -224,9 +224,11 @@ TEST_F(StrokeStore, WritesToAReadOnlyDatabaseReportFailure)
     readOnly.readOnly = true;
     setDefaultConfiguration(readOnly);
 
-    TraceLines trace;
-    EXPECT_FALSE(addStrokeToDB(entry("1_1_1_1")));
-    EXPECT_TRUE(trace.contains("realm error:"));
+    {
+        TraceLines trace;  // only while no other thread traces
+        EXPECT_FALSE(addStrokeToDB(entry("1_1_1_1")));
+        EXPECT_TRUE(trace.contains("realm error:"));
+    }
     EXPECT_FALSE(addStrokesToDB({entry("1_1_1_1"), entry("1_1_1_2")}));
     std::atomic<int> result{-1};
     addStrokeToDBAsync(entry("1_1_1_1"), [&](bool ok) { result = ok; });
