@@ -1,0 +1,135 @@
+#pragma once
+
+#include "pen/Bytes.h"
+#include "pen/Dot.h"
+#include "pen/PenFrame.h"
+#include "pen/PenTransport.h"
+#include "pen/dongle/HIDCommandParser.h"
+#include "pen/dongle/HIDRecords.h"
+#include "pen/dongle/USBDevice.h"
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel::pen::dongle {
+
+// The calibration view: receives every calibration dot collected so far.
+class HIDDongleCalibrationDelegate {
+public:
+    virtual ~HIDDongleCalibrationDelegate() = default;
+    virtual void getCalibrationInfo(const std::vector<Dot>& caliDots) = 0;
+};
+
+// The transport of one USB pen dongle: its serial line, the receive loop, the dongle's requests,
+// the link state of the dongle's pen with its 3-second poll, and the pen behind it (type HID).
+class HIDDongleController final : public PenTransport,
+                                  public HIDCommandTarget,
+                                  public std::enable_shared_from_this<HIDDongleController> {
+    struct Token {};
+
+public:
+    // Where the dongle's serial device is; by default the tty node below its USB device.
+    using CalloutPathReader = std::function<std::optional<std::string>(const HIDDongleDevice&)>;
+
+    // `appVersion` is the program's version text for the connect request; `scheduler` runs the poll.
+    static std::shared_ptr<HIDDongleController> make(std::optional<HIDDongleDevice> dongle, std::string appVersion,
+                                                     platform::Scheduler& scheduler,
+                                                     CalloutPathReader calloutPathOf = {});
+    HIDDongleController(Token, std::optional<HIDDongleDevice> dongle, std::string appVersion,
+                        platform::Scheduler& scheduler, CalloutPathReader calloutPathOf);
+    ~HIDDongleController() override;
+    HIDDongleController(const HIDDongleController&) = delete;
+    HIDDongleController& operator=(const HIDDongleController&) = delete;
+
+    // Opens the line and starts the receive loop.
+    void connectDongle();
+    // Opens the dongle's serial device and sends the connect request.
+    void openSerialPort();
+    // Ends the receive loop, closes the line and forgets the dongle's pen; the poll stops for good.
+    void closeSerialPort();
+    // Starts the receive loop on the open line; a line that is not open starts nothing.
+    void startResponseHandler();
+
+    // Writes one framed dongle packet.
+    void reuquestToHID(ByteSpan requestData);
+    // Wraps one pen packet into the dongle's pen-packet command and sends it.
+    void requestSendPenPacketToHID(ByteSpan penPacket);
+
+    void startPenConnectingCheckTimer();
+    void stopPenConnectingCheckTimer();
+    void requestPenConnectingState();
+    // Asks the dongle to drop its pen and forgets the pen.
+    void disconnectPen();
+
+    void requestStartForceSerialTransfer();
+    void requestStopForceSerialTransfer();
+    void setCalibrationDot(const Dot& dot);
+    void sendCalibrationInfo(const std::vector<Dot>& caliDots, bool reset);
+    void setCalibrationDelegate(std::weak_ptr<HIDDongleCalibrationDelegate> delegate);
+    std::vector<Dot> hid_calibrationDots() const;
+    void clearCalibrationDots();
+
+    HID_PenConnectingStateEnum hid_PenConnectingState() const;
+    std::optional<HID_DongleInfo> hidDongleInfo() const;
+    const std::optional<HIDDongleDevice>& dongle() const { return dongle_; }
+
+    // What the command parser reports.
+    void sendHIDPacket(ByteSpan packet) override;
+    void SetHIDValidState(const HID_DongleInfo& info) override;
+    void setPenConnectingState(HID_PenConnectingStateEnum state) override;
+    void setConnectedPenMacAddress(const std::string& macAddress) override;
+    void penDisconnected(HID_Pen_DisconnectedReasonEnum reason) override;
+    void relayPenBytes(ByteSpan bytes) override;
+
+    // The pen behind the dongle.
+    PenConnectingType connectingType() const override { return PenConnectingType::HID; }
+    std::string macAddress() const override;
+    void sendPenPacket(std::span<const std::uint8_t> packet) override { requestSendPenPacketToHID(packet); }
+    void disconnect() override { disconnectPen(); }
+
+    // Two controllers are equal without dongles, or with the same dongle at the same callout path.
+    friend bool operator==(const HIDDongleController& a, const HIDDongleController& b);
+
+private:
+    struct Link;
+    static void responseHandler(std::shared_ptr<Link> link, HIDDongleController* controller);
+    void closeLine();
+    void pollTick(std::uint64_t generation);
+    void schedulePollLocked();
+    void cancelPollLocked();
+    void handlePenPacket(ByteSpan packet);
+
+public:
+    // Receives each pen packet un-framed from the relayed bytes.
+    void setPenPacketHandler(std::function<void(ByteSpan)> handler) { penPacketHandler_ = std::move(handler); }
+
+private:
+    std::function<void(ByteSpan)> penPacketHandler_;
+
+    const std::optional<HIDDongleDevice> dongle_;
+    platform::Scheduler& scheduler_;
+    const CalloutPathReader calloutPathOf_;
+    HIDCommandParser hidCommandParser_;
+    const std::shared_ptr<Link> link_;
+
+    // Fed on the receive loop's thread only.
+    PenDeframer penDeframer_;
+
+    mutable std::mutex mutex_;
+    std::optional<HID_DongleInfo> hidDongleInfo_;
+    HID_PenConnectingStateEnum hid_PenConnectingState_ = HID_PenConnectingStateEnum::NotConencted;
+    std::string hid_penMacAddress_;
+    std::vector<Dot> hid_calibrationDots_;
+    std::weak_ptr<HIDDongleCalibrationDelegate> hid_caliDelegate_;
+    bool pollAllowed_ = false; // only while the line is open
+    std::optional<platform::Scheduler::TimerId> penConnectingCheckTimer_;
+    std::uint64_t pollGeneration_ = 0;
+};
+
+} // namespace quorvel::pen::dongle

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pen/Bytes.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace quorvel::pen::dongle {
+
+// The dongle's serial line on POSIX termios, with a wake descriptor so that a reader blocked in
+// waitForInput() can be released from another thread.
+class SerialLine {
+    struct Token {};
+
+public:
+    // Opens the device for reading and writing, locked for us alone, without making it our
+    // controlling terminal, and applies the dongle's line settings. Null on failure, with `failure` set.
+    struct OpenFailure {
+        enum Stage { Opening, Configuring } stage = Opening;
+        std::error_code error;
+    };
+    static std::unique_ptr<SerialLine> open(const std::string& path, OpenFailure& failure);
+    SerialLine(Token, int fd, int wakeFd);
+    ~SerialLine();
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
+
+    // Writes every byte; waits for room when the line is full.
+    std::error_code write(ByteSpan bytes);
+
+    enum class Input { Bytes, Woken, Gone, Failed };
+    struct ReadResult {
+        Input input = Input::Failed;
+        std::size_t count = 0;
+        std::error_code error;
+    };
+    // Blocks until bytes arrive (read into `buffer`), wake() is called, or the device goes away.
+    ReadResult waitForInput(std::span<std::uint8_t> buffer);
+    // Releases waitForInput() now and every later call; safe from any thread.
+    void wake();
+
+    int descriptor() const { return fd_; }
+
+private:
+    int fd_;
+    int wakeFd_;
+};
+
+} // namespace quorvel::pen::dongle

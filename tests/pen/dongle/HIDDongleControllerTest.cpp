@@ -1,0 +1,335 @@
+#include "pen/dongle/HIDDongleController.h"
+
+#include "FakeDongle.h"
+#include "TraceRecorder.h"
+#include "WaitUntil.h"
+#include "pen/PenFrame.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace quorvel::pen::dongle {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using tests::waitUntil;
+
+const Bytes kDongleInfoReply = {0x81, 0x00, 0x0E, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x34, 0x12, 0x56, 0x78, 0x9A, 0x00};
+const Bytes kStateRequest = {0x03, 0x00, 0x00};
+
+Bytes stateReply(HID_PenConnectingStateEnum state)
+{
+    return {0x83, 0x00, 0x01, 0x00, static_cast<std::uint8_t>(state)};
+}
+
+class DongleControllerTest : public ::testing::Test {
+protected:
+    DongleControllerTest()
+    {
+        for (const char* name : {"startPenConnectingAnimation", "stopPenConnectingAnimation"})
+            observers.emplace_back(platform::NotificationCenter::defaultCenter(), name,
+                                   [this](const platform::Notification& n) { posted.push_back(n.name); });
+    }
+
+    std::shared_ptr<HIDDongleController> makeController(std::optional<std::string> path)
+    {
+        return HIDDongleController::make(HIDDongleDevice{}, "2.0.11", scheduler,
+                                         [path](const HIDDongleDevice&) { return path; });
+    }
+
+    // Opens the controller on the fake dongle and answers the connect request.
+    std::shared_ptr<HIDDongleController> connected()
+    {
+        auto controller = makeController(dongle.path());
+        controller->connectDongle();
+        EXPECT_TRUE(dongle.nextPacket());
+        dongle.send(kDongleInfoReply);
+        EXPECT_EQ(dongle.nextPacket(), kStateRequest);
+        return controller;
+    }
+
+    // Pumps the main queue and hands over the notification names posted so far.
+    std::vector<std::string> takePosted()
+    {
+        mainQueue.pump();
+        return std::exchange(posted, {});
+    }
+
+    tests::TraceRecorder traces;
+    platform::ManualMainQueue mainQueue;
+    platform::ManualScheduler scheduler;
+    tests::FakeDongle dongle;
+    std::vector<platform::ScopedObserver> observers;
+    std::vector<std::string> posted;
+};
+
+TEST_F(DongleControllerTest, OpeningWritesExactlyTheFramedConnectRequestOnARawLine)
+{
+    auto controller = makeController(dongle.path());
+    controller->connectDongle();
+    EXPECT_EQ(dongle.drain(), encodePenFrame(makeHIDConnectInfo("2.0.11")));
+    EXPECT_TRUE(traces.contains("==================== SerialPort Opened ! ===================="));
+
+    termios line{};
+    ASSERT_EQ(tcgetattr(dongle.masterDescriptor(), &line), 0); // a pty pair shares one setting
+    EXPECT_EQ(cfgetispeed(&line), B115200);
+    EXPECT_EQ(cfgetospeed(&line), B115200);
+    EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | CREAD | CLOCAL), CS8 | CREAD | CLOCAL);
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR), 0u);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(line.c_oflag & OPOST, 0u);
+    EXPECT_EQ(line.c_cc[VMIN], 1);
+    EXPECT_EQ(line.c_cc[VTIME], 2);
+    EXPECT_EQ(line.c_cc[VINTR], 0);
+}
+
+TEST_F(DongleControllerTest, InfoReplyIsStoredAndFollowedByAStateRequest)
+{
+    auto controller = connected();
+    const auto info = controller->hidDongleInfo();
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->isValid);
+    EXPECT_EQ(info->dongleDeviceType, 0x1234);
+}
+
+TEST_F(DongleControllerTest, StateRepliesStartThePollPostTheAnimationsAndStopThePoll)
+{
+    auto controller = connected();
+
+    dongle.send(stateReply(HID_PenConnectingStateEnum::NotConencted));
+    ASSERT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !mainQueue.empty(); }));
+    EXPECT_THAT(takePosted(), ElementsAre("stopPenConnectingAnimation"));
+
+    dongle.send(stateReply(HID_PenConnectingStateEnum::TryingConnect));
+    ASSERT_TRUE(waitUntil([&] { return !mainQueue.empty(); }));
+    EXPECT_THAT(takePosted(), ElementsAre("startPenConnectingAnimation"));
+    EXPECT_EQ(scheduler.pendingCount(), 1u); // the running poll is kept, not scheduled twice
+
+    scheduler.advance(3s);
+    EXPECT_EQ(dongle.nextPacket(), kStateRequest);
+    scheduler.advance(3s);
+    EXPECT_EQ(dongle.nextPacket(), kStateRequest);
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
+
+    dongle.send(stateReply(HID_PenConnectingStateEnum::Connected));
+    ASSERT_TRUE(waitUntil([&] { return controller->hid_PenConnectingState() == HID_PenConnectingStateEnum::Connected; }));
+    ASSERT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 0; }));
+    EXPECT_TRUE(takePosted().empty());
+}
+
+TEST_F(DongleControllerTest, MacEventBeforeTheInfoReplyIsRefusedButStopsThePoll)
+{
+    auto controller = makeController(dongle.path());
+    controller->connectDongle();
+    ASSERT_TRUE(dongle.nextPacket());
+    controller->setPenConnectingState(HID_PenConnectingStateEnum::NotConencted);
+    ASSERT_EQ(scheduler.pendingCount(), 1u);
+
+    dongle.send(Bytes{0xB3, 0x00, 0x06, 0x00, 0x9C, 0x7B, 0xD2, 0x01, 0x02, 0x03});
+    ASSERT_TRUE(waitUntil([&] { return traces.contains("HID is invalid... return"); }));
+    EXPECT_EQ(controller->macAddress(), "");
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(DongleControllerTest, MacEventAfterTheInfoReplyLinksThePenAndADisconnectEventClearsIt)
+{
+    auto controller = connected();
+    dongle.send(Bytes{0xB3, 0x00, 0x06, 0x00, 0x9C, 0x7B, 0xD2, 0x01, 0x02, 0x03});
+    ASSERT_TRUE(waitUntil([&] { return controller->macAddress() == "9c7bd2010203"; }));
+
+    controller->setPenConnectingState(HID_PenConnectingStateEnum::Connected);
+    dongle.send(Bytes{0xB4, 0x00, 0x01, 0x00, 0x01});
+    ASSERT_TRUE(waitUntil([&] { return controller->macAddress().empty(); }));
+    EXPECT_TRUE(traces.contains("is Disconnected..! Reason:  ConnectingTimeout"));
+    EXPECT_EQ(controller->hid_PenConnectingState(), HID_PenConnectingStateEnum::Connected);
+}
+
+TEST_F(DongleControllerTest, DisconnectingThePenAsksTheDongleAndRestartsThePoll)
+{
+    auto controller = connected();
+    controller->disconnectPen();
+    EXPECT_EQ(dongle.nextPacket(), (Bytes{0x23, 0x00, 0x00}));
+    EXPECT_EQ(controller->hid_PenConnectingState(), HID_PenConnectingStateEnum::NotConencted);
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
+    EXPECT_THAT(takePosted(), ElementsAre("stopPenConnectingAnimation"));
+}
+
+TEST_F(DongleControllerTest, PenPacketGoesOutWrappedAndFramedWithoutTracingItsBytes)
+{
+    auto controller = connected();
+    traces.clear();
+    const Bytes pen = {0x02, 0x02, 0x00, 0x39, 0x34};
+    controller->sendPenPacket(pen);
+    EXPECT_EQ(dongle.nextFrame(),
+              (Bytes{0xC0, 0x2D, 0x07, 0x00, 0x7D, 0xE0, 0x02, 0x02, 0x00, 0x39, 0x34, 0x7D, 0xE1, 0xC1}));
+    EXPECT_TRUE(traces.contains("Request requestSendPenPacketToHID -> 0x2D"));
+    EXPECT_TRUE(traces.contains("⎮• Request CMD: 45, REQ_SEND_PEN_PACKET_TO_HID"));
+    EXPECT_FALSE(traces.contains("0x39"));
+
+    controller->sendPenPacket(Bytes(kMaxPenPacketToHID + 1, 0x00));
+    EXPECT_EQ(dongle.nextFrame(100ms), std::nullopt);
+}
+
+Dot corner(float x, float y)
+{
+    Dot dot;
+    dot.x = x;
+    dot.y = y;
+    dot.pageInfo = {true, 3, 27, 610, 12};
+    return dot;
+}
+
+TEST_F(DongleControllerTest, CalibrationGoesOutAsResetAndAsFourCornersInTheDonglesOrder)
+{
+    auto controller = connected();
+    controller->sendCalibrationInfo({}, true);
+    Bytes reset{0x28, 0x2C, 0x00};
+    reset.resize(47, 0x00);
+    EXPECT_EQ(dongle.nextPacket(), reset);
+
+    controller->sendCalibrationInfo({corner(1, 2), corner(3, 4), corner(5, 6), corner(7, 8)}, false);
+    Bytes expected{0x28, 0x2C, 0x00};
+    for (std::uint32_t value : {(3u << 24) ^ 27u, 610u, 12u, 100u, 200u, 500u, 600u, 300u, 400u, 700u, 800u})
+        appendLE(expected, value);
+    EXPECT_EQ(dongle.nextPacket(), expected);
+}
+
+class RecordingCalibrationView final : public HIDDongleCalibrationDelegate {
+public:
+    std::vector<std::size_t> counts;
+    void getCalibrationInfo(const std::vector<Dot>& caliDots) override { counts.push_back(caliDots.size()); }
+};
+
+TEST_F(DongleControllerTest, EachCalibrationDotHandsTheWholeListToTheView)
+{
+    auto controller = makeController(std::nullopt);
+    auto view = std::make_shared<RecordingCalibrationView>();
+    controller->setCalibrationDelegate(view);
+    controller->setCalibrationDot(corner(1, 1));
+    controller->setCalibrationDot(corner(2, 2));
+    EXPECT_THAT(view->counts, ElementsAre(1u, 2u));
+    EXPECT_EQ(controller->hid_calibrationDots().size(), 2u);
+}
+
+struct RelayedPen {
+    std::mutex mutex;
+    std::vector<Bytes> packets;
+    std::size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return packets.size();
+    }
+};
+
+TEST_F(DongleControllerTest, RelayedPenFramesAreJoinedAcrossDonglePackets)
+{
+    auto controller = connected();
+    RelayedPen pen;
+    controller->setPenPacketHandler([&pen](ByteSpan packet) {
+        std::lock_guard lock(pen.mutex);
+        pen.packets.emplace_back(packet.begin(), packet.end());
+    });
+
+    // A pen frame split over two serial events.
+    dongle.send(Bytes{0xBF, 0x00, 0x03, 0x00, 0xC0, 0x84, 0x00});
+    dongle.send(Bytes{0xBF, 0x00, 0x04, 0x00, 0x01, 0x00, 0x05, 0xC1});
+    // An escape across two bypassed packets.
+    dongle.send(Bytes{0x2E, 0x03, 0x00, 0xC0, 0x61, 0x7D});
+    dongle.send(Bytes{0x2E, 0x02, 0x00, 0xE0, 0xC1});
+    // A frame fed one byte per dongle packet.
+    for (std::uint8_t b : {0xC0, 0x62, 0x01, 0x00, 0x03, 0xC1})
+        dongle.send(Bytes{0xBF, 0x00, 0x01, 0x00, b});
+
+    ASSERT_TRUE(waitUntil([&] { return pen.count() >= 3; }));
+    dongle.send(kDongleInfoReply); // a barrier: its state request shows everything before it was read
+    ASSERT_EQ(dongle.nextPacket(), kStateRequest);
+    EXPECT_THAT(pen.packets, ElementsAre(Bytes{0x84, 0x00, 0x01, 0x00, 0x05}, Bytes{0x61, 0xC0},
+                                         Bytes{0x62, 0x01, 0x00, 0x03}));
+}
+
+TEST_F(DongleControllerTest, UnpluggingTheDongleEndsTheLoopAsDeviceGone)
+{
+    auto controller = connected();
+    dongle.unplug();
+    EXPECT_TRUE(waitUntil([&] { return traces.contains("Device not connected... return"); }));
+}
+
+TEST_F(DongleControllerTest, ClosingWakesTheLoopAtOnceAndLeavesNothingRunning)
+{
+    auto controller = connected();
+    controller->setPenConnectingState(HID_PenConnectingStateEnum::TryingConnect);
+    ASSERT_EQ(scheduler.pendingCount(), 1u);
+
+    const auto start = std::chrono::steady_clock::now();
+    controller->closeSerialPort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+
+    // The loop has let go of the line: a descriptor opened now (likely the same number) is not read.
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::uint8_t probe[] = {0xC0, 0x83, 0x00, 0x01, 0x00, 0x03, 0xC1};
+    ASSERT_EQ(write(pipeFds[1], probe, sizeof probe), static_cast<ssize_t>(sizeof probe));
+    std::this_thread::sleep_for(20ms);
+    std::uint8_t back[16];
+    EXPECT_EQ(read(pipeFds[0], back, sizeof back), static_cast<ssize_t>(sizeof probe));
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+
+    EXPECT_EQ(controller->hid_PenConnectingState(), HID_PenConnectingStateEnum::NotConencted);
+    EXPECT_FALSE(controller->hidDongleInfo());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    traces.clear();
+    scheduler.advance(10s);
+    EXPECT_FALSE(traces.contains("Request Pen Connecting State"));
+    EXPECT_THAT(takePosted(), ElementsAre("startPenConnectingAnimation", "stopPenConnectingAnimation"));
+}
+
+TEST_F(DongleControllerTest, DestroyingAnOpenControllerEndsItsLoop)
+{
+    auto controller = connected();
+    controller->setPenConnectingState(HID_PenConnectingStateEnum::Scanning);
+    controller.reset();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    dongle.send(stateReply(HID_PenConnectingStateEnum::TryingConnect));
+    EXPECT_EQ(dongle.nextFrame(50ms), std::nullopt);
+}
+
+TEST_F(DongleControllerTest, ALineThatCannotBeOpenedStartsNoLoop)
+{
+    auto controller = makeController("/nonexistent/ttyACM9");
+    controller->connectDongle();
+    EXPECT_TRUE(traces.contains("SerialPort Open Failed..."));
+    EXPECT_TRUE(traces.contains("responseHandler Serial Port is nil... break loop"));
+    controller->setPenConnectingState(HID_PenConnectingStateEnum::NotConencted);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(DongleControllerTest, MissingDongleOrCalloutPathIsTracedAndDropped)
+{
+    HIDDongleController::make(std::nullopt, "1.0", scheduler)->openSerialPort();
+    EXPECT_TRUE(traces.contains("openSerialPort() HID Dongle is nil... return"));
+    makeController(std::nullopt)->openSerialPort();
+    EXPECT_TRUE(traces.contains("BSD Path is nil... return"));
+}
+
+TEST_F(DongleControllerTest, ControllersAreEqualByDongleAndCalloutPath)
+{
+    const auto none1 = HIDDongleController::make(std::nullopt, "1.0", scheduler);
+    const auto none2 = HIDDongleController::make(std::nullopt, "1.0", scheduler);
+    EXPECT_TRUE(*none1 == *none2);
+    EXPECT_FALSE(*none1 == *makeController(std::nullopt));
+    EXPECT_TRUE(*makeController(std::nullopt) == *makeController(std::nullopt));
+    EXPECT_TRUE(*makeController("/dev/ttyACM0") == *makeController("/dev/ttyACM0"));
+    EXPECT_FALSE(*makeController("/dev/ttyACM0") == *makeController("/dev/ttyACM1"));
+}
+
+} // namespace
+} // namespace quorvel::pen::dongle
