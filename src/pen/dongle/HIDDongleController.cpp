@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace quorvel::pen::dongle {
 
