@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Trace.h"
 #include "store/DefaultDatabase.h"
+#include "store/MyPenListData.h"
 #include "store/Objects.h"
 #include "store/StoreModels.h"
 
@@ -10,7 +11,7 @@ namespace quorvel::store {
 
 std::vector<TableDefinition> quorvelTables()
 {
-    return tableDefinitions<ExtensionStrokeData, UserHandleData, OmbrithTypeData, NoteServerNoteData>();
+    return tableDefinitions<ExtensionStrokeData, UserHandleData, OmbrithTypeData, NoteServerNoteData, MyPenListData>();
 }
 
 Configuration quorvelConfiguration(std::filesystem::path file)

@@ -1,0 +1,165 @@
+#include "store/RegisteredPens.h"
+
+#include "store/DefaultDatabase.h"
+#include "store/Objects.h"
+
+#include "platform/Trace.h"
+
+namespace quorvel::store {
+namespace {
+using platform::trace;
+
+Results<MyPenListData> pens(Database* database)
+{
+    return objects<MyPenListData>(database);
+}
+
+Results<MyPenListData> pensOf(Database* database, std::string_view mac, std::string_view account)
+{
+    return pens(database).filter("mac = ?", mac).filter("account = ?", account);
+}
+
+// Runs one write transaction; a failure is traced with the caller's wording and the database's reason.
+void write(Database* database, std::string_view failure, const std::function<bool(Database&)>& body)
+{
+    if (!database)
+        return;
+    if (!database->write([&] { return body(*database); }))
+        trace(std::string(failure) + database->lastError());
+}
+
+std::vector<std::string> getPenMacList(std::string_view account, bool connected)
+{
+    std::vector<std::string> macs;
+    pens(defaultDatabase()).filter("account = ?", account).filter("isConnected = ?", connected).only({"mac"})
+        .forEach([&](MyPenListData&& pen) { macs.push_back(std::move(pen.mac)); });
+    return macs;
+}
+
+// Sets one property of one record and leaves its others as they are now.
+template <typename Value>
+bool setProperty(Database& database, std::int64_t penNumber, std::string_view property, const Value& value)
+{
+    return pens(&database).filter("penNumber = ?", penNumber).setValue(property, value);
+}
+
+void changePenConnectedState(std::string_view mac, std::string_view account, bool connected)
+{
+    Database* database = defaultDatabase();
+    const auto pen = pensOf(database, mac, account).only({"penNumber"}).first();
+    write(database, "realm error: ", [&](Database& db) {
+        return !pen || setProperty(db, pen->penNumber, "isConnected", connected);
+    });
+}
+} // namespace
+
+std::vector<MyPenListData> getMyPenList(std::string_view account)
+{
+    return pens(defaultDatabase()).filter("account = ?", account).list();
+}
+
+std::optional<MyPenListData> getMyPen(std::string_view mac, std::string_view account)
+{
+    auto pen = pensOf(defaultDatabase(), mac, account).first();
+    if (pen)
+        trace("Exist mac");
+    return pen;
+}
+
+std::string getPenSubName(std::string_view mac, std::string_view account)
+{
+    const auto pen = pensOf(defaultDatabase(), mac, account).only({"subName"}).first();
+    return pen ? pen->subName : std::string();
+}
+
+void changeSubNamePen(std::string_view mac, std::string_view subName, std::string_view account)
+{
+    trace("subname changed mac : " + std::string(mac));
+    Database* database = defaultDatabase();
+    auto pen = pensOf(database, mac, account).first();
+    if (!pen) {
+        trace("can't change subname.mac is not exist");
+        return;
+    }
+    trace("changeSubNamePen : " + pen->description());
+    write(database, "realm error: ", [&](Database& db) {
+        if (!setProperty(db, pen->penNumber, "subName", subName))
+            return false;
+        trace("SubName changed in DB");
+        return true;
+    });
+}
+
+std::vector<std::string> getConnectedPenMacList(std::string_view account)
+{
+    return getPenMacList(account, true);
+}
+
+std::vector<std::string> getDisconnectedPenMacList(std::string_view account)
+{
+    return getPenMacList(account, false);
+}
+
+void setAllPenDisconnected()
+{
+    write(defaultDatabase(), "realm error: ", [](Database& db) {
+        if (!pens(&db).setValue("isConnected", false))
+            return false;
+        trace("My All pen disconnected");
+        return true;
+    });
+}
+
+void addMyPen(std::string_view account, std::string_view mac, std::string_view subName, bool isConnected,
+              std::string_view uuidString)
+{
+    Database* database = defaultDatabase();
+    const MyPenListData pen{MyPenListData::incrementID(), std::string(mac), std::string(account),
+                            std::string(subName), isConnected, std::string(uuidString)};
+    write(database, "realm error: ", [&](Database& db) { return add(db, pen); });
+}
+
+void setPenConnected(std::string_view mac, std::string_view account)
+{
+    changePenConnectedState(mac, account, true);
+}
+
+void setPenDisconnected(std::string_view mac, std::string_view account)
+{
+    changePenConnectedState(mac, account, false);
+}
+
+void changeUUIDString(std::string_view mac, std::string_view uuidString)
+{
+    Database* database = defaultDatabase();
+    const auto pen = pens(database).filter("mac = ?", mac).only({"penNumber"}).first();
+    write(database, "Change UUIDString Error: ", [&](Database& db) {
+        return !pen || setProperty(db, pen->penNumber, "uuidString", uuidString);
+    });
+}
+
+std::optional<std::string> getPenMac(std::string_view uuidString)
+{
+    auto pen = pens(defaultDatabase()).filter("uuidString = ?", uuidString).only({"mac"}).first();
+    if (!pen)
+        return std::nullopt;
+    return std::move(pen->mac);
+}
+
+bool isPenExist(std::string_view mac, std::string_view account)
+{
+    return pensOf(defaultDatabase(), mac, account).count() > 0;
+}
+
+void deletePen(std::string_view mac, std::string_view account)
+{
+    Database* database = defaultDatabase();
+    const auto pen = pensOf(database, mac, account).only({"penNumber"}).first();
+    if (!pen) {
+        trace("mac is not exists in realm DB");
+        return;
+    }
+    write(database, "realm error: ", [&](Database& db) { return remove<MyPenListData>(db, pen->penNumber); });
+}
+
+} // namespace quorvel::store
