@@ -37,6 +37,7 @@ struct Configuration {
     std::vector<TableDefinition> tables;
     Migration migration;
     bool readOnly = false;
+    std::uint32_t pageSize = 0;  // bytes per page of a new file; 0 keeps SQLite's default
     std::chrono::milliseconds busyTimeout{10000};
 };
 

@@ -73,6 +73,9 @@ std::string Database::openConnection()
         return "its schema version " + std::to_string(version) + " is newer than this program's "
             + std::to_string(configuration_.schemaVersion);
     if (!configuration_.readOnly) {
+        // Takes effect only while the file is still empty.
+        if (configuration_.pageSize && !execute("PRAGMA page_size = " + std::to_string(configuration_.pageSize)))
+            return lastError_;
         // WAL lets readers on other threads go on while one thread writes; with WAL, NORMAL
         // synchronisation cannot corrupt the file and only risks the last commits on power loss.
         Statement journal = prepare("PRAGMA journal_mode=WAL");

@@ -28,7 +28,12 @@ struct Column {
 namespace detail {
 inline std::string quoted(std::string_view identifier)
 {
-    return "\"" + std::string(identifier) + "\"";
+    std::string text;
+    text.reserve(identifier.size() + 2);
+    text += '"';
+    text += identifier;
+    text += '"';
+    return text;
 }
 
 template <typename Number>

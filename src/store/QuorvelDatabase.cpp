@@ -20,6 +20,8 @@ Configuration quorvelConfiguration(std::filesystem::path file)
     configuration.path = std::move(file);
     configuration.schemaVersion = kSchemaVersion;
     configuration.tables = quorvelTables();
+    // A stroke row is about 3 KB: 4 KB pages would hold one each and leave a quarter empty.
+    configuration.pageSize = 16384;
     configuration.migration = [](Database& database, std::uint64_t oldVersion) {
         if (oldVersion >= 1)
             return true;

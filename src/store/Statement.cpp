@@ -25,6 +25,7 @@ Statement::Statement(Statement&& other) noexcept
     , statement_(std::exchange(other.statement_, nullptr))
     , home_(std::exchange(other.home_, nullptr))
     , failed_(other.failed_)
+    , kept_(std::move(other.kept_))
 {
 }
 
@@ -36,6 +37,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         statement_ = std::exchange(other.statement_, nullptr);
         home_ = std::exchange(other.home_, nullptr);
         failed_ = other.failed_;
+        kept_ = std::move(other.kept_);
     }
     return *this;
 }
@@ -46,6 +48,7 @@ void Statement::release()
         return;
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
+    kept_.clear();
     if (home_)
         home_->push_back(statement_);
     else
@@ -82,6 +85,14 @@ void Statement::bind(int index, std::span<const std::uint8_t> value)
 {
     check(sqlite3_bind_blob64(statement_, index, value.empty() ? "" : static_cast<const void*>(value.data()),
                               value.size(), SQLITE_TRANSIENT));
+}
+
+void Statement::bind(int index, std::vector<std::uint8_t>&& value)
+{
+    kept_.push_back(std::move(value));
+    const auto& bytes = kept_.back();
+    check(sqlite3_bind_blob64(statement_, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
+                              bytes.size(), SQLITE_STATIC));
 }
 
 void Statement::bindNull(int index)
@@ -135,6 +146,7 @@ void Statement::reset()
 {
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
+    kept_.clear();
     failed_ = false;
 }
 

@@ -33,6 +33,8 @@ public:
     void bind(int index, double value);
     void bind(int index, std::string_view value);
     void bind(int index, std::span<const std::uint8_t> value);
+    // Binds bytes made for this statement without copying them: they are kept until reset.
+    void bind(int index, std::vector<std::uint8_t>&& value);
     void bind(int index, const SqlValue& value);
     void bindNull(int index);
     void bindAll(std::span<const SqlValue> values, int firstIndex = 1);
@@ -60,6 +62,7 @@ private:
     sqlite3_stmt* statement_ = nullptr;
     std::vector<sqlite3_stmt*>* home_ = nullptr;
     bool failed_ = false;
+    std::vector<std::vector<std::uint8_t>> kept_;
 };
 
 } // namespace quorvel::store

@@ -24,7 +24,7 @@ const Table<ExtensionStrokeData>& Model<ExtensionStrokeData>::table()
             column("penTipColor", &S::penTipColor),
             column("isSynchronized", &S::isSynchronized),
             Column<S>{"dotInfo", "BLOB", "NOT NULL DEFAULT x''",
-                      [](Statement& s, int i, const S& r) { s.bind(i, std::span<const std::uint8_t>(packDots(r.dotInfo))); },
+                      [](Statement& s, int i, const S& r) { s.bind(i, packDots(r.dotInfo)); },
                       [](const Statement& s, int c, S& r) { r.dotInfo = unpackDots(s.blob(c), r.dataNumber); }},
         },
         "dataNumber")
