@@ -23,7 +23,7 @@ Shared& shared()
 
 struct ThreadConnection {
     std::uint64_t generation = 0;
-    std::unique_ptr<Database> database;
+    std::shared_ptr<Database> database;
 };
 
 thread_local ThreadConnection threadConnection;
@@ -45,11 +45,16 @@ Configuration defaultConfiguration()
 
 Database* defaultDatabase(std::string* error)
 {
+    return defaultDatabaseHandle(error).get();
+}
+
+std::shared_ptr<Database> defaultDatabaseHandle(std::string* error)
+{
     Configuration configuration;
     {
         std::lock_guard lock(shared().mutex);
         if (threadConnection.database && threadConnection.generation == shared().generation)
-            return threadConnection.database.get();
+            return threadConnection.database;
         threadConnection.generation = shared().generation;
         configuration = shared().configuration;
     }
@@ -62,7 +67,7 @@ Database* defaultDatabase(std::string* error)
         return nullptr;
     }
     threadConnection.database = std::move(opened.database);
-    return threadConnection.database.get();
+    return threadConnection.database;
 }
 
 platform::SerialQueue& realmDBQueue()

@@ -3,6 +3,7 @@
 #include "store/Configuration.h"
 #include "store/Database.h"
 
+#include <memory>
 #include <string>
 
 namespace quorvel::platform {
@@ -20,6 +21,9 @@ Configuration defaultConfiguration();
 // thread's life; the main thread's connection is the process-wide handle. Answers null when the
 // file cannot be opened, with the reason traced and, when asked, given.
 Database* defaultDatabase(std::string* error = nullptr);
+// The same connection, for results handed to callers: it stays open while they hold it, even
+// if a new configuration is installed meanwhile.
+std::shared_ptr<Database> defaultDatabaseHandle(std::string* error = nullptr);
 
 // The serial queue "realmDB_queue" for the live-stroke writes and the synchronised marks.
 platform::SerialQueue& realmDBQueue();

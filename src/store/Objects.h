@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,12 @@ class Results {
 public:
     explicit Results(Database* database)
         : database_(database)
+    {
+    }
+    // Results that keep their connection open while they live.
+    explicit Results(std::shared_ptr<Database> database)
+        : owner_(std::move(database))
+        , database_(owner_.get())
     {
     }
 
@@ -230,6 +237,7 @@ private:
         return read(statement);
     }
 
+    std::shared_ptr<Database> owner_;
     Database* database_ = nullptr;
     std::string where_;
     std::vector<SqlValue> arguments_;

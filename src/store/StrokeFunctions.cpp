@@ -99,7 +99,7 @@ bool addStrokesToDB(std::vector<StrokeEntry> entries)
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account)
 {
     // "isSynchronized = 0" is written out so the index of unsynchronised strokes serves it.
-    return objects<ExtensionStrokeData>(defaultDatabase())
+    return Results<ExtensionStrokeData>(defaultDatabaseHandle())
         .filter("account = ?", account)
         .filter("isSynchronized = 0")
         .sorted("dataNumber");

@@ -147,6 +147,14 @@ TEST_F(StrokeStore, UnsynchronisedStrokesComeInAscendingOrderAndMarkingKeepsToTh
     EXPECT_EQ(numbers(getUnsynchronizedStrokes("a@example.com")), (std::vector<std::int64_t>{0, 1, 2, 3, 4, 10, 11, 12}));
     EXPECT_EQ(getUnsynchronizedStrokes("a@example.com").first()->dotInfo.size(), 3u);
 
+    // A result handed out stays readable after the default database is replaced.
+    const auto kept = getUnsynchronizedStrokes("a@example.com");
+    const auto configuration = defaultConfiguration();
+    TempDir other;
+    ASSERT_FALSE(configureDatabase(other.path() / "default.realm"));
+    EXPECT_EQ(kept.count(), 8u);
+    setDefaultConfiguration(configuration);
+
     std::atomic<bool> committed{false};
     changeStrokeSynchronizeStateToTrueInDB(10, [&](bool ok) { committed = ok; });
     realmDBQueue().waitUntilIdle();
