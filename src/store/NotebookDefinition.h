@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Rect.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,16 +12,6 @@ class xml_node;
 }
 
 namespace quorvel::store {
-
-// A rectangle in page or view coordinates.
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 // One action symbol of a notebook: a rectangle on a page that carries a command.
 struct SymbolData {

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "store/Rect.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorvel::store {
-
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    bool operator==(const Rect&) const = default;
-};
 
 // "{{x, y}, {width, height}}", each number in plain decimal notation, whole numbers without a
 // decimal point: {{9.5, 0}, {31, 12.25}}.
