@@ -3,6 +3,10 @@
 # Warnings for our own code only.
 function(quorvel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 warns falsely on "text" + std::string&& once libstdc++ is inlined (GCC bug 105651).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # quorvel_library(<name> SOURCES ... [DEPENDS ...]): one library per src/ folder.
