@@ -5,6 +5,8 @@
 
 #include "platform/Trace.h"
 
+#include <functional>
+
 namespace quorvel::store {
 namespace {
 using platform::trace;
@@ -113,10 +115,14 @@ void setAllPenDisconnected()
 void addMyPen(std::string_view account, std::string_view mac, std::string_view subName, bool isConnected,
               std::string_view uuidString)
 {
-    Database* database = defaultDatabase();
-    const MyPenListData pen{MyPenListData::incrementID(), std::string(mac), std::string(account),
-                            std::string(subName), isConnected, std::string(uuidString)};
-    write(database, "realm error: ", [&](Database& db) { return add(db, pen); });
+    MyPenListData pen{0, std::string(mac), std::string(account), std::string(subName), isConnected,
+                      std::string(uuidString)};
+    write(defaultDatabase(), "realm error: ", [&](Database& db) {
+        // Numbered inside the transaction: two writers never share a number, so neither
+        // overwrites the other's pen.
+        pen.penNumber = MyPenListData::incrementID();
+        return add(db, pen);
+    });
 }
 
 void setPenConnected(std::string_view mac, std::string_view account)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace quorvel::store;
 using namespace quorvel::store::test;
 
@@ -136,4 +138,18 @@ TEST_F(RegisteredPens, AFailedChangeIsTracedAndLeavesTheRecord)
     EXPECT_TRUE(traces.contains("Change UUIDString Error: "));
     EXPECT_FALSE(traces.contains("SubName changed in DB"));
     EXPECT_FALSE(traces.contains("My All pen disconnected"));
+}
+
+TEST_F(RegisteredPens, PensAddedFromTwoThreadsAllKeepTheirRecords)
+{
+    auto addPens = [](const std::string& account) {
+        for (int i = 0; i < 20; ++i)
+            addMyPen(account, "mac" + std::to_string(i), "", true, "");
+    };
+    std::thread other(addPens, "other");
+    addPens("me");
+    other.join();
+    EXPECT_EQ(getMyPenList("me").size(), 20u);
+    EXPECT_EQ(getMyPenList("other").size(), 20u);
+    EXPECT_EQ(MyPenListData::incrementID(), 40);
 }
