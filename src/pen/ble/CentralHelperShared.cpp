@@ -1,0 +1,25 @@
+#include "pen/ble/CentralHelper.h"
+
+#include "pen/ble/QtBluetoothCentral.h"
+#include "platform/QtScheduler.h"
+
+#include <QCoreApplication>
+
+namespace quorvel::pen::ble {
+
+CentralHelper& CentralHelper::shared()
+{
+    // Timers fire on the main thread, as the scan stop and the delayed cancel expect.
+    static platform::QtScheduler scheduler;
+    static const auto central = std::make_shared<QtBluetoothCentral>();
+    static const std::shared_ptr<CentralHelper> helper = [] {
+        auto made = make(central, scheduler);
+        central->start();
+        // The radio objects go while the application object still stands.
+        qAddPostRoutine([] { central->shutdown(); });
+        return made;
+    }();
+    return *helper;
+}
+
+} // namespace quorvel::pen::ble

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "pen/PenTransport.h"
+#include "pen/ble/PenAdvertisementStruct.h"
+#include "pen/ble/PeripheralPort.h"
+#include "platform/Clock.h"
+#include "platform/SerialQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quorvel::pen::ble {
+
+class CentralHelper;
+class CentralPort;
+
+// The transport of one pen connected over Bluetooth LE: finds the pen service and its two
+// characteristics, switches notifications on, hands every notification to the pen's parser on the
+// parsing queue, writes every packet in slices on the write queue, and ends the connection.
+class PeripheralHelper final : public PenTransport,
+                               public PeripheralPort::Observer,
+                               public std::enable_shared_from_this<PeripheralHelper> {
+public:
+    // Becomes the peripheral's observer and asks for its services. The version request goes out on
+    // the scheduler's thread; a notification on a foreign characteristic asks `central` for the
+    // delayed cancel. A helper without a peripheral has its queues and parser and nothing else.
+    static std::shared_ptr<PeripheralHelper> make(std::shared_ptr<PeripheralPort> peripheral,
+                                                  platform::Scheduler& scheduler,
+                                                  std::weak_ptr<CentralHelper> central = {});
+    ~PeripheralHelper() override;
+
+    PenConnectingType connectingType() const override { return PenConnectingType::BT; }
+    std::string macAddress() const override;
+    void sendPenPacket(std::span<const std::uint8_t> packet) override;
+    void disconnect() override { disconnectPen(); }
+
+    void setMacAddress(std::string macAddress);
+    PenAdvertisementStruct penAdvertisement() const;
+    void setPenAdvertisement(PenAdvertisementStruct advertisement);
+    void setCentralManager(std::weak_ptr<CentralPort> central);
+    const std::shared_ptr<PeripheralPort>& peripheral() const { return peripheral_; }
+
+    void disconnectPen() { penControllerCleanup(); }
+    // Switches the 16-bit notify characteristic off and cancels the connection.
+    void penControllerCleanup();
+    void requestVersionInfo();
+    // The only way bytes go to the pen: one framed packet, written in slices of MTU bytes.
+    void writePenSetData(std::vector<std::uint8_t> data);
+    int MTU() const { return mtu_.load(); }
+
+    platform::SerialQueue& writeQueue() { return *writeQueue_; }
+    platform::SerialQueue& parsingQueue() { return *parsingQueue_; }
+
+    void didDiscoverServices(const std::optional<std::vector<BluetoothUuid>>& services,
+                             const BluetoothError& error) override;
+    void didDiscoverCharacteristics(const BluetoothUuid& service,
+                                    const std::optional<std::vector<BluetoothUuid>>& characteristics,
+                                    const BluetoothError& error) override;
+    void didUpdateNotificationState(const CharacteristicRef& characteristic, bool isNotifying,
+                                    const BluetoothError& error) override;
+    void didUpdateValue(const CharacteristicRef& characteristic, const std::optional<std::vector<std::uint8_t>>& value,
+                        const BluetoothError& error) override;
+    void didWriteValue(const CharacteristicRef& characteristic, const BluetoothError& error) override;
+
+private:
+    // What the write queue reads while the Bluetooth queue may change it.
+    struct WriteTarget {
+        std::mutex mutex;
+        std::optional<CharacteristicRef> penSetDataCharacteristic;
+    };
+
+    PeripheralHelper(std::shared_ptr<PeripheralPort> peripheral, platform::Scheduler& scheduler,
+                     std::weak_ptr<CentralHelper> central);
+    void cancelConnection();
+    void armVersionTimer();
+
+    const std::shared_ptr<PeripheralPort> peripheral_;
+    platform::Scheduler& scheduler_;
+    const std::weak_ptr<CentralHelper> centralHelper_;
+    const std::shared_ptr<WriteTarget> writeTarget_ = std::make_shared<WriteTarget>();
+    std::atomic<int> mtu_{20};
+
+    mutable std::mutex mutex_;
+    std::weak_ptr<CentralPort> centralManager_;
+    std::string macAddress_;
+    PenAdvertisementStruct penAdvertisement_;
+    std::optional<platform::Scheduler::TimerId> verInfoTimer_;
+
+    // Touched on the Bluetooth queue only.
+    std::optional<BluetoothUuid> penService_;
+
+    std::unique_ptr<platform::SerialQueue> writeQueue_;
+    std::unique_ptr<platform::SerialQueue> parsingQueue_;
+};
+
+} // namespace quorvel::pen::ble

@@ -1,0 +1,210 @@
+#include "pen/ble/PeripheralHelper.h"
+
+#include "pen/ble/CentralHelper.h"
+#include "pen/ble/FakeBluetooth.h"
+#include "pen/ble/PenGattIdentifiers.h"
+#include "pen/ble/RecordingConnectDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace quorvel;
+using namespace quorvel::pen::ble;
+using namespace std::chrono_literals;
+
+namespace {
+const CharacteristicRef writeCharacteristic{PEN_SERVICE_UUID, PEN_CHARACTERISTICS_WRITE_UUID};
+const CharacteristicRef notifyCharacteristic{PEN_SERVICE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID};
+
+std::vector<std::uint8_t> bytes(std::size_t count, std::uint8_t value = 0x11)
+{
+    return std::vector<std::uint8_t>(count, value);
+}
+
+// A pen connected through the central, so the transport has its central for cancels.
+class PeripheralHelperTest : public ::testing::Test {
+protected:
+    PeripheralHelperTest()
+    {
+        central->setDelegate(delegate);
+        radio->connectPeripheral(peripheral);
+        transport = delegate->connections.at(0);
+    }
+
+    void connectAsPen() { peripheral->connectAsPen(PEN_SERVICE_UUID, writeCharacteristic.characteristic,
+                                                   notifyCharacteristic.characteristic); }
+    std::vector<std::size_t> writtenLengths()
+    {
+        transport->writeQueue().waitUntilIdle();
+        return peripheral->writeLengths();
+    }
+
+    platform::ManualScheduler scheduler;
+    std::shared_ptr<fake::FakeCentral> radio = std::make_shared<fake::FakeCentral>();
+    std::shared_ptr<CentralHelper> central = CentralHelper::make(radio, scheduler);
+    std::shared_ptr<fake::RecordingConnectDelegate> delegate = std::make_shared<fake::RecordingConnectDelegate>();
+    std::shared_ptr<fake::FakePeripheral> peripheral = std::make_shared<fake::FakePeripheral>("A1:B2:C3:D4:E5:F6");
+    std::shared_ptr<PeripheralHelper> transport;
+};
+} // namespace
+
+TEST_F(PeripheralHelperTest, ThePenServiceIsAskedForBothCharacteristics)
+{
+    peripheral->answerServices(std::vector{bluetoothUuid("180F"), PEN_SERVICE_UUID_128});
+    const auto asked = peripheral->characteristicDiscoveries();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, PEN_SERVICE_UUID_128);
+    EXPECT_EQ(asked[0].second, (std::vector{PEN_CHARACTERISTICS_WRITE_UUID_128, PEN_CHARACTERISTICS_NOTIFICATION_UUID_128}));
+
+    // Only the last pen service found is served.
+    peripheral->answerCharacteristics(PEN_SERVICE_UUID, std::vector{PEN_CHARACTERISTICS_NOTIFICATION_UUID});
+    EXPECT_TRUE(peripheral->notifySwitches().empty());
+    peripheral->answerCharacteristics(PEN_SERVICE_UUID_128, std::vector{PEN_CHARACTERISTICS_NOTIFICATION_UUID_128});
+    ASSERT_EQ(peripheral->notifySwitches().size(), 1u);
+    EXPECT_TRUE(peripheral->notifySwitches()[0].enabled);
+}
+
+TEST_F(PeripheralHelperTest, PacketsAreSlicedByTwentyBytesBeforeTheFirstWriteAnswer)
+{
+    connectAsPen();
+    const struct {
+        std::size_t size;
+        std::vector<std::size_t> slices;
+    } cases[] = {{45, {20, 20, 5}}, {40, {20, 20}}, {20, {20}}, {3, {3}}};
+    std::vector<std::size_t> expected;
+    for (const auto& c : cases) {
+        transport->writePenSetData(bytes(c.size));
+        expected.insert(expected.end(), c.slices.begin(), c.slices.end());
+    }
+    EXPECT_EQ(writtenLengths(), expected);
+    for (const auto& write : peripheral->writes())
+        EXPECT_EQ(write.characteristic, writeCharacteristic);
+}
+
+TEST_F(PeripheralHelperTest, TheWriteAnswerSetsTheSliceLengthToTheMaximumWriteLength)
+{
+    connectAsPen();
+    peripheral->setMaximumWriteLength(182);
+    peripheral->answerWrite(notifyCharacteristic);
+    EXPECT_EQ(transport->MTU(), 20);
+    peripheral->answerWrite(writeCharacteristic, std::string("CharacteristicWriteError"));
+    EXPECT_EQ(transport->MTU(), 20);
+
+    peripheral->answerWrite(writeCharacteristic);
+    EXPECT_EQ(transport->MTU(), 182);
+    std::vector<std::uint8_t> packet(200);
+    for (std::size_t i = 0; i < packet.size(); ++i)
+        packet[i] = std::uint8_t(i);
+    transport->writePenSetData(packet);
+    EXPECT_EQ(writtenLengths(), (std::vector<std::size_t>{182, 18}));
+    const auto writes = peripheral->writes();
+    std::vector<std::uint8_t> joined = writes[0].bytes;
+    joined.insert(joined.end(), writes[1].bytes.begin(), writes[1].bytes.end());
+    EXPECT_EQ(joined, packet);
+
+    // A platform that reports no usable length keeps the smallest one.
+    peripheral->setMaximumWriteLength(0);
+    peripheral->answerWrite(writeCharacteristic);
+    EXPECT_EQ(transport->MTU(), 20);
+}
+
+TEST_F(PeripheralHelperTest, WritesBeforeTheWriteCharacteristicIsKnownAreDropped)
+{
+    transport->writePenSetData(bytes(10));
+    EXPECT_TRUE(writtenLengths().empty());
+}
+
+TEST_F(PeripheralHelperTest, AFailedNotificationSwitchOnCancelsAtOnce)
+{
+    peripheral->answerServices(std::vector{PEN_SERVICE_UUID});
+    peripheral->answerCharacteristics(PEN_SERVICE_UUID, std::vector{PEN_CHARACTERISTICS_NOTIFICATION_UUID});
+    peripheral->answerNotification(notifyCharacteristic, false, std::string("DescriptorWriteError"));
+    EXPECT_EQ(radio->cancels(), std::vector<std::string>{"A1:B2:C3:D4:E5:F6"});
+}
+
+TEST_F(PeripheralHelperTest, ANotificationOnAForeignCharacteristicCancelsFiveHundredSecondsLater)
+{
+    connectAsPen();
+    peripheral->notify({PEN_SERVICE_UUID, bluetoothUuid("2A19")}, bytes(3));
+    scheduler.advance(499s);
+    EXPECT_TRUE(radio->cancels().empty());
+    scheduler.advance(1s);
+    EXPECT_EQ(radio->cancels(), std::vector<std::string>{"A1:B2:C3:D4:E5:F6"});
+}
+
+TEST_F(PeripheralHelperTest, ASecondWriteCharacteristicArmsNoSecondTimer)
+{
+    peripheral->answerServices(std::vector{PEN_SERVICE_UUID});
+    peripheral->answerCharacteristics(PEN_SERVICE_UUID,
+                                      std::vector{PEN_CHARACTERISTICS_WRITE_UUID, PEN_CHARACTERISTICS_WRITE_UUID});
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
+}
+
+TEST_F(PeripheralHelperTest, DiscoveryErrorsEndTheConnection)
+{
+    peripheral->answerServices(std::vector{PEN_SERVICE_UUID});
+    peripheral->answerCharacteristics(PEN_SERVICE_UUID, std::nullopt, std::string("UnknownError"));
+    EXPECT_EQ(radio->cancels().size(), 1u);
+
+    // An absent list is only traced; the connection stays up.
+    peripheral->answerCharacteristics(PEN_SERVICE_UUID, std::nullopt);
+    peripheral->answerServices(std::nullopt);
+    EXPECT_EQ(radio->cancels().size(), 1u);
+}
+
+TEST_F(PeripheralHelperTest, CleanupSwitchesTheSixteenBitNotificationOffAndCancels)
+{
+    connectAsPen();
+    transport->penControllerCleanup();
+    const auto switches = peripheral->notifySwitches();
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_FALSE(switches[1].enabled);
+    EXPECT_EQ(switches[1].characteristic, notifyCharacteristic);
+    EXPECT_EQ(radio->cancels().size(), 1u);
+
+    peripheral->setState(PeripheralState::disconnected);
+    transport->disconnectPen();
+    EXPECT_EQ(peripheral->notifySwitches().size(), 2u);
+    EXPECT_EQ(radio->cancels().size(), 2u);
+}
+
+TEST_F(PeripheralHelperTest, PacketsFromTwoThreadsNeverInterleave)
+{
+    connectAsPen();
+    // Frames of 1 to 97 bytes between a start and an end byte, numbered by writer and sequence.
+    constexpr int perWriter = 500;
+    const auto frame = [](std::uint8_t writer, int sequence) {
+        std::vector<std::uint8_t> data{0xC0, writer, std::uint8_t(sequence >> 7), std::uint8_t(sequence & 0x7F)};
+        data.resize(4 + std::size_t(sequence * 7 % 97), std::uint8_t(writer + 0x20));
+        data.push_back(0xC1);
+        return data;
+    };
+    const auto writer = [&](std::uint8_t id) {
+        for (int i = 0; i < perWriter; ++i)
+            transport->writePenSetData(frame(id, i));
+    };
+    std::thread first(writer, 1);
+    std::thread second(writer, 2);
+    first.join();
+    second.join();
+    transport->writeQueue().waitUntilIdle();
+
+    std::vector<std::uint8_t> stream;
+    for (const auto& write : peripheral->writes())
+        stream.insert(stream.end(), write.bytes.begin(), write.bytes.end());
+    int next[3] = {0, 0, 0};
+    for (auto at = stream.begin(); at != stream.end();) {
+        const auto end = std::find(at, stream.end(), 0xC1);
+        ASSERT_NE(end, stream.end());
+        const std::vector<std::uint8_t> got(at, end + 1);
+        ASSERT_GE(got.size(), 5u);
+        const std::uint8_t id = got[1];
+        ASSERT_TRUE(id == 1 || id == 2);
+        ASSERT_EQ(got, frame(id, next[id])) << "writer " << int(id);
+        ++next[id];
+        at = end + 1;
+    }
+    EXPECT_EQ(next[1], perWriter);
+    EXPECT_EQ(next[2], perWriter);
+}
