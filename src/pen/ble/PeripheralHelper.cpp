@@ -1,5 +1,7 @@
 #include "pen/ble/PeripheralHelper.h"
 
+#include "pen/Cmd.h"
+#include "pen/PenFrame.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/CentralPort.h"
 #include "pen/ble/PenGattIdentifiers.h"
@@ -151,12 +153,13 @@ void PeripheralHelper::requestVersionInfo()
 
 void PeripheralHelper::sendPenPacket(std::span<const std::uint8_t> packet)
 {
-    writePenSetData(std::vector<std::uint8_t>(packet.begin(), packet.end()));
+    writePenSetData(encodePenFrame(packet));
 }
 
 void PeripheralHelper::writePenSetData(std::vector<std::uint8_t> data)
 {
-    platform::trace("Send Data");
+    const auto command = data.size() > 1 ? cmdFromByte(data[1]) : std::nullopt;
+    platform::trace("Send Data", command ? cmdName(*command) : std::string_view("CMD Error"));
     // One length for every slice of this packet, and one closure for all of them, so that two
     // writers' packets never interleave on the write queue.
     const std::size_t length = static_cast<std::size_t>(mtu_.load());

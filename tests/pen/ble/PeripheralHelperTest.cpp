@@ -208,3 +208,13 @@ TEST_F(PeripheralHelperTest, PacketsFromTwoThreadsNeverInterleave)
     EXPECT_EQ(next[1], perWriter);
     EXPECT_EQ(next[2], perWriter);
 }
+
+TEST_F(PeripheralHelperTest, APacketGoesOutFramed)
+{
+    connectAsPen();
+    const std::vector<std::uint8_t> packet{0x04, 0xC0, 0x00};
+    transport->sendPenPacket(packet);
+    transport->writeQueue().waitUntilIdle();
+    ASSERT_EQ(peripheral->writes().size(), 1u);
+    EXPECT_EQ(peripheral->writes()[0].bytes, (std::vector<std::uint8_t>{0xC0, 0x04, 0x7D, 0xE0, 0x00, 0xC1}));
+}
