@@ -1,10 +1,16 @@
 #include "store/NoteDataTaskHelper.h"
 
+#include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/SerialQueue.h"
 #include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "store/DBFunctionForQuorvel.h"
 #include "store/NetworkReplies.h"
+#include "store/NoteServerData.h"
 #include "store/PgdefReader.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -13,6 +19,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <chrono>
+#include <iostream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -23,6 +31,7 @@ namespace quorvel::store {
 namespace {
 
 constexpr int kRequestTimeoutMs = 60'000;
+constexpr std::string_view kNoteAttributesPath = "/v1/notebooks/attributes?device=ios";
 constexpr const char* kDownloadTrace = "downloadNoteZipFile(atURL:toURL:)";
 
 void report(const NoteDataTaskHelper::Done& done, bool succeeded)
@@ -61,6 +70,14 @@ bool storePackage(const fs::path& body, const fs::path& toURL, const UnzipLimits
 
 } // namespace
 
+std::string noteServerURLString(const platform::UserDefaults& defaults)
+{
+    std::string address = defaults.stringForKey(kNoteServerAddressKey).value_or(std::string(kDefaultNoteServerAddress));
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address + std::string(kNoteAttributesPath);
+}
+
 NoteDataTaskHelper& NoteDataTaskHelper::shared()
 {
     static NoteDataTaskHelper helper;
@@ -72,6 +89,8 @@ NoteDataTaskHelper& NoteDataTaskHelper::shared()
     (void)cleanup;
     return helper;
 }
+
+NoteDataTaskHelper::NoteDataTaskHelper() : NoteDataTaskHelper(Config{}) {}
 
 NoteDataTaskHelper::NoteDataTaskHelper(Config config)
     : config_(std::move(config)), packageQueue_(std::make_unique<platform::SerialQueue>("noteData_queue"))
@@ -87,9 +106,85 @@ QNetworkAccessManager& NoteDataTaskHelper::network()
     return *network_;
 }
 
+platform::UserDefaults& NoteDataTaskHelper::defaults() const
+{
+    return config_.defaults ? *config_.defaults : *platform::UserDefaults::standard();
+}
+
+const platform::Clock& NoteDataTaskHelper::clock() const
+{
+    return config_.clock ? *config_.clock : platform::SystemClock::shared();
+}
+
 void NoteDataTaskHelper::waitUntilIdle()
 {
     packageQueue_->waitUntilIdle();
+}
+
+void NoteDataTaskHelper::getNoteDataFromNoteServer(Done done)
+{
+    const QUrl url(QString::fromStdString(noteServerURLString(defaults())));
+    if (!isWebUrl(url)) {
+        trace("getNoteDataFromNoteServer error : not a web address: " + url.toString().toStdString());
+        report(done, false);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kRequestTimeoutMs);
+    QNetworkReply* reply = network().get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done] {
+        reply->deleteLater();
+        finishNoteList(*reply, done);
+    });
+}
+
+void NoteDataTaskHelper::finishNoteList(QNetworkReply& reply, Done done)
+{
+    if (isTransportError(reply)) {
+        trace("getNoteDataFromNoteServer error : " + reply.errorString().toStdString());
+        report(done, false);
+        return;
+    }
+    // The status is not looked at: any complete answer in the list's form is the list.
+    const QByteArray body = reply.readAll();
+    std::string error;
+    const auto data = decodeNoteServerData(std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
+                                           &error);
+    if (!data) {
+        trace("getNoteDataFromNoteServer undecodable reply: " + error);
+        report(done, false);
+        return;
+    }
+    std::cout << "noteServerData: " << nlohmann::json(*data).dump() << std::endl;
+    report(done, saveNoteServerNoteData(*data));
+}
+
+bool NoteDataTaskHelper::saveNoteServerNoteData(const NoteServerData& data)
+{
+    // The list replaces the stored one whole: records are keyed by position, and one left over
+    // from a longer list would answer lookups with another notebook's title and package.
+    // An empty list stores nothing and keeps what is stored.
+    const auto notes = noteServerNoteDataList(data);
+    if (!notes.empty() && !replaceNoteServerNoteData(notes))
+        return false;  // no date, so the next start asks again
+    defaults().set(kNoteDataLastUpdatedDateKey, clock().now());
+    defaults().synchronize();
+    return true;
+}
+
+bool NoteDataTaskHelper::isNoteDataSavedToday() const
+{
+    const auto saved = defaults().dateForKey(kNoteDataLastUpdatedDateKey);
+    // System-clock time counts from midnight UTC, so whole days are UTC calendar days.
+    using std::chrono::days;
+    return saved && std::chrono::floor<days>(*saved) == std::chrono::floor<days>(clock().now());
+}
+
+void NoteDataTaskHelper::refreshNoteDataIfNeeded(Done done)
+{
+    if (isNoteDataSavedToday() && isNoteServerNoteDataExist())
+        return;
+    getNoteDataFromNoteServer(std::move(done));
 }
 
 void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& toURL, Done done)
