@@ -195,10 +195,15 @@ void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& 
         report(done, false);
         return;
     }
-    auto body = std::make_shared<QTemporaryFile>();
-    body->setAutoRemove(false);
-    if (!body->open()) {
-        trace(std::string(kDownloadTrace) + " download task error: " + body->errorString().toStdString());
+    // The body goes to a temporary file as it arrives, as large packages would not fit in memory.
+    struct Body {
+        QTemporaryFile file;
+        bool failed = false;
+    };
+    auto body = std::make_shared<Body>();
+    body->file.setAutoRemove(false);
+    if (!body->file.open()) {
+        trace(std::string(kDownloadTrace) + " download task error: " + body->file.errorString().toStdString());
         report(done, false);
         return;
     }
@@ -206,15 +211,20 @@ void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& 
     QNetworkRequest request(atURL);
     request.setTransferTimeout(kRequestTimeoutMs);
     QNetworkReply* reply = network().get(request);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] { body->write(reply->readAll()); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, body, toURL, done] {
+    const auto keep = [reply, body] {
+        if (body->file.write(reply->readAll()) < 0)
+            body->failed = true;
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, keep);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, body, keep, toURL, done] {
         reply->deleteLater();
-        const bool written = body->write(reply->readAll()) >= 0 && body->flush();
-        const fs::path bodyPath = body->fileName().toStdString();
-        body->close();
+        keep();
+        const bool written = !body->failed && body->file.flush();
+        const fs::path bodyPath = body->file.fileName().toStdString();
+        body->file.close();
         if (!written) {
             removeQuietly(bodyPath);
-            trace(std::string(kDownloadTrace) + " download task error: " + body->errorString().toStdString());
+            trace(std::string(kDownloadTrace) + " download task error: " + body->file.errorString().toStdString());
             report(done, false);
             return;
         }

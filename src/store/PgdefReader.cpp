@@ -2,6 +2,7 @@
 
 #include "platform/Trace.h"
 
+#include <QStringDecoder>
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -25,6 +26,14 @@ pugi::xml_node onlyChild(const pugi::xml_node& node, const char* name)
         found = child;
     }
     return found;
+}
+
+std::size_t childCount(const pugi::xml_node& node, const char* name)
+{
+    std::size_t count = 0;
+    for (pugi::xml_node child = node.child(name); child; child = child.next_sibling(name))
+        ++count;
+    return count;
 }
 
 // Character content exactly as written: the element's own text and CDATA children, blanks kept.
@@ -97,41 +106,9 @@ std::string joinedId(std::int64_t section, std::int64_t owner, std::int64_t book
 
 bool isUtf8(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            point = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-        if (overlong || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return !decoder.hasError();
 }
 
 // Plain stdio: a stream reading a folder or failing halfway would throw.
@@ -170,19 +147,25 @@ PageData PageData::makePageData(const pugi::xml_node& pageItem, std::int64_t sta
     readFloat(pageItem, "y2", page.y2);
 
     if (const pugi::xml_attribute margin = pageItem.attribute("crop_margin")) {
-        std::vector<std::string> parts;
+        std::string_view parts[4];
+        std::size_t count = 0;
         std::string_view rest = margin.value();
-        for (std::size_t comma; (comma = rest.find(',')) != std::string_view::npos;) {
-            parts.emplace_back(rest.substr(0, comma));
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            if (count == 4)
+                return page;  // a fifth part
+            parts[count++] = rest.substr(0, comma);
+            if (comma == std::string_view::npos)
+                break;
             rest.remove_prefix(comma + 1);
         }
-        parts.emplace_back(rest);
-        if (parts.size() != 4)
+        if (count != 4)
             return page;
-        page.crop_margin_left = readFloat(parts[0].c_str());
-        page.crop_margin_right = readFloat(parts[1].c_str());
-        page.crop_margin_top = readFloat(parts[2].c_str());
-        page.crop_margin_bottom = readFloat(parts[3].c_str());
+        // Each part on its own, as a terminated copy (short enough to stay off the heap).
+        page.crop_margin_left = readFloat(std::string(parts[0]).c_str());
+        page.crop_margin_right = readFloat(std::string(parts[1]).c_str());
+        page.crop_margin_top = readFloat(std::string(parts[2]).c_str());
+        page.crop_margin_bottom = readFloat(std::string(parts[3]).c_str());
     }
     page.bg_disabled = std::string_view(pageItem.attribute("bg_disabled").value()) == "true";
     return page;
@@ -228,10 +211,12 @@ NoteData NoteData::parsePgdefDocument(const pugi::xml_node& document)
     note.id = joinedId(note.section, note.owner, note.book, note.segmentId);
 
     const pugi::xml_node pages = onlyChild(root, "pages");
+    note.pageList.reserve(childCount(pages, "page_item"));
     for (pugi::xml_node item = pages.child("page_item"); item; item = item.next_sibling("page_item"))
         note.pageList.push_back(PageData::makePageData(item, note.startPage, note.section, note.owner, note.book));
 
     const pugi::xml_node symbols = onlyChild(root, "symbols");
+    note.symbolList.reserve(childCount(symbols, "symbol"));
     for (pugi::xml_node item = symbols.child("symbol"); item; item = item.next_sibling("symbol"))
         note.symbolList.push_back(SymbolData::makeSymbolData(item, note.section, note.owner, note.book));
 

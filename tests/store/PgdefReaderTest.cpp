@@ -233,6 +233,8 @@ TEST(PgdefReader, FileThatIsMissingOrNotUtf8GivesNothing)
     EXPECT_FALSE(readPgdefFile(folder / "missing.pgdef"));
     EXPECT_FALSE(readPgdefFile(folder));
     EXPECT_FALSE(readPgdefFile(write("latin1.pgdef", "<pgdef><book><title>Caf\xE9</title></book></pgdef>")));
+    EXPECT_FALSE(readPgdefFile(write("overlong.pgdef", "<pgdef><book><title>\xC0\xAF</title></book></pgdef>")));
+    EXPECT_FALSE(readPgdefFile(write("surrogate.pgdef", "<pgdef><book><title>\xED\xA0\x80</title></book></pgdef>")));
     const auto note = readPgdefFile(write("good.pgdef", "<pgdef><book><title>Caf\xC3\xA9</title></book></pgdef>"));
     ASSERT_TRUE(note);
     EXPECT_EQ(note->title, "Caf\xC3\xA9");
