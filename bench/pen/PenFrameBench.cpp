@@ -100,5 +100,3 @@ void BM_AppendPenFrameIntoReusedBuffer(benchmark::State& state)
 BENCHMARK(BM_AppendPenFrameIntoReusedBuffer);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -49,8 +49,8 @@ constexpr std::array<std::uint8_t, sizeof(T)> littleEndianBytes(T value)
 template <typename T>
 void appendLE(Bytes& out, T value)
 {
-    const auto bytes = littleEndianBytes(value);
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    for (const std::uint8_t byte : littleEndianBytes(value))
+        out.push_back(byte);
 }
 
 // Text as the pen sends it: every zero byte dropped, the rest UTF-8; "" when that is not valid UTF-8.

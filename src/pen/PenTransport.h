@@ -1,6 +1,9 @@
 #pragma once
 
+#include "pen/AnswerRecords.h"
+
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +32,22 @@ public:
     // Sends one unframed packet; the transport frames it (and wraps it, for the dongle). Never blocks.
     virtual void sendPenPacket(std::span<const std::uint8_t> packet) = 0;
     virtual void disconnect() = 0;
+
+    // The pen's last settings answer: stored by its parser on the parsing queue, read from any thread.
+    void keepPenSetting(const PenSettingStruct& setting)
+    {
+        std::lock_guard lock(penSettingMutex_);
+        penSetting_ = setting;
+    }
+    std::optional<PenSettingStruct> penSetting() const
+    {
+        std::lock_guard lock(penSettingMutex_);
+        return penSetting_;
+    }
+
+private:
+    mutable std::mutex penSettingMutex_;
+    std::optional<PenSettingStruct> penSetting_;
 };
 
 } // namespace quorvel::pen
