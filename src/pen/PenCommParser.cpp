@@ -131,13 +131,51 @@ void PenCommParser::parsePenDataPacket(ByteSpan p)
         if (!payload.empty())
             sendPenMessage(penConnectedType_, ZorPenMessage::eventLowBattery(payload[0]));
         break;
+    case CMD::RES_VERSION_INFO:
+        handleVersionInfo(errorCode, payload);
+        break;
     case CMD::RES_PEN_STATE:
         if (errorCode == 0)
             handlePenSetting(payload);
         break;
-    default:
-        platform::trace("Unhandled pen answer", cmdName(*cmd));
+    case CMD::RES_COMPARE_PWD:
+        handleComparePassword(errorCode, payload);
         break;
+    case CMD::RES_CHANGE_PWD:
+        handleChangePassword(errorCode, payload);
+        break;
+    case CMD::RES_SET_PEN_STATE:
+        handleSetPenState(errorCode, payload);
+        break;
+    case CMD::RES_SET_NOTE_LIST:
+        platform::trace("Res UsingNote : ", static_cast<int>(errorCode), ", ", errorCode == 0 ? "Success" : "Fail");
+        break;
+    case CMD::RES1_OFFLINE_NOTE_LIST:
+        handleOfflineNoteList(errorCode, payload);
+        break;
+    case CMD::RES2_OFFLINE_PAGE_LIST:
+        handleOfflinePageList(errorCode, payload);
+        break;
+    case CMD::RES1_OFFLINE_DATA_INFO:
+        handleOfflineDataInfo(errorCode, payload);
+        break;
+    case CMD::REQ2_OFFLINE_DATA:
+        handleOfflineChunk(payload);
+        break;
+    case CMD::RES_DEL_OFFLINE_DATA:
+        handleDeleteOfflineData(errorCode, payload);
+        break;
+    case CMD::RES1_FW_FILE:
+        handleFirmwareFirstAnswer(errorCode, payload);
+        break;
+    case CMD::REQ2_FW_FILE:
+        handleFirmwareChunkRequest(payload);
+        break;
+    case CMD::RES_PROFILE:
+        handleProfile(errorCode, payload);
+        break;
+    default:
+        break; // every other code is one the program sends
     }
 }
 

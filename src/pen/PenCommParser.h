@@ -74,6 +74,13 @@ public:
     void requestOfflineDataAck(std::uint16_t packetId, ErrorCode errorCode, requests::OfflineAckTransOP transOption);
     void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner, const std::vector<std::uint32_t>& notes);
 
+    // Reads one chunk's stroke data and hands the chunk to the delegate; what to acknowledge.
+    ErrorCode parseSDK2OfflinePenData(ByteSpan strokeData, OffLineData header);
+    // Starts a firmware transfer; the pen then asks for each piece.
+    void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion, bool compress);
+    // Replies to the pen's request for the piece at `offset`.
+    void updateFirmwareSecond(std::uint32_t offset, std::uint8_t status);
+
     // Reports to the delegate, on the caller's thread; nothing happens without a delegate.
     void filteredDot(const Dot& dot) override;
     void sendPenMessage(PenConnectingType type, const ZorPenMessage& message);
@@ -108,7 +115,19 @@ private:
     void handleHoverDot(ByteSpan payload);
     void handlePowerOff(std::uint8_t reasonByte);
     // Answers.
+    void handleVersionInfo(std::uint8_t errorCode, ByteSpan payload);
     void handlePenSetting(ByteSpan payload);
+    void handleComparePassword(std::uint8_t errorCode, ByteSpan payload);
+    void handleChangePassword(std::uint8_t errorCode, ByteSpan payload);
+    void handleSetPenState(std::uint8_t errorCode, ByteSpan payload);
+    void handleOfflineNoteList(std::uint8_t errorCode, ByteSpan payload);
+    void handleOfflinePageList(std::uint8_t errorCode, ByteSpan payload);
+    void handleOfflineDataInfo(std::uint8_t errorCode, ByteSpan payload);
+    void handleOfflineChunk(ByteSpan payload);
+    void handleDeleteOfflineData(std::uint8_t errorCode, ByteSpan payload);
+    void handleFirmwareFirstAnswer(std::uint8_t errorCode, ByteSpan payload);
+    void handleFirmwareChunkRequest(ByteSpan payload);
+    void handleProfile(std::uint8_t errorCode, ByteSpan payload);
 
     const PenConnectingType penConnectedType_;
     const std::weak_ptr<PenTransport> transport_;
@@ -135,6 +154,7 @@ private:
 
     std::atomic<bool> cancelOfflineSync_{false};
     std::atomic<bool> cancelFWUpdate_{false};
+    std::atomic<bool> isZip_{false}; // firmware pieces go out compressed
 
     // Written by requests on their callers' threads, read by answers on the parsing queue.
     mutable std::mutex stateMutex_;
@@ -144,6 +164,8 @@ private:
     std::optional<std::string> pendingNewPassword_;
     std::optional<float> protocolVersion_;
     std::optional<PenVersionInfo> penVersionInfo_;
+    // Replaced whole by a new start; a piece reply holds on to the image it cuts from.
+    std::shared_ptr<const Bytes> fwFile_;
 };
 
 } // namespace quorvel::pen

@@ -168,4 +168,32 @@ std::optional<Bytes> deleteOfflineData(std::uint8_t section, std::uint32_t owner
     return packet;
 }
 
+Bytes firmwareStart(std::string_view deviceName, std::string_view firmwareVersion, std::uint32_t imageSize,
+                    std::uint32_t pieceSize, bool compressed, std::uint8_t checksum)
+{
+    Bytes packet = head(CMD::REQ1_FW_FILE, 42);
+    append(packet, textField16(deviceName));
+    append(packet, textField16(firmwareVersion));
+    appendLE(packet, imageSize);
+    appendLE(packet, pieceSize);
+    packet.push_back(compressed ? 1 : 0);
+    packet.push_back(checksum);
+    return packet;
+}
+
+Bytes firmwareChunkReply(std::uint8_t errorCode, bool cancel, std::uint32_t offset, std::uint8_t checksum,
+                         std::uint32_t chunkSize, ByteSpan data)
+{
+    Bytes packet{rawValue(CMD::RES2_FW_FILE), errorCode};
+    packet.reserve(4 + 14 + data.size());
+    appendLE(packet, static_cast<std::uint16_t>(14 + data.size()));
+    packet.push_back(cancel ? 1 : 0);
+    appendLE(packet, offset);
+    packet.push_back(checksum);
+    appendLE(packet, chunkSize);
+    appendLE(packet, static_cast<std::uint32_t>(data.size()));
+    packet.insert(packet.end(), data.begin(), data.end());
+    return packet;
+}
+
 } // namespace quorvel::pen::requests

@@ -54,4 +54,11 @@ std::optional<Bytes> offlineData(std::uint8_t section, std::uint32_t owner, std:
 Bytes offlineDataAck(std::uint16_t packetId, ErrorCode errorCode, OfflineAckTransOP transOption);
 std::optional<Bytes> deleteOfflineData(std::uint8_t section, std::uint32_t owner, const std::vector<std::uint32_t>& notes);
 
+// Announces a firmware image: names, size, piece size, compression and the image's checksum.
+Bytes firmwareStart(std::string_view deviceName, std::string_view firmwareVersion, std::uint32_t imageSize,
+                    std::uint32_t pieceSize, bool compressed, std::uint8_t checksum);
+// One firmware piece; `data` is the piece, or its compressed form.
+Bytes firmwareChunkReply(std::uint8_t errorCode, bool cancel, std::uint32_t offset, std::uint8_t checksum,
+                         std::uint32_t chunkSize, ByteSpan data);
+
 } // namespace quorvel::pen::requests

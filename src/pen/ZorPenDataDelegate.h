@@ -21,6 +21,15 @@ public:
                                   const std::shared_ptr<PenTransport>& controller) = 0;
     virtual void penHoverDot(const Dot& dot, PenConnectingType connectingType,
                              const std::shared_ptr<PenTransport>& controller) = 0;
+
+    // One chunk of stored strokes (reported as OFFLINE_DATA_SEND_SUCCESS). The answer goes back to
+    // the pen: false makes it a failed chunk. A receiver that stores the strokes says whether it could.
+    virtual bool keepOfflineData(const OffLineData& data, PenConnectingType connectingType,
+                                 const std::shared_ptr<PenTransport>& controller)
+    {
+        handlePenMessage(ZorPenMessage::offlineDataSendSuccess(data), connectingType, controller);
+        return true;
+    }
 };
 
 } // namespace quorvel::pen

@@ -1,0 +1,107 @@
+// The two transfers' heavy steps. Goals: one full 64 KiB compressed chunk (inflate, read, acknowledge)
+// costs at most twice zlib's bare inflate of it; one compressed 2048-byte firmware reply under 0.2 ms.
+#include "fakes/FakePenBehaviours.h"
+#include "pen/CompressUtil.h"
+#include "pen/PenCommParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+using namespace quorvel;
+using namespace quorvel::pen;
+
+namespace {
+
+class QuietTransport final : public PenTransport {
+public:
+    PenConnectingType connectingType() const override { return PenConnectingType::BT; }
+    std::string macAddress() const override { return "a1b2c3d4e5f6"; }
+    void sendPenPacket(std::span<const std::uint8_t>) override {}
+    void disconnect() override {}
+};
+
+class KeepingDelegate final : public ZorPenDataDelegate {
+public:
+    std::size_t strokes = 0;
+    void penDot(const Dot&, PenConnectingType, const std::shared_ptr<PenTransport>&) override {}
+    void handlePenMessage(const ZorPenMessage&, PenConnectingType, const std::shared_ptr<PenTransport>&) override {}
+    void penHoverDot(const Dot&, PenConnectingType, const std::shared_ptr<PenTransport>&) override {}
+    bool keepOfflineData(const OffLineData& data, PenConnectingType, const std::shared_ptr<PenTransport>&) override
+    {
+        strokes += data.strokeArray.size();
+        return true;
+    }
+};
+
+// Strokes of 100 dots (1627 bytes each) up to just under 64 KiB of stroke data.
+fakes::StoredNote fullChunkNote()
+{
+    fakes::StoredNote note;
+    while ((note.strokes.size() + 1) * (27 + 100 * 16) <= 0xFFFF) {
+        fakes::StoredStroke stroke;
+        stroke.downTime = 1718000000000 + static_cast<std::int64_t>(note.strokes.size()) * 2000;
+        stroke.upTime = stroke.downTime + 1500;
+        for (int d = 0; d < 100; ++d)
+            stroke.dots.push_back({5, static_cast<std::uint16_t>(300 + d % 50), static_cast<std::uint16_t>(1000 + d * 3),
+                                   static_cast<std::uint8_t>(d % 100), static_cast<std::uint16_t>(2000 + d),
+                                   static_cast<std::uint8_t>(d * 7 % 100), false});
+        note.strokes.push_back(stroke);
+    }
+    return note;
+}
+
+void BM_OfflineChunkInflateReadAcknowledge(benchmark::State& state)
+{
+    const fakes::StoredNote note = fullChunkNote();
+    const Bytes chunk = fakes::storedNoteChunk(note, note.strokes, 1, 1, true);
+    const auto transport = std::make_shared<QuietTransport>();
+    const auto delegate = std::make_shared<KeepingDelegate>();
+    const auto parser = PenCommParser::create(PenConnectingType::BT, transport, "1.0.0");
+    parser->setPenDelegate(delegate);
+    for (auto _ : state)
+        parser->parsePenDataPacket(chunk);
+    state.SetBytesProcessed(static_cast<std::int64_t>(fakes::storedStrokeData(note.strokes).size()) * state.iterations());
+    state.counters["strokes"] = static_cast<double>(note.strokes.size());
+}
+BENCHMARK(BM_OfflineChunkInflateReadAcknowledge)->Unit(benchmark::kMicrosecond);
+
+// The floor: zlib's uncompress alone on the same chunk's data.
+void BM_OfflineChunkBareInflate(benchmark::State& state)
+{
+    const fakes::StoredNote note = fullChunkNote();
+    const Bytes data = fakes::storedStrokeData(note.strokes);
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    Bytes packed(length);
+    ::compress(packed.data(), &length, data.data(), static_cast<uLong>(data.size()));
+    packed.resize(length);
+    Bytes out(data.size());
+    for (auto _ : state) {
+        uLongf outLength = out.size();
+        ::uncompress(out.data(), &outLength, packed.data(), static_cast<uLong>(packed.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(data.size()) * state.iterations());
+}
+BENCHMARK(BM_OfflineChunkBareInflate)->Unit(benchmark::kMicrosecond);
+
+void BM_FirmwareCompressedReply(benchmark::State& state)
+{
+    Bytes image(256 * 1024);
+    std::uint32_t value = 1;
+    for (auto& byte : image) {
+        value = value * 1103515245 + 12345;
+        byte = static_cast<std::uint8_t>((value >> 16) & 0x3F);
+    }
+    const auto transport = std::make_shared<QuietTransport>();
+    const auto parser = PenCommParser::create(PenConnectingType::BT, transport, "1.0.0");
+    parser->updateFirmwareFirst(image, "ZorPen", "1.05", true);
+    std::uint32_t offset = 0;
+    for (auto _ : state) {
+        parser->updateFirmwareSecond(offset, 1);
+        offset = (offset + 2048) % static_cast<std::uint32_t>(image.size());
+    }
+}
+BENCHMARK(BM_FirmwareCompressedReply)->Unit(benchmark::kMicrosecond);
+
+} // namespace

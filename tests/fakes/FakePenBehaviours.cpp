@@ -1,0 +1,208 @@
+#include "fakes/FakePenBehaviours.h"
+
+#include "fakes/PenPackets.h"
+#include "pen/CompressUtil.h"
+
+#include <cstring>
+
+#include <zlib.h>
+
+namespace quorvel::fakes {
+
+using pen::Bytes;
+using pen::ByteSpan;
+using pen::CMD;
+
+namespace {
+
+std::string textAt(ByteSpan request, std::size_t offset)
+{
+    return pen::bytesToString(request.subspan(offset, 16));
+}
+
+} // namespace
+
+std::shared_ptr<FakePenLock> FakePenLock::install(FakePen& pen, State state)
+{
+    auto lock = std::make_shared<FakePenLock>();
+    lock->state_ = std::move(state);
+    // The pen's table keeps the state alive; the test may keep it too, to look at it.
+    const auto self = lock;
+    pen.onRequest(CMD::VERSION_INFO, [self](ByteSpan) -> std::vector<Bytes> {
+        Bytes payload(64, 0);
+        std::memcpy(payload.data(), "ZorPen", 6);
+        std::lock_guard guard(self->mutex_);
+        std::memcpy(payload.data() + 32, self->state_.protocolVersion.data(),
+                    std::min<std::size_t>(8, self->state_.protocolVersion.size()));
+        payload[56] = 1;
+        return {packets::answer(CMD::RES_VERSION_INFO, 0, payload)};
+    });
+    pen.onRequest(CMD::PEN_STATE, [self](ByteSpan) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        return {packets::settingsAnswer(
+            {.locked = self->state_.locked, .retryCount = self->state_.retryCount, .maxPressure = self->state_.maxPressure})};
+    });
+    pen.onRequest(CMD::COMPARE_PWD, [self](ByteSpan request) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        State& state = self->state_;
+        if (request.size() >= 19 && textAt(request, 3) == state.password) {
+            state.retryCount = 0;
+            return {packets::answer(CMD::RES_COMPARE_PWD, 0, {1, 0, state.resetCount})};
+        }
+        ++state.retryCount;
+        return {packets::answer(CMD::RES_COMPARE_PWD, 0, {0, state.retryCount, state.resetCount})};
+    });
+    pen.onRequest(CMD::CHANGE_PWD, [self](ByteSpan request) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        State& state = self->state_;
+        if (request.size() < 36 || textAt(request, 4) != state.password) {
+            ++state.retryCount;
+            return {packets::answer(CMD::RES_CHANGE_PWD, 1, {state.retryCount, state.resetCount})};
+        }
+        state.password = textAt(request, 20);
+        state.locked = request[3] == 1;
+        state.retryCount = 0;
+        return {packets::answer(CMD::RES_CHANGE_PWD, 0, {state.retryCount, state.resetCount})};
+    });
+    return lock;
+}
+
+FakePenLock::State FakePenLock::state() const
+{
+    std::lock_guard guard(mutex_);
+    return state_;
+}
+
+Bytes storedStrokeData(const std::vector<StoredStroke>& strokes)
+{
+    Bytes data;
+    for (const StoredStroke& stroke : strokes) {
+        pen::appendLE(data, stroke.pageId);
+        pen::appendLE(data, stroke.downTime);
+        pen::appendLE(data, stroke.upTime);
+        data.push_back(stroke.tip);
+        pen::appendLE(data, stroke.argb);
+        pen::appendLE(data, static_cast<std::uint16_t>(stroke.dots.size()));
+        for (const StoredDot& dot : stroke.dots) {
+            const std::size_t start = data.size();
+            data.push_back(dot.timeDelta);
+            pen::appendLE(data, dot.force);
+            pen::appendLE(data, dot.x);
+            pen::appendLE(data, dot.y);
+            for (std::uint8_t byte : {dot.xHundredths, dot.yHundredths, std::uint8_t{90}, std::uint8_t{90},
+                                      std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
+                data.push_back(byte);
+            const auto sum = static_cast<std::uint8_t>(pen::byteSum(ByteSpan(data).subspan(start, 15)));
+            data.push_back(dot.badChecksum ? static_cast<std::uint8_t>(sum + 1) : sum);
+        }
+    }
+    return data;
+}
+
+Bytes storedNoteChunk(const StoredNote& note, const std::vector<StoredStroke>& strokes, std::uint16_t packetId,
+                      std::uint8_t position, bool zip)
+{
+    const Bytes data = storedStrokeData(strokes);
+    Bytes sent = data;
+    if (zip) {
+        // The pen compresses whole chunks; the program's 3072-byte helper is for firmware pieces.
+        uLongf length = compressBound(static_cast<uLong>(data.size()));
+        sent.assign(length, 0);
+        ::compress(sent.data(), &length, data.data(), static_cast<uLong>(data.size()));
+        sent.resize(length);
+    }
+    Bytes payload;
+    pen::appendLE(payload, packetId);
+    payload.push_back(zip ? 1 : 0);
+    pen::appendLE(payload, static_cast<std::uint16_t>(data.size()));
+    pen::appendLE(payload, static_cast<std::uint16_t>(zip ? sent.size() : 0));
+    payload.push_back(position);
+    pen::appendLE(payload, (static_cast<std::uint32_t>(note.section) << 24) | (note.owner & 0xFFFFFF));
+    pen::appendLE(payload, note.note);
+    pen::appendLE(payload, static_cast<std::uint16_t>(strokes.size()));
+    payload.insert(payload.end(), sent.begin(), sent.end());
+    return packets::event(CMD::REQ2_OFFLINE_DATA, payload);
+}
+
+std::vector<Bytes> storedNoteTransfer(const StoredNote& note, std::size_t strokesPerChunk, bool zip)
+{
+    std::vector<Bytes> chunks;
+    std::uint32_t total = 0;
+    const std::size_t perChunk = std::max<std::size_t>(strokesPerChunk, 1);
+    for (std::size_t first = 0; first < note.strokes.size(); first += perChunk) {
+        const auto begin = note.strokes.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = note.strokes.begin() + static_cast<std::ptrdiff_t>(std::min(first + perChunk, note.strokes.size()));
+        const std::vector<StoredStroke> part(begin, end);
+        const bool last = end == note.strokes.end();
+        total += static_cast<std::uint32_t>(storedStrokeData(part).size());
+        chunks.push_back(storedNoteChunk(note, part, static_cast<std::uint16_t>(chunks.size()),
+                                         first == 0 ? 0 : last ? 2 : 1, zip));
+    }
+    Bytes info;
+    pen::appendLE(info, static_cast<std::uint32_t>(note.strokes.size()));
+    pen::appendLE(info, total);
+    info.push_back(zip ? 1 : 0);
+    chunks.insert(chunks.begin(), packets::answer(CMD::RES1_OFFLINE_DATA_INFO, 0, info));
+    return chunks;
+}
+
+std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen, std::uint8_t permission)
+{
+    auto consumer = std::make_shared<FakeFirmwareConsumer>();
+    const auto self = consumer;
+    const auto pieceRequest = [](std::uint8_t status, std::uint32_t offset) {
+        Bytes payload{status};
+        pen::appendLE(payload, offset);
+        return packets::event(CMD::REQ2_FW_FILE, payload);
+    };
+    pen.onRequest(CMD::REQ1_FW_FILE, [self, permission, pieceRequest](ByteSpan request) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        self->image_.clear();
+        self->expectedSize_ = pen::readUInt32LE(request, 3 + 32);
+        self->compressed_ = pen::readUInt8(request, 3 + 40) == 1;
+        std::vector<Bytes> replies{packets::answer(CMD::RES1_FW_FILE, 0, {permission})};
+        if (permission == 0)
+            replies.push_back(pieceRequest(0, 0));
+        return replies;
+    });
+    pen.onRequest(CMD::RES2_FW_FILE, [self, pieceRequest](ByteSpan reply) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        const ByteSpan payload = reply.subspan(std::min<std::size_t>(4, reply.size()));
+        if (reply.size() < 4 || reply[1] != 0 || payload.size() < 14)
+            return {};
+        const std::uint32_t offset = pen::readUInt32LE(payload, 1);
+        const std::uint32_t chunkSize = pen::readUInt32LE(payload, 6);
+        const ByteSpan data = payload.subspan(14);
+        if (offset >= self->expectedSize_)
+            return {}; // the reply to "finished"
+        Bytes chunk(data.begin(), data.end());
+        if (self->compressed_)
+            chunk = pen::CompressUtil::uncompress(data, static_cast<std::uint16_t>(chunkSize)).data;
+        if (chunk.size() != chunkSize || static_cast<std::uint8_t>(pen::byteSum(chunk)) != payload[5])
+            ++self->checksumErrors_;
+        self->image_.insert(self->image_.end(), chunk.begin(), chunk.end());
+        const auto next = static_cast<std::uint32_t>(self->image_.size());
+        return {pieceRequest(next >= self->expectedSize_ ? 2 : 1, next)};
+    });
+    return consumer;
+}
+
+Bytes FakeFirmwareConsumer::image() const
+{
+    std::lock_guard guard(mutex_);
+    return image_;
+}
+
+std::size_t FakeFirmwareConsumer::checksumErrors() const
+{
+    std::lock_guard guard(mutex_);
+    return checksumErrors_;
+}
+
+bool FakeFirmwareConsumer::startCompressed() const
+{
+    std::lock_guard guard(mutex_);
+    return compressed_;
+}
+
+} // namespace quorvel::fakes

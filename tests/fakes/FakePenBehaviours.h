@@ -1,0 +1,85 @@
+#pragma once
+
+#include "fakes/FakePen.h"
+#include "pen/Bytes.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Ready-made parts of a scripted pen's table: its lock and password, its stored notes and a
+// firmware consumer. Each installs its entries into a FakePen and keeps its state for the test.
+namespace quorvel::fakes {
+
+// Answers the version, settings, password check and password change requests like a pen does.
+class FakePenLock {
+public:
+    struct State {
+        bool locked = false;
+        std::string password = "9471";
+        std::uint8_t retryCount = 0;
+        std::uint8_t resetCount = 0;
+        std::uint16_t maxPressure = 1023;
+        std::string protocolVersion = "2.18";
+    };
+    static std::shared_ptr<FakePenLock> install(FakePen& pen, State state);
+    State state() const;
+
+private:
+    mutable std::mutex mutex_;
+    State state_;
+};
+
+// A stored dot as the pen keeps it: the 16-byte dot event with reserved bytes and its checksum.
+struct StoredDot {
+    std::uint8_t timeDelta = 5;
+    std::uint16_t force = 100;
+    std::uint16_t x = 100;
+    std::uint8_t xHundredths = 0;
+    std::uint16_t y = 100;
+    std::uint8_t yHundredths = 0;
+    bool badChecksum = false;
+};
+struct StoredStroke {
+    std::uint32_t pageId = 1;
+    std::int64_t downTime = 0;
+    std::int64_t upTime = 0;
+    std::uint8_t tip = 0;
+    std::uint32_t argb = 0xFF000000;
+    std::vector<StoredDot> dots;
+};
+struct StoredNote {
+    std::uint8_t section = 3;
+    std::uint32_t owner = 27;
+    std::uint32_t note = 610;
+    std::vector<StoredStroke> strokes;
+};
+
+// Stroke data of a chunk: headers and dots, uncompressed.
+pen::Bytes storedStrokeData(const std::vector<StoredStroke>& strokes);
+// One chunk packet (0x24) carrying the given strokes, compressed when `zip` is set.
+pen::Bytes storedNoteChunk(const StoredNote& note, const std::vector<StoredStroke>& strokes, std::uint16_t packetId,
+                           std::uint8_t position, bool zip);
+// The announcement (0xA3) and the chunks of a whole note, `strokesPerChunk` strokes each.
+std::vector<pen::Bytes> storedNoteTransfer(const StoredNote& note, std::size_t strokesPerChunk, bool zip);
+
+// Takes a firmware image the way a pen does: accepts the start, asks for every piece in turn,
+// checks and reassembles it, and finishes with status 2.
+class FakeFirmwareConsumer {
+public:
+    static std::shared_ptr<FakeFirmwareConsumer> install(FakePen& pen, std::uint8_t permission = 0);
+    pen::Bytes image() const;
+    std::size_t checksumErrors() const;
+    bool startCompressed() const;
+
+private:
+    mutable std::mutex mutex_;
+    pen::Bytes image_;
+    std::uint32_t expectedSize_ = 0;
+    bool compressed_ = false;
+    std::size_t checksumErrors_ = 0;
+};
+
+} // namespace quorvel::fakes
