@@ -5,12 +5,14 @@
 #include "pen/Cmd.h"
 #include "pen/DotFilter.h"
 #include "pen/PenFrame.h"
+#include "pen/PenLink.h"
 #include "pen/PenRequests.h"
 #include "pen/PenTransport.h"
 #include "pen/ZorPenDataDelegate.h"
 #include "platform/Clock.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,7 +26,9 @@ namespace quorvel::pen {
 // keeps the state of the stroke being written, filters the dots, reports to its delegate and
 // builds every request to the pen. Packets are read on the pen's parsing queue; requests may be
 // made from any thread.
-class PenCommParser final : public FilterProtocol, public std::enable_shared_from_this<PenCommParser> {
+class PenCommParser final : public FilterProtocol,
+                            public PenParserPort,
+                            public std::enable_shared_from_this<PenCommParser> {
 public:
     static constexpr int SEAL_SECTION_ID = 4;
     static constexpr std::uint32_t UPDATE2_DATA_PACKET_SIZE = 2048;
@@ -73,6 +77,15 @@ public:
                             const std::optional<std::vector<std::uint32_t>>& pages = std::nullopt);
     void requestOfflineDataAck(std::uint16_t packetId, ErrorCode errorCode, requests::OfflineAckTransOP transOption);
     void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner, const std::vector<std::uint32_t>& notes);
+    // Profile requests, unchecked: a transport checks them first (ProfileOperations.h).
+    void createProfile(std::string_view name, const requests::ProfilePassword& password) override;
+    void deleteProfile(std::string_view name, const requests::ProfilePassword& password) override;
+    void getProfileInfo(std::string_view name) override;
+    void writeProfileValue(std::string_view name, const requests::ProfilePassword& password,
+                           const requests::ProfileValues& data) override;
+    void readProfileValue(std::string_view name, const std::vector<std::string>& keys) override;
+    void deleteProfileValue(std::string_view name, const requests::ProfilePassword& password,
+                            const std::vector<std::string>& keys) override;
 
     // Reads one chunk's stroke data and hands the chunk to the delegate; what to acknowledge.
     ErrorCode parseSDK2OfflinePenData(ByteSpan strokeData, OffLineData header);
@@ -104,6 +117,9 @@ public:
 
 private:
     void send(std::string_view title, const Bytes& packet);
+    // Profile requests trace their name (and `details`) instead of the connection type.
+    void sendProfileRequest(std::string_view title, std::string_view name, const std::optional<Bytes>& packet,
+                            const std::function<void()>& details = {});
     std::shared_ptr<ZorPenDataDelegate> delegate() const;
 
     // Live events.
