@@ -25,7 +25,9 @@ struct PenListEntry {
 class CentralHelper final : public CentralPort::Observer, public std::enable_shared_from_this<CentralHelper> {
 public:
     // Timers (the scan stop, the delayed cancel) run on the scheduler, which outlives this object.
-    static std::shared_ptr<CentralHelper> make(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler);
+    // `programVersion` is what the pens' transports put into their version requests.
+    static std::shared_ptr<CentralHelper> make(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
+                                               std::string programVersion = {});
     // The program's instance on Qt Bluetooth, made on first use; needs the Qt application object.
     static CentralHelper& shared();
     ~CentralHelper() override;
@@ -53,11 +55,12 @@ public:
     void centralDidDisconnect(const PeripheralInfo& peripheral, const BluetoothError& error) override;
 
 private:
-    CentralHelper(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler);
+    CentralHelper(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler, std::string programVersion);
     void restartScan();
 
     const std::shared_ptr<CentralPort> central_;
     platform::Scheduler& scheduler_;
+    const std::string programVersion_;
     mutable std::mutex mutex_;
     std::shared_ptr<ZorPenConenctDelegate> delegate_;
     std::optional<platform::Scheduler::TimerId> timer_;

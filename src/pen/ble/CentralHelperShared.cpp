@@ -13,7 +13,8 @@ CentralHelper& CentralHelper::shared()
     static platform::QtScheduler scheduler;
     static const auto central = std::make_shared<QtBluetoothCentral>();
     static const std::shared_ptr<CentralHelper> helper = [] {
-        auto made = make(central, scheduler);
+        // The application's version stands where the pen expects the program's version text.
+        auto made = make(central, scheduler, QCoreApplication::applicationVersion().toStdString());
         central->start();
         // The radio objects go while the application object still stands.
         qAddPostRoutine([] { central->shutdown(); });

@@ -32,9 +32,10 @@ void retire(std::unique_ptr<platform::SerialQueue> queue)
 
 std::shared_ptr<PeripheralHelper> PeripheralHelper::make(std::shared_ptr<PeripheralPort> peripheral,
                                                          platform::Scheduler& scheduler,
-                                                         std::weak_ptr<CentralHelper> central)
+                                                         std::weak_ptr<CentralHelper> central, std::string programVersion)
 {
     std::shared_ptr<PeripheralHelper> helper(new PeripheralHelper(std::move(peripheral), scheduler, std::move(central)));
+    helper->penCommParser_ = PenCommParser::create(PenConnectingType::BT, helper, std::move(programVersion));
     if (helper->peripheral_) {
         helper->peripheral_->setObserver(helper);
         // An empty filter: every service is reported, and the pen's are picked from them.
@@ -84,6 +85,11 @@ void PeripheralHelper::setPenAdvertisement(PenAdvertisementStruct advertisement)
 {
     std::lock_guard lock(mutex_);
     penAdvertisement_ = std::move(advertisement);
+}
+
+void PeripheralHelper::setPenDelegate(std::weak_ptr<ZorPenDataDelegate> delegate)
+{
+    penCommParser_->setPenDelegate(std::move(delegate));
 }
 
 void PeripheralHelper::setCentralManager(std::weak_ptr<CentralPort> central)
@@ -148,7 +154,7 @@ void PeripheralHelper::requestVersionInfo()
             scheduler_.cancel(*verInfoTimer_);
         verInfoTimer_.reset();
     }
-    platform::trace("PenComparser is nil");
+    penCommParser_->requestVersionInfo(macAddress());
 }
 
 void PeripheralHelper::sendPenPacket(std::span<const std::uint8_t> packet)
@@ -287,7 +293,8 @@ void PeripheralHelper::didUpdateValue(const CharacteristicRef& characteristic,
         return;
     }
     if (isNotifyCharacteristic(characteristic.characteristic)) {
-        parsingQueue_->post([bytes = *value] { (void)bytes; });
+        // The un-framer keeps its state in the parser, so a packet may span notifications.
+        parsingQueue_->post([parser = penCommParser_, bytes = *value] { parser->deframePenPacketBytes(bytes); });
         return;
     }
     platform::trace("Not support This Notification");

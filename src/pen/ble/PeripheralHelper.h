@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pen/PenCommParser.h"
 #include "pen/PenTransport.h"
 #include "pen/ble/PenAdvertisementStruct.h"
 #include "pen/ble/PeripheralPort.h"
@@ -27,12 +28,14 @@ class PeripheralHelper final : public PenTransport,
                                public PeripheralPort::Observer,
                                public std::enable_shared_from_this<PeripheralHelper> {
 public:
-    // Becomes the peripheral's observer and asks for its services. The version request goes out on
-    // the scheduler's thread; a notification on a foreign characteristic asks `central` for the
-    // delayed cancel. A helper without a peripheral has its queues and parser and nothing else.
+    // Makes the pen's parser, becomes the peripheral's observer and asks for its services. The
+    // version request (carrying `programVersion`) goes out on the scheduler's thread; a notification
+    // on a foreign characteristic asks `central` for the delayed cancel. A helper without a
+    // peripheral has its queues and parser and nothing else.
     static std::shared_ptr<PeripheralHelper> make(std::shared_ptr<PeripheralPort> peripheral,
                                                   platform::Scheduler& scheduler,
-                                                  std::weak_ptr<CentralHelper> central = {});
+                                                  std::weak_ptr<CentralHelper> central = {},
+                                                  std::string programVersion = {});
     ~PeripheralHelper() override;
 
     PenConnectingType connectingType() const override { return PenConnectingType::BT; }
@@ -45,6 +48,9 @@ public:
     void setPenAdvertisement(PenAdvertisementStruct advertisement);
     void setCentralManager(std::weak_ptr<CentralPort> central);
     const std::shared_ptr<PeripheralPort>& peripheral() const { return peripheral_; }
+    const std::shared_ptr<PenCommParser>& penCommParser() const { return penCommParser_; }
+    // The receiver of the pen's records and messages, for this transport and its parser.
+    void setPenDelegate(std::weak_ptr<ZorPenDataDelegate> delegate);
 
     void disconnectPen() { penControllerCleanup(); }
     // Switches the 16-bit notify characteristic off and cancels the connection.
@@ -56,6 +62,33 @@ public:
 
     platform::SerialQueue& writeQueue() { return *writeQueue_; }
     platform::SerialQueue& parsingQueue() { return *parsingQueue_; }
+
+    // The parser's requests, passed on unchanged.
+    void requestComparePasswordSDK2(std::string_view password);
+    void requestSetPassword(std::string_view newPassword);
+    void requestChangePassword(std::uint8_t usePassword, std::string_view currentPassword, std::string_view newPassword);
+    void requestPenSettingInfo();
+    std::optional<PenVersionInfo> getPenVersionInfo() const;
+    void requestSetPenTime();
+    void requestSetPenAutoPowerOffTime(std::uint16_t minutes);
+    void requestSetPenCapOff(OnOff value);
+    void requestSetPenAutoPowerOn(OnOff value);
+    void requestSetPenBeep(OnOff value);
+    void requestSetPenHover(OnOff value);
+    void requestSetPenOfflineSave(OnOff value);
+    void requestSetPenLEDColor(LEDColor color);
+    // Sends nothing until the pen has told its version, which names its pressure sensor.
+    void requestSetPenPressureStep(PenSettingStruct::Sensitive step);
+    void requestOfflineNoteList();
+    void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note);
+    void requestOfflineData(std::uint8_t section, std::uint32_t owner, std::uint32_t note, std::uint32_t page);
+    void requestOfflineData(std::uint8_t section, std::uint32_t owner, std::uint32_t note);
+    void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner, const std::vector<std::uint32_t>& notes);
+    void setCancelOfflineSync(bool cancel);
+    void requestUsingNote(const std::vector<requests::NoteEntry>& entries);
+    void requestUsingAllNote();
+    void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion);
+    void cancelFirmwareUpdate();
 
     void didDiscoverServices(const std::optional<std::vector<BluetoothUuid>>& services,
                              const BluetoothError& error) override;
@@ -85,6 +118,8 @@ private:
     const std::weak_ptr<CentralHelper> centralHelper_;
     const std::shared_ptr<WriteTarget> writeTarget_ = std::make_shared<WriteTarget>();
     std::atomic<int> mtu_{20};
+
+    std::shared_ptr<PenCommParser> penCommParser_;
 
     mutable std::mutex mutex_;
     std::weak_ptr<CentralPort> centralManager_;

@@ -4,6 +4,10 @@
 #include "pen/ble/FakeBluetooth.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "pen/ble/RecordingConnectDelegate.h"
+#include "pen/PenFrame.h"
+#include "pen/PenRequests.h"
+#include "fakes/PenPackets.h"
+#include "fakes/RecordingPenDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +46,28 @@ protected:
 
     platform::ManualScheduler scheduler;
     std::shared_ptr<fake::FakeCentral> radio = std::make_shared<fake::FakeCentral>();
-    std::shared_ptr<CentralHelper> central = CentralHelper::make(radio, scheduler);
+    std::shared_ptr<CentralHelper> central = CentralHelper::make(radio, scheduler, "1.2.3");
     std::shared_ptr<fake::RecordingConnectDelegate> delegate = std::make_shared<fake::RecordingConnectDelegate>();
     std::shared_ptr<fake::FakePeripheral> peripheral = std::make_shared<fake::FakePeripheral>("A1:B2:C3:D4:E5:F6");
     std::shared_ptr<PeripheralHelper> transport;
 };
+
+// What the pen sends, one frame of it, as the radio delivers it.
+pen::Bytes lowBatteryFrame()
+{
+    return pen::encodePenFrame(fakes::packets::event(pen::CMD::EVENT_BATT_ALARM, {15}));
+}
+
+// The pen's version answer, naming a force sensor of the given kind.
+pen::Bytes versionAnswerFrame(pen::PressureSensorType sensor)
+{
+    pen::Bytes payload(65, 0);
+    const std::string protocol = "2.18";
+    std::copy(protocol.begin(), protocol.end(), payload.begin() + 32);
+    payload[56] = 1;
+    payload[64] = std::uint8_t(sensor);
+    return pen::encodePenFrame(fakes::packets::answer(pen::CMD::RES_VERSION_INFO, 0, payload));
+}
 } // namespace
 
 TEST_F(PeripheralHelperTest, ThePenServiceIsAskedForBothCharacteristics)
@@ -217,4 +238,75 @@ TEST_F(PeripheralHelperTest, APacketGoesOutFramed)
     transport->writeQueue().waitUntilIdle();
     ASSERT_EQ(peripheral->writes().size(), 1u);
     EXPECT_EQ(peripheral->writes()[0].bytes, (std::vector<std::uint8_t>{0xC0, 0x04, 0x7D, 0xE0, 0x00, 0xC1}));
+}
+
+TEST_F(PeripheralHelperTest, NotificationsOfBothNotifyCharacteristicsReachTheParser)
+{
+    auto pen = std::make_shared<fakes::RecordingPenDelegate>();
+    transport->setPenDelegate(pen);
+    connectAsPen();
+    const pen::Bytes frame = lowBatteryFrame();
+    const struct {
+        const char* name;
+        CharacteristicRef characteristic;
+        std::vector<pen::Bytes> notifications;
+        std::size_t messages;
+    } cases[] = {
+        {"16-bit notify", notifyCharacteristic, {frame}, 1},
+        {"128-bit notify", {PEN_SERVICE_UUID_128, PEN_CHARACTERISTICS_NOTIFICATION_UUID_128}, {frame}, 1},
+        {"split over two", notifyCharacteristic, {{frame.begin(), frame.begin() + 3}, {frame.begin() + 3, frame.end()}}, 1},
+        {"two in one", notifyCharacteristic, {[&] { pen::Bytes two = frame; two.insert(two.end(), frame.begin(), frame.end()); return two; }()}, 2},
+        {"foreign characteristic", {PEN_SERVICE_UUID, bluetoothUuid("2A19")}, {frame}, 0},
+    };
+    for (const auto& c : cases) {
+        pen->clear();
+        for (const pen::Bytes& bytes : c.notifications)
+            peripheral->notify(c.characteristic, bytes);
+        transport->parsingQueue().waitUntilIdle();
+        const auto messages = pen->messages();
+        ASSERT_EQ(messages.size(), c.messages) << c.name;
+        for (const auto& message : messages)
+            EXPECT_EQ(message.kind, pen::ZorPenMessage::Kind::EVENT_LOW_BATTERY) << c.name;
+    }
+    for (const auto& report : pen->reports())
+        EXPECT_EQ(report.controller, transport);
+}
+
+TEST_F(PeripheralHelperTest, TheVersionRequestGoesOutSevenTenthsOfASecondAfterTheWriteCharacteristic)
+{
+    connectAsPen();
+    scheduler.advance(699ms);
+    EXPECT_TRUE(writtenLengths().empty());
+    scheduler.advance(1ms);
+
+    const pen::Bytes expected = pen::encodePenFrame(pen::requests::versionInfo("1.2.3"));
+    pen::Bytes sent;
+    transport->writeQueue().waitUntilIdle();
+    for (const auto& write : peripheral->writes()) {
+        EXPECT_LE(write.bytes.size(), 20u);
+        sent.insert(sent.end(), write.bytes.begin(), write.bytes.end());
+    }
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(PeripheralHelperTest, ThePressureStepWaitsForTheVersionAnswerAndFollowsItsSensor)
+{
+    connectAsPen();
+    transport->requestSetPenPressureStep(pen::PenSettingStruct::Sensitive::LV2);
+    EXPECT_TRUE(writtenLengths().empty());
+
+    peripheral->notify(notifyCharacteristic, versionAnswerFrame(pen::PressureSensorType::FSC));
+    transport->parsingQueue().waitUntilIdle();
+    ASSERT_TRUE(transport->getPenVersionInfo());
+    peripheral->setMaximumWriteLength(500);
+    peripheral->answerWrite(writeCharacteristic);
+    const std::size_t before = writtenLengths().size();
+
+    transport->requestSetPenPressureStep(pen::PenSettingStruct::Sensitive::LV2);
+    transport->writeQueue().waitUntilIdle();
+    const auto writes = peripheral->writes();
+    ASSERT_EQ(writes.size(), before + 1);
+    EXPECT_EQ(writes.back().bytes, pen::encodePenFrame(pen::requests::setPenSensitivityStep(
+                                       pen::PenSetupType::FSCStep, pen::PenSettingStruct::Sensitive::LV2)));
 }
