@@ -87,6 +87,11 @@ void PeripheralHelper::setPenAdvertisement(PenAdvertisementStruct advertisement)
     penAdvertisement_ = std::move(advertisement);
 }
 
+PenLink PeripheralHelper::penLink()
+{
+    return {shared_from_this(), penCommParser_, penAdvertisement().subName};
+}
+
 void PeripheralHelper::setPenDelegate(std::weak_ptr<ZorPenDataDelegate> delegate)
 {
     penCommParser_->setPenDelegate(std::move(delegate));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "pen/PenCommParser.h"
+#include "pen/PenLink.h"
 #include "pen/PenTransport.h"
+#include "pen/ProfileError.h"
 #include "pen/ble/PenAdvertisementStruct.h"
 #include "pen/ble/PeripheralPort.h"
 #include "platform/Clock.h"
@@ -49,6 +51,8 @@ public:
     void setCentralManager(std::weak_ptr<CentralPort> central);
     const std::shared_ptr<PeripheralPort>& peripheral() const { return peripheral_; }
     const std::shared_ptr<PenCommParser>& penCommParser() const { return penCommParser_; }
+    // What the pen hub keeps of this pen: the transport, its parser and the advertised name.
+    PenLink penLink();
     // The receiver of the pen's records and messages, for this transport and its parser.
     void setPenDelegate(std::weak_ptr<ZorPenDataDelegate> delegate);
 
@@ -89,6 +93,16 @@ public:
     void requestUsingAllNote();
     void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion);
     void cancelFirmwareUpdate();
+
+    // Profile requests: the argument checks first; on an error nothing is sent.
+    std::optional<ProfileError> createProfile(std::string_view name, ByteSpan password);
+    std::optional<ProfileError> deleteProfile(std::string_view name, ByteSpan password);
+    std::optional<ProfileError> requestProfileInfo(std::string_view name);
+    std::optional<ProfileError> writeProfileValue(std::string_view name, ByteSpan password,
+                                                  const requests::ProfileValues& data);
+    std::optional<ProfileError> readProfileValue(std::string_view name, const std::vector<std::string>& keys);
+    std::optional<ProfileError> deleteProfileValue(std::string_view name, ByteSpan password,
+                                                   const std::vector<std::string>& keys);
 
     void didDiscoverServices(const std::optional<std::vector<BluetoothUuid>>& services,
                              const BluetoothError& error) override;

@@ -1,5 +1,6 @@
 #include "pen/ble/PeripheralHelper.h"
 
+#include "pen/ProfileOperations.h"
 #include "platform/Trace.h"
 
 namespace quorvel::pen::ble {
@@ -133,6 +134,39 @@ void PeripheralHelper::updateFirmwareFirst(ByteSpan image, std::string_view devi
 void PeripheralHelper::cancelFirmwareUpdate()
 {
     penCommParser_->setCancelFWUpdate(true);
+}
+
+std::optional<ProfileError> PeripheralHelper::createProfile(std::string_view name, ByteSpan password)
+{
+    return checked::createProfile(*penCommParser_, name, password);
+}
+
+std::optional<ProfileError> PeripheralHelper::deleteProfile(std::string_view name, ByteSpan password)
+{
+    return checked::deleteProfile(*penCommParser_, name, password);
+}
+
+std::optional<ProfileError> PeripheralHelper::requestProfileInfo(std::string_view name)
+{
+    return checked::requestProfileInfo(*penCommParser_, name);
+}
+
+std::optional<ProfileError> PeripheralHelper::writeProfileValue(std::string_view name, ByteSpan password,
+                                                                const requests::ProfileValues& data)
+{
+    return checked::writeProfileValue(*penCommParser_, name, password, data);
+}
+
+std::optional<ProfileError> PeripheralHelper::readProfileValue(std::string_view name,
+                                                               const std::vector<std::string>& keys)
+{
+    return checked::readProfileValue(*penCommParser_, name, keys);
+}
+
+std::optional<ProfileError> PeripheralHelper::deleteProfileValue(std::string_view name, ByteSpan password,
+                                                                 const std::vector<std::string>& keys)
+{
+    return checked::deleteProfileValue(*penCommParser_, name, password, keys);
 }
 
 } // namespace quorvel::pen::ble

@@ -176,6 +176,10 @@ TEST_F(CentralHelperTest, AConnectedPenGetsATransportWithItsAdvertisement)
     EXPECT_EQ(delegate->connections[0]->macAddress(), "a1b2c3d4e5f6");
     EXPECT_EQ(delegate->connections[0]->penAdvertisement().venderCode, 4660);
     EXPECT_EQ(delegate->connections[0]->peripheral(), seen);
+    const pen::PenLink link = delegate->connections[0]->penLink();
+    EXPECT_EQ(link.macAddress(), "a1b2c3d4e5f6");
+    EXPECT_EQ(link.advertisedSubName, "Zor Pen");
+    EXPECT_EQ(link.parser, delegate->connections[0]->penCommParser());
     EXPECT_EQ(delegate->connections[1]->macAddress(), "");
     EXPECT_EQ(seen->serviceDiscoveries(), 1);
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace quorvel;
@@ -58,11 +59,10 @@ pen::Bytes lowBatteryFrame()
     return pen::encodePenFrame(fakes::packets::event(pen::CMD::EVENT_BATT_ALARM, {15}));
 }
 
-// The pen's version answer, naming a force sensor of the given kind.
-pen::Bytes versionAnswerFrame(pen::PressureSensorType sensor)
+// The pen's version answer, naming its protocol version and the kind of its force sensor.
+pen::Bytes versionAnswerFrame(pen::PressureSensorType sensor, const std::string& protocol = "2.18")
 {
     pen::Bytes payload(65, 0);
-    const std::string protocol = "2.18";
     std::copy(protocol.begin(), protocol.end(), payload.begin() + 32);
     payload[56] = 1;
     payload[64] = std::uint8_t(sensor);
@@ -309,4 +309,57 @@ TEST_F(PeripheralHelperTest, ThePressureStepWaitsForTheVersionAnswerAndFollowsIt
     ASSERT_EQ(writes.size(), before + 1);
     EXPECT_EQ(writes.back().bytes, pen::encodePenFrame(pen::requests::setPenSensitivityStep(
                                        pen::PenSetupType::FSCStep, pen::PenSettingStruct::Sensitive::LV2)));
+}
+
+TEST_F(PeripheralHelperTest, ProfileRequestsCheckTheirArgumentsBeforeAnythingIsSent)
+{
+    using pen::ProfileError;
+    connectAsPen();
+    peripheral->setMaximumWriteLength(500);
+    peripheral->answerWrite(writeCharacteristic);
+    const pen::Bytes password(8, 0x31);
+    const pen::Bytes shortPassword(7, 0x31);
+    const std::string key16(16, 'k');
+    const std::string key17(17, 'k');
+    using Operation = std::function<std::optional<ProfileError>(PeripheralHelper&)>;
+    const struct {
+        const char* name;
+        Operation operation;
+        std::optional<ProfileError> error;
+    } cases[] = {
+        {"create", [&](PeripheralHelper& t) { return t.createProfile("mivasko2", password); }, std::nullopt},
+        {"create, 9-byte name", [&](PeripheralHelper& t) { return t.createProfile("mivasko23", password); },
+         ProfileError::ProfileNameLimit},
+        {"delete, 7-byte password", [&](PeripheralHelper& t) { return t.deleteProfile("mivasko2", shortPassword); },
+         ProfileError::ProfilePasswordSize},
+        {"information, 9-byte name", [&](PeripheralHelper& t) { return t.requestProfileInfo("mivasko23"); },
+         ProfileError::ProfileNameLimit},
+        {"write, 16-byte key", [&](PeripheralHelper& t) { return t.writeProfileValue("mivasko2", password, {{key16, {1}}}); },
+         std::nullopt},
+        {"write, 17-byte key", [&](PeripheralHelper& t) { return t.writeProfileValue("mivasko2", password, {{key17, {1}}}); },
+         ProfileError::ProfileKeyLimit},
+        {"write, bad name before bad key",
+         [&](PeripheralHelper& t) { return t.writeProfileValue("mivasko23", shortPassword, {{key17, {1}}}); },
+         ProfileError::ProfileNameLimit},
+        {"read takes no password", [&](PeripheralHelper& t) { return t.readProfileValue("mivasko2", {key16}); },
+         std::nullopt},
+        {"read, 17-byte key", [&](PeripheralHelper& t) { return t.readProfileValue("mivasko2", {key17}); },
+         ProfileError::ProfileKeyLimit},
+        {"delete values, 7-byte password",
+         [&](PeripheralHelper& t) { return t.deleteProfileValue("mivasko2", shortPassword, {key16}); },
+         ProfileError::ProfilePasswordSize},
+    };
+
+    // Before the pen has told its protocol version, every profile request is refused.
+    for (const auto& c : cases)
+        EXPECT_EQ(c.operation(*transport), ProfileError::ProtocolNotSupported) << c.name;
+    EXPECT_TRUE(writtenLengths().empty());
+
+    peripheral->notify(notifyCharacteristic, versionAnswerFrame(pen::PressureSensorType::FSR, "2.1"));
+    transport->parsingQueue().waitUntilIdle();
+    for (const auto& c : cases) {
+        const std::size_t before = writtenLengths().size();
+        EXPECT_EQ(c.operation(*transport), c.error) << c.name;
+        EXPECT_EQ(writtenLengths().size(), before + (c.error ? 0 : 1)) << c.name;
+    }
 }
