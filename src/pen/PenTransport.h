@@ -44,6 +44,12 @@ public:
         std::lock_guard lock(penSettingMutex_);
         return penSetting_;
     }
+    // A link that goes down forgets the settings of the pen it carried.
+    void forgetPenSetting()
+    {
+        std::lock_guard lock(penSettingMutex_);
+        penSetting_.reset();
+    }
 
 private:
     mutable std::mutex penSettingMutex_;

@@ -1,5 +1,6 @@
 #include "pen/dongle/HIDDongleController.h"
 
+#include "pen/PenFrame.h"
 #include "pen/dongle/HIDCMD.h"
 #include "pen/dongle/SerialLine.h"
 #include "platform/MainQueue.h"
@@ -77,8 +78,12 @@ std::shared_ptr<HIDDongleController> HIDDongleController::make(std::optional<HID
                                                                std::string appVersion, platform::Scheduler& scheduler,
                                                                CalloutPathReader calloutPathOf)
 {
-    return std::make_shared<HIDDongleController>(Token{}, std::move(dongle), std::move(appVersion), scheduler,
-                                                 std::move(calloutPathOf));
+    auto controller = std::make_shared<HIDDongleController>(Token{}, std::move(dongle), std::move(appVersion),
+                                                            scheduler, std::move(calloutPathOf));
+    // The parser reaches its pen through this controller, which it must not keep alive.
+    controller->penCommParser_ =
+        PenCommParser::create(PenConnectingType::HID, std::weak_ptr<PenTransport>(controller), controller->appVersion_);
+    return controller;
 }
 
 HIDDongleController::HIDDongleController(Token, std::optional<HIDDongleDevice> dongle, std::string appVersion,
@@ -89,7 +94,8 @@ HIDDongleController::HIDDongleController(Token, std::optional<HIDDongleDevice> d
         const auto device = USBDevice::make(dongle.device);
         return device ? device->bsdPath : std::nullopt;
     })
-    , hidCommandParser_(*this, std::move(appVersion))
+    , appVersion_(std::move(appVersion))
+    , hidCommandParser_(*this, appVersion_)
     , link_(std::make_shared<Link>())
 {
 }
@@ -155,9 +161,9 @@ void HIDDongleController::closeSerialPort()
         pollAllowed_ = false;
         cancelPollLocked();
         hidDongleInfo_.reset();
-        hid_penMacAddress_.clear();
         hid_calibrationDots_.clear();
     }
+    forgetPen();
     setPenConnectingState(HID_PenConnectingStateEnum::NotConencted);
 }
 
@@ -361,6 +367,8 @@ void HIDDongleController::setConnectedPenMacAddress(const std::string& macAddres
         hid_penMacAddress_ = macAddress;
     }
     trace("• HID Connected Pen MacAddress: ", macAddress);
+    // Opens the pen's own exchange, which from here on runs as with a Bluetooth pen.
+    penCommParser_->requestVersionInfo(macAddress);
 }
 
 void HIDDongleController::penDisconnected(HID_Pen_DisconnectedReasonEnum reason)
@@ -380,19 +388,37 @@ void HIDDongleController::disconnectPen()
 {
     hidCommandParser_.requestHIDPenDisconnect();
     setPenConnectingState(HID_PenConnectingStateEnum::NotConencted);
+    forgetPen();
+}
+
+void HIDDongleController::forgetPen()
+{
+    forgetPenSetting();
     std::lock_guard lock(mutex_);
     hid_penMacAddress_.clear();
+    hid_penVersionInfo_.reset();
 }
 
 void HIDDongleController::relayPenBytes(ByteSpan bytes)
 {
-    deframePenPacketBytes(penDeframer_, bytes, [this](ByteSpan packet) { handlePenPacket(packet); });
+    penCommParser_->deframePenPacketBytes(bytes);
 }
 
-void HIDDongleController::handlePenPacket(ByteSpan packet)
+void HIDDongleController::setPenDelegate(std::weak_ptr<ZorPenDataDelegate> delegate)
 {
-    if (penPacketHandler_)
-        penPacketHandler_(packet);
+    penCommParser_->setPenDelegate(std::move(delegate));
+}
+
+std::optional<PenVersionInfo> HIDDongleController::hid_penVersionInfo() const
+{
+    std::lock_guard lock(mutex_);
+    return hid_penVersionInfo_;
+}
+
+void HIDDongleController::setPenVersionInfo(std::optional<PenVersionInfo> info)
+{
+    std::lock_guard lock(mutex_);
+    hid_penVersionInfo_ = std::move(info);
 }
 
 void HIDDongleController::requestStartForceSerialTransfer()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "pen/AnswerRecords.h"
 #include "pen/Bytes.h"
 #include "pen/Dot.h"
-#include "pen/PenFrame.h"
+#include "pen/PenCommParser.h"
 #include "pen/PenTransport.h"
+#include "pen/ZorPenDataDelegate.h"
 #include "pen/dongle/HIDCommandParser.h"
 #include "pen/dongle/HIDRecords.h"
 #include "pen/dongle/USBDevice.h"
@@ -79,6 +81,13 @@ public:
     std::optional<HID_DongleInfo> hidDongleInfo() const;
     const std::optional<HIDDongleDevice>& dongle() const { return dongle_; }
 
+    // The protocol parser of the pen behind the dongle; its requests go out through this controller.
+    const std::shared_ptr<PenCommParser>& penCommParser() const { return penCommParser_; }
+    void setPenDelegate(std::weak_ptr<ZorPenDataDelegate> delegate);
+    // The linked pen's version information, as the pen hub keeps it; forgotten with the pen.
+    std::optional<PenVersionInfo> hid_penVersionInfo() const;
+    void setPenVersionInfo(std::optional<PenVersionInfo> info);
+
     // What the command parser reports.
     void sendHIDPacket(ByteSpan packet) override;
     void SetHIDValidState(const HID_DongleInfo& info) override;
@@ -103,28 +112,21 @@ private:
     void pollTick(std::uint64_t generation);
     void schedulePollLocked();
     void cancelPollLocked();
-    void handlePenPacket(ByteSpan packet);
-
-public:
-    // Receives each pen packet un-framed from the relayed bytes.
-    void setPenPacketHandler(std::function<void(ByteSpan)> handler) { penPacketHandler_ = std::move(handler); }
-
-private:
-    std::function<void(ByteSpan)> penPacketHandler_;
+    void forgetPen();
 
     const std::optional<HIDDongleDevice> dongle_;
     platform::Scheduler& scheduler_;
     const CalloutPathReader calloutPathOf_;
+    const std::string appVersion_;
     HIDCommandParser hidCommandParser_;
+    std::shared_ptr<PenCommParser> penCommParser_; // set by make(), then fixed
     const std::shared_ptr<Link> link_;
-
-    // Fed on the receive loop's thread only.
-    PenDeframer penDeframer_;
 
     mutable std::mutex mutex_;
     std::optional<HID_DongleInfo> hidDongleInfo_;
     HID_PenConnectingStateEnum hid_PenConnectingState_ = HID_PenConnectingStateEnum::NotConencted;
     std::string hid_penMacAddress_;
+    std::optional<PenVersionInfo> hid_penVersionInfo_;
     std::vector<Dot> hid_calibrationDots_;
     std::weak_ptr<HIDDongleCalibrationDelegate> hid_caliDelegate_;
     bool pollAllowed_ = false; // only while the line is open

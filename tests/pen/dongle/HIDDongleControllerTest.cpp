@@ -1,9 +1,11 @@
 #include "pen/dongle/HIDDongleController.h"
 
-#include "FakeDongle.h"
 #include "TraceRecorder.h"
 #include "WaitUntil.h"
+#include "fakes/FakeDongle.h"
+#include "fakes/RecordingPenDelegate.h"
 #include "pen/PenFrame.h"
+#include "pen/PenRequests.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 
@@ -65,7 +67,7 @@ protected:
     tests::TraceRecorder traces;
     platform::ManualMainQueue mainQueue;
     platform::ManualScheduler scheduler;
-    tests::FakeDongle dongle;
+    fakes::FakeDongle dongle;
     std::vector<platform::ScopedObserver> observers;
     std::vector<std::string> posted;
 };
@@ -136,14 +138,25 @@ TEST_F(DongleControllerTest, MacEventBeforeTheInfoReplyIsRefusedButStopsThePoll)
     dongle.send(Bytes{0xB3, 0x00, 0x06, 0x00, 0x9C, 0x7B, 0xD2, 0x01, 0x02, 0x03});
     ASSERT_TRUE(waitUntil([&] { return traces.contains("HID is invalid... return"); }));
     EXPECT_EQ(controller->macAddress(), "");
+    EXPECT_EQ(dongle.drain(), Bytes{});
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
-TEST_F(DongleControllerTest, MacEventAfterTheInfoReplyLinksThePenAndADisconnectEventClearsIt)
+TEST_F(DongleControllerTest, MacEventAfterTheInfoReplyAsksThePenForItsVersionAndADisconnectEventClearsTheMac)
 {
     auto controller = connected();
     dongle.send(Bytes{0xB3, 0x00, 0x06, 0x00, 0x9C, 0x7B, 0xD2, 0x01, 0x02, 0x03});
-    ASSERT_TRUE(waitUntil([&] { return controller->macAddress() == "9c7bd2010203"; }));
+    // The pen's own exchange opens with its version request, wrapped for the dongle.
+    const auto wrapped = dongle.nextPacket();
+    ASSERT_TRUE(wrapped);
+    const Bytes version = requests::versionInfo("2.0.11");
+    Bytes expected{0x2D};
+    appendLE(expected, static_cast<std::uint16_t>(version.size() + 2));
+    expected.push_back(0xC0);
+    expected.insert(expected.end(), version.begin(), version.end());
+    expected.push_back(0xC1);
+    EXPECT_EQ(*wrapped, expected);
+    EXPECT_EQ(controller->macAddress(), "9c7bd2010203");
 
     controller->setPenConnectingState(HID_PenConnectingStateEnum::Connected);
     dongle.send(Bytes{0xB4, 0x00, 0x01, 0x00, 0x01});
@@ -152,10 +165,14 @@ TEST_F(DongleControllerTest, MacEventAfterTheInfoReplyLinksThePenAndADisconnectE
     EXPECT_EQ(controller->hid_PenConnectingState(), HID_PenConnectingStateEnum::Connected);
 }
 
-TEST_F(DongleControllerTest, DisconnectingThePenAsksTheDongleAndRestartsThePoll)
+TEST_F(DongleControllerTest, DisconnectingThePenAsksTheDongleForgetsThePenAndRestartsThePoll)
 {
     auto controller = connected();
-    controller->disconnectPen();
+    controller->keepPenSetting(PenSettingStruct{});
+    controller->setPenVersionInfo(PenVersionInfo{});
+    controller->disconnect();
+    EXPECT_FALSE(controller->penSetting());
+    EXPECT_FALSE(controller->hid_penVersionInfo());
     EXPECT_EQ(dongle.nextPacket(), (Bytes{0x23, 0x00, 0x00}));
     EXPECT_EQ(controller->hid_PenConnectingState(), HID_PenConnectingStateEnum::NotConencted);
     EXPECT_EQ(scheduler.pendingCount(), 1u);
@@ -219,40 +236,37 @@ TEST_F(DongleControllerTest, EachCalibrationDotHandsTheWholeListToTheView)
     EXPECT_EQ(controller->hid_calibrationDots().size(), 2u);
 }
 
-struct RelayedPen {
-    std::mutex mutex;
-    std::vector<Bytes> packets;
-    std::size_t count()
-    {
-        std::lock_guard lock(mutex);
-        return packets.size();
-    }
-};
+std::vector<int> batteryLevels(const fakes::RecordingPenDelegate& pen)
+{
+    std::vector<int> levels;
+    for (const auto& message : pen.messages())
+        if (const int* level = message.payloadIf<int>())
+            levels.push_back(*level);
+    return levels;
+}
 
 TEST_F(DongleControllerTest, RelayedPenFramesAreJoinedAcrossDonglePackets)
 {
     auto controller = connected();
-    RelayedPen pen;
-    controller->setPenPacketHandler([&pen](ByteSpan packet) {
-        std::lock_guard lock(pen.mutex);
-        pen.packets.emplace_back(packet.begin(), packet.end());
-    });
+    auto pen = std::make_shared<fakes::RecordingPenDelegate>();
+    controller->setPenDelegate(pen);
 
-    // A pen frame split over two serial events.
-    dongle.send(Bytes{0xBF, 0x00, 0x03, 0x00, 0xC0, 0x84, 0x00});
-    dongle.send(Bytes{0xBF, 0x00, 0x04, 0x00, 0x01, 0x00, 0x05, 0xC1});
+    // A pen frame (a low-battery event) split over two serial events.
+    dongle.send(Bytes{0xBF, 0x00, 0x03, 0x00, 0xC0, 0x61, 0x01});
+    dongle.send(Bytes{0xBF, 0x00, 0x03, 0x00, 0x00, 0x32, 0xC1});
     // An escape across two bypassed packets.
-    dongle.send(Bytes{0x2E, 0x03, 0x00, 0xC0, 0x61, 0x7D});
+    dongle.send(Bytes{0x2E, 0x05, 0x00, 0xC0, 0x61, 0x01, 0x00, 0x7D});
     dongle.send(Bytes{0x2E, 0x02, 0x00, 0xE0, 0xC1});
     // A frame fed one byte per dongle packet.
-    for (std::uint8_t b : {0xC0, 0x62, 0x01, 0x00, 0x03, 0xC1})
+    for (std::uint8_t b : {0xC0, 0x61, 0x01, 0x00, 0x07, 0xC1})
         dongle.send(Bytes{0xBF, 0x00, 0x01, 0x00, b});
 
-    ASSERT_TRUE(waitUntil([&] { return pen.count() >= 3; }));
     dongle.send(kDongleInfoReply); // a barrier: its state request shows everything before it was read
     ASSERT_EQ(dongle.nextPacket(), kStateRequest);
-    EXPECT_THAT(pen.packets, ElementsAre(Bytes{0x84, 0x00, 0x01, 0x00, 0x05}, Bytes{0x61, 0xC0},
-                                         Bytes{0x62, 0x01, 0x00, 0x03}));
+    EXPECT_THAT(batteryLevels(*pen), ElementsAre(50, 0xC0, 7));
+    ASSERT_FALSE(pen->reports().empty());
+    EXPECT_EQ(pen->reports()[0].connectingType, PenConnectingType::HID);
+    EXPECT_EQ(pen->reports()[0].controller, controller);
 }
 
 TEST_F(DongleControllerTest, UnpluggingTheDongleEndsTheLoopAsDeviceGone)

@@ -1,4 +1,4 @@
-#include "FakeDongle.h"
+#include "fakes/FakeDongle.h"
 
 #include "pen/PenFrame.h"
 
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace quorvel::tests {
+namespace quorvel::fakes {
 
 FakeDongle::FakeDongle()
 {
@@ -105,4 +105,4 @@ void FakeDongle::unplug()
         close(std::exchange(master_, -1));
 }
 
-} // namespace quorvel::tests
+} // namespace quorvel::fakes

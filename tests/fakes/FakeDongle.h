@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace quorvel::tests {
+namespace quorvel::fakes {
 
 // The dongle's end of a pseudo-terminal pair: the program opens path(), the test reads what the
 // program wrote and answers with framed packets.
@@ -40,4 +40,4 @@ private:
     pen::Bytes received_;
 };
 
-} // namespace quorvel::tests
+} // namespace quorvel::fakes
