@@ -38,3 +38,18 @@ function(quorvel_benchmark name)
   quorvel_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY QUORVEL_BENCHMARK_PROGRAMS ${name})
 endfunction()
+
+# quorvel_add_folders(CORE ... QT ...): adds, in the order given, each folder that has a
+# CMakeLists.txt; the QT folders stay out of the Qt-free (ThreadSanitizer) build.
+function(quorvel_add_folders)
+  cmake_parse_arguments(ARG "" "" "CORE;QT" ${ARGN})
+  set(folders ${ARG_CORE})
+  if(NOT QUORVEL_CORE_ONLY)
+    list(APPEND folders ${ARG_QT})
+  endif()
+  foreach(folder IN LISTS folders)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()
