@@ -33,6 +33,12 @@ void ZorPenHelper::setShell(std::shared_ptr<PenHubShell> shell)
     shell_ = std::move(shell);
 }
 
+std::shared_ptr<PenHubShell> ZorPenHelper::shell() const
+{
+    std::lock_guard lock(mutex_);
+    return shell_;
+}
+
 void ZorPenHelper::registerPen(const std::string& macAddress, PenLink link)
 {
     std::size_t count = 0;

@@ -35,6 +35,8 @@ public:
 
     // The shell installs its services once at start; until then low battery shows nothing.
     void setShell(std::shared_ptr<PenHubShell> shell);
+    // The shell's services for the program's other alerts; none before the shell installs them.
+    std::shared_ptr<PenHubShell> shell() const;
 
     // Makes the pen the most recent one and its parser report here; replaces an earlier entry
     // under the MAC address. Entries are never removed.

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,7 +24,9 @@ public:
     PenConnectingType connectingType() const override { return type_; }
     std::string macAddress() const override { return mac_; }
     void sendPenPacket(std::span<const std::uint8_t>) override {}
-    void disconnect() override {}
+    void disconnect() override { ++disconnects; }
+
+    std::atomic<int> disconnects{0};
 
 private:
     const std::string mac_;
