@@ -2,6 +2,7 @@
 // costs at most twice zlib's bare inflate of it; one compressed 2048-byte firmware reply under 0.2 ms.
 #include "fakes/FakePenBehaviours.h"
 #include "pen/CompressUtil.h"
+#include "QuietTransport.h"
 #include "pen/PenCommParser.h"
 
 #include <benchmark/benchmark.h>
@@ -13,13 +14,7 @@ using namespace quorvel::pen;
 
 namespace {
 
-class QuietTransport final : public PenTransport {
-public:
-    PenConnectingType connectingType() const override { return PenConnectingType::BT; }
-    std::string macAddress() const override { return "a1b2c3d4e5f6"; }
-    void sendPenPacket(std::span<const std::uint8_t>) override {}
-    void disconnect() override {}
-};
+using quorvel::bench::QuietTransport;
 
 class KeepingDelegate final : public ZorPenDataDelegate {
 public:

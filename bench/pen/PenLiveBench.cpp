@@ -2,6 +2,7 @@
 // nothing. Goals: at least 1,000,000 dots per second on one core and no allocation per dot.
 #include "AllocationCounter.h"
 
+#include "QuietTransport.h"
 #include "pen/PenCommParser.h"
 #include "pen/PenFrame.h"
 
@@ -14,13 +15,7 @@ using namespace quorvel::pen;
 
 namespace {
 
-class QuietTransport final : public PenTransport {
-public:
-    PenConnectingType connectingType() const override { return PenConnectingType::BT; }
-    std::string macAddress() const override { return "a1b2c3d4e5f6"; }
-    void sendPenPacket(std::span<const std::uint8_t>) override {}
-    void disconnect() override {}
-};
+using quorvel::bench::QuietTransport;
 
 class CountingDelegate final : public ZorPenDataDelegate {
 public:

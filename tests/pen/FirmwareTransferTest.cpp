@@ -1,5 +1,6 @@
 // The firmware transfer against a scripted pen that asks for every piece, and the piece replies
 // byte for byte.
+#include "PenParserFixture.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/PenPackets.h"
@@ -35,21 +36,14 @@ Bytes pieceRequest(std::uint8_t status, std::uint32_t offset)
     return packets::event(CMD::REQ2_FW_FILE, payload);
 }
 
-class FirmwareTransfer : public ::testing::Test {
+class FirmwareTransfer : public PenParserFixture {
 protected:
     void SetUp() override
     {
-        parser->setPenDelegate(delegate);
+        PenParserFixture::SetUp();
         pen->attach(parser);
     }
-    std::vector<float> progress() const
-    {
-        std::vector<float> out;
-        for (const auto& message : delegate->messages())
-            if (message.kind == Kind::PEN_FW_UPGRADE_STATUS)
-                out.push_back(*message.payloadIf<float>());
-        return out;
-    }
+    std::vector<float> progress() const { return progressOf(Kind::PEN_FW_UPGRADE_STATUS); }
     std::vector<Kind> outcomes() const
     {
         std::vector<Kind> out;
@@ -58,12 +52,6 @@ protected:
                 out.push_back(message.kind);
         return out;
     }
-
-    platform::ManualMainQueue mainQueue;
-    platform::SerialQueue queue{"data_paser_test"};
-    std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::create(queue, {});
-    std::shared_ptr<PenCommParser> parser = PenCommParser::create(PenConnectingType::BT, pen, "1.2.3");
-    std::shared_ptr<fakes::RecordingPenDelegate> delegate = std::make_shared<fakes::RecordingPenDelegate>();
 };
 
 } // namespace

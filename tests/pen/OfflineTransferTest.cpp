@@ -1,4 +1,5 @@
 // Stored notes: announcement, chunks (plain and compressed), acknowledgements and the lists.
+#include "PenParserFixture.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/PenPackets.h"
@@ -72,33 +73,11 @@ StoredNote generatedNote(std::size_t strokes, std::size_t dots)
     return note;
 }
 
-class OfflineTransfer : public ::testing::Test {
+class OfflineTransfer : public PenParserFixture {
 protected:
-    void SetUp() override { parser->setPenDelegate(delegate); }
-
     void feed(const Bytes& packet) { parser->parsePenDataPacket(packet); }
-    std::vector<float> progress() const
-    {
-        std::vector<float> out;
-        for (const auto& message : delegate->messages())
-            if (message.kind == Kind::OFFLINE_DATA_SEND_STATUS)
-                out.push_back(*message.payloadIf<float>());
-        return out;
-    }
-    std::vector<OffLineData> chunks() const
-    {
-        std::vector<OffLineData> out;
-        for (const auto& message : delegate->messages())
-            if (const auto* data = message.payloadIf<OffLineData>())
-                out.push_back(*data);
-        return out;
-    }
-
-    platform::ManualMainQueue mainQueue;
-    platform::SerialQueue queue{"data_paser_test"};
-    std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::create(queue, {});
-    std::shared_ptr<PenCommParser> parser = PenCommParser::create(PenConnectingType::BT, pen, "1.2.3");
-    std::shared_ptr<fakes::RecordingPenDelegate> delegate = std::make_shared<fakes::RecordingPenDelegate>();
+    std::vector<float> progress() const { return progressOf(Kind::OFFLINE_DATA_SEND_STATUS); }
+    std::vector<OffLineData> chunks() const { return payloads<OffLineData>(); }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // Authorisation, settings, password and setting answers, against the scripted pen's lock.
+#include "PenParserFixture.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/PenPackets.h"
@@ -18,11 +19,11 @@ using Kind = ZorPenMessage::Kind;
 
 namespace {
 
-class PenAnswers : public ::testing::Test {
+class PenAnswers : public PenParserFixture {
 protected:
     void SetUp() override
     {
-        parser->setPenDelegate(delegate);
+        PenParserFixture::SetUp();
         pen->attach(parser);
     }
 
@@ -41,12 +42,6 @@ protected:
         return out;
     }
     void settle() { queue.waitUntilIdle(); }
-
-    platform::ManualMainQueue mainQueue;
-    platform::SerialQueue queue{"data_paser_test"};
-    std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::create(queue, {});
-    std::shared_ptr<PenCommParser> parser = PenCommParser::create(PenConnectingType::BT, pen, "1.2.3");
-    std::shared_ptr<fakes::RecordingPenDelegate> delegate = std::make_shared<fakes::RecordingPenDelegate>();
 };
 
 } // namespace
