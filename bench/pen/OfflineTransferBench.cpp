@@ -1,9 +1,9 @@
 // The two transfers' heavy steps. Goals: one full 64 KiB compressed chunk (inflate, read, acknowledge)
 // costs at most twice zlib's bare inflate of it; one compressed 2048-byte firmware reply under 0.2 ms.
 #include "fakes/FakePenBehaviours.h"
-#include "pen/CompressUtil.h"
+#include "pen/wire/CompressUtil.h"
 #include "QuietTransport.h"
-#include "pen/PenCommParser.h"
+#include "pen/parser/PenCommParser.h"
 
 #include <benchmark/benchmark.h>
 

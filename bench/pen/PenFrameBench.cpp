@@ -2,7 +2,7 @@
 // packet. Goals: the un-framer at 200 MB/s or more, and no allocation per packet in steady state.
 #include "AllocationCounter.h"
 
-#include "pen/PenFrame.h"
+#include "pen/wire/PenFrame.h"
 
 #include <benchmark/benchmark.h>
 

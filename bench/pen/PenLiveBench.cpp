@@ -3,8 +3,8 @@
 #include "AllocationCounter.h"
 
 #include "QuietTransport.h"
-#include "pen/PenCommParser.h"
-#include "pen/PenFrame.h"
+#include "pen/parser/PenCommParser.h"
+#include "pen/wire/PenFrame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pen/PenTransport.h"
+#include "pen/parser/PenTransport.h"
 
 namespace quorvel::bench {
 

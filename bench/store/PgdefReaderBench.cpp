@@ -1,4 +1,4 @@
-#include "store/PgdefReader.h"
+#include "store/notebooks/PgdefReader.h"
 
 #include <benchmark/benchmark.h>
 

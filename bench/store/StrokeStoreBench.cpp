@@ -10,8 +10,8 @@
 #include "platform/UserDefaults.h"
 #include "store/DBFunctionForPenData.h"
 #include "store/DBFunctionForQuorvel.h"
-#include "store/DefaultDatabase.h"
-#include "store/DotBlob.h"
+#include "store/db/DefaultDatabase.h"
+#include "store/records/DotBlob.h"
 #include "store/QuorvelDatabase.h"
 
 #include <benchmark/benchmark.h>

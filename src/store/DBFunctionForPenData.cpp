@@ -1,7 +1,7 @@
 #include "store/DBFunctionForPenData.h"
 
 #include "platform/Trace.h"
-#include "store/RectText.h"
+#include "store/records/RectText.h"
 
 #include <algorithm>
 #include <cmath>

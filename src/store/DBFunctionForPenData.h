@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ExtensionStrokeData.h"
+#include "store/records/ExtensionStrokeData.h"
 
 #include <span>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "store/ExtensionStrokeData.h"
-#include "store/NoteServerNoteData.h"
-#include "store/Objects.h"
-#include "store/StoreModels.h"
-#include "store/UserHandleData.h"
+#include "store/records/ExtensionStrokeData.h"
+#include "store/records/NoteServerNoteData.h"
+#include "store/records/Objects.h"
+#include "store/records/StoreModels.h"
+#include "store/records/UserHandleData.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "store/DBFunctionForQuorvel.h"
 
 #include "platform/Trace.h"
-#include "store/DefaultDatabase.h"
-#include "store/RectText.h"
+#include "store/db/DefaultDatabase.h"
+#include "store/records/RectText.h"
 
 #include <algorithm>
 #include <cmath>

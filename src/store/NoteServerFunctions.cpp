@@ -1,7 +1,7 @@
 #include "store/DBFunctionForQuorvel.h"
 
 #include "platform/Trace.h"
-#include "store/DefaultDatabase.h"
+#include "store/db/DefaultDatabase.h"
 
 namespace quorvel::store {
 namespace {

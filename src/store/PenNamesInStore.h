@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pen/RegisteredPenNames.h"
+#include "pen/hub/RegisteredPenNames.h"
 
 namespace quorvel::store {
 

@@ -2,10 +2,10 @@
 
 #include "platform/Paths.h"
 #include "platform/Trace.h"
-#include "store/DefaultDatabase.h"
-#include "store/MyPenListData.h"
-#include "store/Objects.h"
-#include "store/StoreModels.h"
+#include "store/db/DefaultDatabase.h"
+#include "store/records/MyPenListData.h"
+#include "store/records/Objects.h"
+#include "store/records/StoreModels.h"
 
 namespace quorvel::store {
 

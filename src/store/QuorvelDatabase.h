@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Configuration.h"
+#include "store/db/Configuration.h"
 
 #include <cstdint>
 #include <filesystem>

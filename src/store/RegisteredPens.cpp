@@ -1,7 +1,7 @@
 #include "store/RegisteredPens.h"
 
-#include "store/DefaultDatabase.h"
-#include "store/Objects.h"
+#include "store/db/DefaultDatabase.h"
+#include "store/records/Objects.h"
 
 #include "platform/Trace.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/MyPenListData.h"
+#include "store/records/MyPenListData.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "store/DBFunctionForPenData.h"
-#include "store/DefaultDatabase.h"
+#include "store/db/DefaultDatabase.h"
 
 namespace quorvel::store {
 namespace {

@@ -1,6 +1,6 @@
 #include "fakes/FakeDongle.h"
 
-#include "pen/PenFrame.h"
+#include "pen/wire/PenFrame.h"
 
 #include <algorithm>
 #include <cerrno>

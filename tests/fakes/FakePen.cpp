@@ -1,6 +1,6 @@
 #include "fakes/FakePen.h"
 
-#include "pen/PenFrame.h"
+#include "pen/wire/PenFrame.h"
 
 #include <algorithm>
 

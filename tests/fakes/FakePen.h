@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pen/Bytes.h"
-#include "pen/Cmd.h"
-#include "pen/PenCommParser.h"
-#include "pen/PenTransport.h"
+#include "pen/wire/Bytes.h"
+#include "pen/wire/Cmd.h"
+#include "pen/parser/PenCommParser.h"
+#include "pen/parser/PenTransport.h"
 #include "platform/SerialQueue.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "fakes/FakePenBehaviours.h"
 
 #include "fakes/PenPackets.h"
-#include "pen/CompressUtil.h"
+#include "pen/wire/CompressUtil.h"
 
 #include <cstring>
 

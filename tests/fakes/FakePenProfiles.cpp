@@ -1,7 +1,7 @@
 #include "fakes/FakePenProfiles.h"
 
 #include "fakes/PenPackets.h"
-#include "pen/PenTypes.h"
+#include "pen/wire/PenTypes.h"
 
 namespace quorvel::fakes {
 namespace {

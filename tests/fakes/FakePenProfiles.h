@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/FakePen.h"
-#include "pen/Bytes.h"
+#include "pen/wire/Bytes.h"
 
 #include <cstddef>
 #include <map>

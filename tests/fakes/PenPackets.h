@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pen/Bytes.h"
-#include "pen/Cmd.h"
+#include "pen/wire/Bytes.h"
+#include "pen/wire/Cmd.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pen/ZorPenDataDelegate.h"
+#include "pen/parser/ZorPenDataDelegate.h"
 
 #include <mutex>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
 namespace quorvel::store::test {
 namespace {

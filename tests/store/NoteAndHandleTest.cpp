@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
-#include "store/GoogleAccountUserHandleJson.h"
+#include "store/records/GoogleAccountUserHandleJson.h"
 
 namespace quorvel::store::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "store/DBFunctionForPenData.h"
-#include "store/DotBlob.h"
-#include "store/RectText.h"
+#include "store/records/DotBlob.h"
+#include "store/records/RectText.h"
 
 #include <gtest/gtest.h>
 

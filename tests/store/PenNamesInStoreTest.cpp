@@ -1,7 +1,7 @@
 #include "store/PenNamesInStore.h"
 #include "store/RegisteredPens.h"
 
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "store/RegisteredPens.h"
 
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "StoreTestSupport.h"
+#include "store/StoreTestSupport.h"
 
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "store/DBFunctionForQuorvel.h"
-#include "store/DefaultDatabase.h"
+#include "store/db/DefaultDatabase.h"
 #include "store/QuorvelDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "store/StoreFixture.h"
 
 #include "store/DBFunctionForPenData.h"
 

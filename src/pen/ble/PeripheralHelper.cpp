@@ -1,7 +1,7 @@
 #include "pen/ble/PeripheralHelper.h"
 
-#include "pen/Cmd.h"
-#include "pen/PenFrame.h"
+#include "pen/wire/Cmd.h"
+#include "pen/wire/PenFrame.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/CentralPort.h"
 #include "pen/ble/PenGattIdentifiers.h"

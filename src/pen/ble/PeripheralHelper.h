@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pen/PenCommParser.h"
-#include "pen/PenLink.h"
-#include "pen/PenTransport.h"
-#include "pen/ProfileError.h"
+#include "pen/parser/PenCommParser.h"
+#include "pen/parser/PenLink.h"
+#include "pen/parser/PenTransport.h"
+#include "pen/wire/ProfileError.h"
 #include "pen/ble/PenAdvertisementStruct.h"
 #include "pen/ble/PeripheralPort.h"
 #include "platform/Clock.h"

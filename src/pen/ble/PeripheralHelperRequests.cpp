@@ -1,6 +1,6 @@
 #include "pen/ble/PeripheralHelper.h"
 
-#include "pen/ProfileOperations.h"
+#include "pen/hub/ProfileOperations.h"
 #include "platform/Trace.h"
 
 namespace quorvel::pen::ble {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pen/Bytes.h"
-#include "pen/Dot.h"
+#include "pen/wire/Bytes.h"
+#include "pen/wire/Dot.h"
 #include "pen/dongle/HIDRecords.h"
 
 #include <array>

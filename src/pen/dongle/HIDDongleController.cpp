@@ -1,6 +1,6 @@
 #include "pen/dongle/HIDDongleController.h"
 
-#include "pen/PenFrame.h"
+#include "pen/wire/PenFrame.h"
 #include "pen/dongle/HIDCMD.h"
 #include "pen/dongle/SerialLine.h"
 #include "platform/MainQueue.h"

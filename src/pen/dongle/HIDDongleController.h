@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pen/AnswerRecords.h"
-#include "pen/Bytes.h"
-#include "pen/Dot.h"
-#include "pen/PenCommParser.h"
-#include "pen/PenTransport.h"
-#include "pen/ZorPenDataDelegate.h"
+#include "pen/wire/AnswerRecords.h"
+#include "pen/wire/Bytes.h"
+#include "pen/wire/Dot.h"
+#include "pen/parser/PenCommParser.h"
+#include "pen/parser/PenTransport.h"
+#include "pen/parser/ZorPenDataDelegate.h"
 #include "pen/dongle/HIDCommandParser.h"
 #include "pen/dongle/HIDRecords.h"
 #include "pen/dongle/USBDevice.h"

@@ -1,6 +1,6 @@
 #include "pen/dongle/HIDRecords.h"
 
-#include "pen/Dot.h"
+#include "pen/wire/Dot.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pen/Bytes.h"
+#include "pen/wire/Bytes.h"
 
 #include <cstddef>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "pen/ble/FakeBluetooth.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "pen/ble/RecordingConnectDelegate.h"
-#include "pen/PenFrame.h"
-#include "pen/PenRequests.h"
+#include "pen/wire/PenFrame.h"
+#include "pen/parser/PenRequests.h"
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingPenDelegate.h"
 

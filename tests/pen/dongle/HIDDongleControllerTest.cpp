@@ -4,8 +4,8 @@
 #include "WaitUntil.h"
 #include "fakes/FakeDongle.h"
 #include "fakes/RecordingPenDelegate.h"
-#include "pen/PenFrame.h"
-#include "pen/PenRequests.h"
+#include "pen/wire/PenFrame.h"
+#include "pen/parser/PenRequests.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "pen/hub/ClosureSlot.h"
+#include "pen/hub/PenHubShell.h"
+#include "pen/parser/PenLink.h"
+#include "pen/parser/ZorPenDataDelegate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::pen {
+
+class PenProfileHelper;
+
+// Where the pen link meets the rest of the program: the connected pens by MAC address, and the
+// closures through which their dots and messages reach the views. Every pen's parser reports here.
+//
+// A pen's dots, hover dots and stored-note data pass only after that pen's PEN_AUTHORIZED; before
+// it only its password, settings and authorisation messages do. Its authorisation ends when it
+// disconnects or another transport is registered under its MAC address.
+class ZorPenHelper final : public ZorPenDataDelegate, public std::enable_shared_from_this<ZorPenHelper> {
+public:
+    using Controller = std::shared_ptr<PenTransport>;
+
+    static const std::shared_ptr<ZorPenHelper>& shared();
+    explicit ZorPenHelper(std::shared_ptr<PenHubShell> shell = nullptr,
+                          std::shared_ptr<PenProfileHelper> profiles = nullptr);
+
+    // The shell installs its services once at start; until then low battery shows nothing.
+    void setShell(std::shared_ptr<PenHubShell> shell);
+    // The shell's services for the program's other alerts; none before the shell installs them.
+    std::shared_ptr<PenHubShell> shell() const;
+
+    // Makes the pen the most recent one and its parser report here; replaces an earlier entry
+    // under the MAC address. Entries are never removed.
+    void registerPen(const std::string& macAddress, PenLink link);
+    // The pen's link went down: its authorisation ends.
+    void penDisconnected(std::string_view macAddress);
+
+    std::map<std::string, PenLink, std::less<>> pensDict() const;
+    std::optional<PenLink> penForMacAddress(std::string_view macAddress) const;
+    std::optional<PenLink> pen() const;
+    bool isAuthorized(const Controller& controller) const;
+
+    int maxPressure() const { return maxPressure_.load(); }
+    int passwordRetryCount() const { return passwordRetryCount_.load(); }
+    bool isCalibrationMode() const { return isCalibrationMode_.load(); }
+    void setCalibrationMode(bool on) { isCalibrationMode_.store(on); }
+    // Dongle pens by their dongle's number; nothing in the program adds one yet.
+    std::map<std::uint32_t, PenLink> connectedHIDDict() const;
+    void addConnectedHID(std::uint32_t id, PenLink link);
+    void clearConnectedHIDDict();
+
+    ClosureSlot<bool, PenConnectingType, const Controller&> penAuthorizedDelegate;
+    ClosureSlot<const PenSettingStruct&> penSettingDelegate;
+    ClosureSlot<const Dot&, PenConnectingType, const Controller&> dotDelegate;
+    ClosureSlot<bool> passwordChangeDelegate;
+    ClosureSlot<const OfflineNoteList&, const std::string&> offlinenoteDelegate;
+    ClosureSlot<const OfflinePageList&, const std::string&> offlinepageDelegate;
+    ClosureSlot<const OffLineData&> offlinedataDelegate;
+    ClosureSlot<float> offlinestatusDelegate;
+    ClosureSlot<bool> fwUpdateSuccessDelegate;
+    ClosureSlot<float> penFWUpgradePerDelegate;
+    ClosureSlot<const Dot&, PenConnectingType, const Controller&> hoverDelegate;
+
+    void penDot(const Dot& dot, PenConnectingType connectingType, const Controller& controller) override;
+    void handlePenMessage(const ZorPenMessage& message, PenConnectingType connectingType,
+                          const Controller& controller) override;
+    void penHoverDot(const Dot& dot, PenConnectingType connectingType, const Controller& controller) override;
+
+private:
+    struct AuthorizedPen {
+        std::weak_ptr<PenTransport> transport;
+        std::string macAddress;
+    };
+
+    // The registered (or dongle) link whose transport is this controller.
+    std::optional<PenLink> linkOf(const Controller& controller) const;
+    void dropAuthorizationLocked(std::string_view macAddress);
+    void authorize(const Controller& controller);
+    void handleLowBattery(int level);
+    void handleAuthorized(PenConnectingType connectingType, const Controller& controller);
+
+    std::shared_ptr<PenProfileHelper> profiles_;
+    std::atomic<int> maxPressure_{255};
+    std::atomic<int> passwordRetryCount_{0};
+    std::atomic<bool> isCalibrationMode_{false};
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<PenHubShell> shell_;
+    std::map<std::string, PenLink, std::less<>> pensDict_;
+    std::optional<PenLink> pen_;
+    std::map<std::uint32_t, PenLink> connectedHIDDict_;
+    std::vector<AuthorizedPen> authorized_;
+};
+
+} // namespace quorvel::pen

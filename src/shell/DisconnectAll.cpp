@@ -1,0 +1,62 @@
+#include "shell/DisconnectAll.h"
+
+#include "store/RegisteredPens.h"
+
+#include "pen/dongle/HIDDongleController.h"
+#include "platform/MainQueue.h"
+#include "platform/Trace.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace quorvel::store {
+namespace {
+using platform::trace;
+
+void showAllPenDisconnectedAlert(pen::ZorPenHelper& hub)
+{
+    auto shell = hub.shell();
+    if (!shell) {
+        trace("All pens disconnected alert: no shell... return");
+        return;
+    }
+    platform::postToMain([shell = std::move(shell)] {
+        shell->showAlert(shell->localizedString("Dialog_allPenDisconnected"));
+    });
+}
+} // namespace
+
+void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub)
+{
+    trace("========== DisconnectAllPen ==========");
+    const auto macs = getConnectedPenMacList(account);
+    if (macs.empty())
+        return;
+    for (const auto& mac : macs) {
+        trace("disconnectedPen : " + mac);
+        if (const auto link = hub.penForMacAddress(mac); link && link->transport)
+            link->transport->disconnect();
+        // Every account's flags, once per pen: the accounts share the machine's pens.
+        setAllPenDisconnected();
+    }
+    showAllPenDisconnectedAlert(hub);
+}
+
+void DisconnectAllHID(pen::ZorPenHelper& hub)
+{
+    trace("========== DisconnectAllHID ==========");
+    std::cout << "DisconnectAllHID: disconnecting the pen of every dongle" << std::endl;
+    for (const auto& [port, link] : hub.connectedHIDDict()) {
+        std::cout << "DisconnectAllHID: dongle " << port << std::endl;
+        const auto controller = std::dynamic_pointer_cast<pen::dongle::HIDDongleController>(link.transport);
+        if (!controller)
+            continue;
+        // Sends the dongle's pen-disconnect request and forgets the pen and its state.
+        controller->disconnectPen();
+        controller->closeSerialPort();
+    }
+    hub.clearConnectedHIDDict();
+}
+
+} // namespace quorvel::store

@@ -1,0 +1,149 @@
+#include "store/files/FileManagerHelper.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Trace.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+using quorvel::platform::trace;
+
+namespace quorvel::store {
+namespace {
+// Also true for a symbolic link, dangling or not: the link is the item that lies on the volume.
+bool itemExists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+bool isHidden(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
+template <typename Item>
+std::string listText(const std::vector<Item>& items)
+{
+    std::string text;
+    for (const Item& item : items)
+        text += (text.empty() ? "" : ", ") + std::string(item);
+    return "[" + text + "]";
+}
+} // namespace
+
+FileManagerHelper& FileManagerHelper::shared()
+{
+    static FileManagerHelper helper;
+    return helper;
+}
+
+std::vector<fs::path> FileManagerHelper::tavoDirectories(const fs::path& volume)
+{
+    return {volume / "REC", volume / "PEN_DATA"};
+}
+
+void FileManagerHelper::removeTavoStorage(const fs::path& folder) const
+{
+    if (!itemExists(folder))
+        return;
+    trace(folder.string() + " is exist... remove");
+    // remove_all never follows a symbolic link: a link is removed, what it points to is kept,
+    // so a wipe cannot reach outside the volume.
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (error)
+        trace("remove tavo storage error: " + error.message());
+}
+
+void FileManagerHelper::removeFile(const fs::path& item) const
+{
+    trace("=====> Remove File");
+    std::error_code error;
+    const auto removed = fs::remove_all(item, error);
+    if (!error && removed == 0)
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (error)
+        trace("removeFileError: " + error.message());
+    else
+        trace("Remove file at: " + item.string());
+}
+
+bool FileManagerHelper::isTavoDirectoryEmpty(const fs::path& volume) const
+{
+    const auto folders = tavoDirectories(volume);
+    trace("isTavoDirectoryEmpty > tavoDirectoryURLs:", listText(folders));
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+        for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+            const fs::path path = walk->path();
+            std::error_code statusError;
+            const fs::file_status status = fs::status(path, statusError);
+            if (!fs::exists(status)) {
+                trace("File does not exist");
+                continue;
+            }
+            const bool directory = fs::is_directory(status);
+            trace(path.string() + ": " + (directory ? "is Directory" : "is File"));
+            if (!directory) {
+                trace("is File! Directory is not empty");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void FileManagerHelper::initTavoDirectory(const fs::path& volume) const
+{
+    bool removed = true;
+    for (const fs::path& folder : tavoDirectories(volume)) {
+        removeTavoStorage(folder);
+        removed = removed && !itemExists(folder);
+    }
+    trace("Successfully init TAVO directory");
+    // The observer tells the user when the wipe left something behind.
+    platform::NotificationCenter::defaultCenter().post(TavoDataInitialized,
+                                                       {{std::string(TavoDataRemovedKey), removed}});
+}
+
+void FileManagerHelper::createDirectoryIfNeeded(const fs::path& folder) const
+{
+    std::error_code error;
+    if (fs::exists(folder, error))
+        return;
+    trace("Folder is Not Exist... createDirectory: " + folder.string());
+    fs::create_directories(folder, error);
+    if (error)
+        trace("createDirectory fail... error: " + error.message());
+}
+
+std::vector<std::string> FileManagerHelper::audioContentsOfDirectory(const fs::path& folder) const
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        const fs::path& path = walk->path();
+        if (isHidden(path)) {
+            walk.disable_recursion_pending();
+            continue;
+        }
+        // A link is not a regular file itself, so a link to a recording is not listed.
+        std::error_code readError;
+        const bool regular = walk->is_regular_file(readError) && !walk->is_symlink(readError);
+        const auto size = regular ? walk->file_size(readError) : 0;
+        if (readError) {
+            trace("audioContentsOfDirectory fileURL: " + path.string() + ", error: " + readError.message());
+            continue;
+        }
+        if (regular && size > 0 && path.extension() == ".m4a")
+            names.push_back(path.filename().string());
+    }
+    trace(listText(names));
+    return names;
+}
+
+} // namespace quorvel::store

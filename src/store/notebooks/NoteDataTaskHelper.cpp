@@ -1,0 +1,262 @@
+#include "store/notebooks/NoteDataTaskHelper.h"
+
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/SerialQueue.h"
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "store/DBFunctionForQuorvel.h"
+#include "store/notebooks/NetworkReplies.h"
+#include "store/notebooks/NoteServerData.h"
+#include "store/notebooks/PgdefReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <chrono>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using quorvel::platform::trace;
+
+namespace quorvel::store {
+
+namespace {
+
+constexpr int kRequestTimeoutMs = 60'000;
+constexpr std::string_view kNoteAttributesPath = "/v1/notebooks/attributes?device=ios";
+constexpr const char* kDownloadTrace = "downloadNoteZipFile(atURL:toURL:)";
+
+void report(const NoteDataTaskHelper::Done& done, bool succeeded)
+{
+    if (done)
+        platform::postToMain([done, succeeded] { done(succeeded); });
+}
+
+void removeQuietly(const fs::path& path)
+{
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+// Runs on the package queue: the archive beside the package folder, the unpacking, the check read.
+bool storePackage(const fs::path& body, const fs::path& toURL, const UnzipLimits& limits)
+{
+    const fs::path archive = notePackageArchivePath(toURL);
+    std::error_code error;
+    fs::create_directories(archive.parent_path(), error);
+    // A left-over archive from an earlier failure is replaced, so it cannot block every retry.
+    if (!error)
+        fs::remove(archive, error);
+    if (!error)
+        fs::copy_file(body, archive, error);
+    removeQuietly(body);
+    if (error) {
+        trace(std::string(kDownloadTrace) + " note data download error : " + error.message());
+        return false;
+    }
+    trace("Copy finished");
+    const bool unpacked = unzipNoteFile(archive, toURL, limits);
+    const bool readable = readPgdefFile(toURL / kPgdefEntryName).has_value();
+    return unpacked && readable;
+}
+
+} // namespace
+
+std::string noteServerURLString(const platform::UserDefaults& defaults)
+{
+    std::string address = defaults.stringForKey(kNoteServerAddressKey).value_or(std::string(kDefaultNoteServerAddress));
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address + std::string(kNoteAttributesPath);
+}
+
+NoteDataTaskHelper& NoteDataTaskHelper::shared()
+{
+    static NoteDataTaskHelper helper;
+    // The network objects must go before the application does.
+    static const bool cleanup = [] {
+        qAddPostRoutine([] { helper.network_.reset(); });
+        return true;
+    }();
+    (void)cleanup;
+    return helper;
+}
+
+NoteDataTaskHelper::NoteDataTaskHelper() : NoteDataTaskHelper(Config{}) {}
+
+NoteDataTaskHelper::NoteDataTaskHelper(Config config)
+    : config_(std::move(config)), packageQueue_(std::make_unique<platform::SerialQueue>("noteData_queue"))
+{
+}
+
+NoteDataTaskHelper::~NoteDataTaskHelper() = default;
+
+QNetworkAccessManager& NoteDataTaskHelper::network()
+{
+    if (!network_)
+        network_ = std::make_unique<QNetworkAccessManager>();
+    return *network_;
+}
+
+platform::UserDefaults& NoteDataTaskHelper::defaults() const
+{
+    return config_.defaults ? *config_.defaults : *platform::UserDefaults::standard();
+}
+
+const platform::Clock& NoteDataTaskHelper::clock() const
+{
+    return config_.clock ? *config_.clock : platform::SystemClock::shared();
+}
+
+void NoteDataTaskHelper::waitUntilIdle()
+{
+    packageQueue_->waitUntilIdle();
+}
+
+void NoteDataTaskHelper::getNoteDataFromNoteServer(Done done)
+{
+    const QUrl url(QString::fromStdString(noteServerURLString(defaults())));
+    if (!isWebUrl(url)) {
+        trace("getNoteDataFromNoteServer error : not a web address: " + url.toString().toStdString());
+        report(done, false);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kRequestTimeoutMs);
+    QNetworkReply* reply = network().get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done] {
+        reply->deleteLater();
+        finishNoteList(*reply, done);
+    });
+}
+
+void NoteDataTaskHelper::finishNoteList(QNetworkReply& reply, Done done)
+{
+    if (isTransportError(reply)) {
+        trace("getNoteDataFromNoteServer error : " + reply.errorString().toStdString());
+        report(done, false);
+        return;
+    }
+    // The status is not looked at: any complete answer in the list's form is the list.
+    const QByteArray body = reply.readAll();
+    std::string error;
+    const auto data = decodeNoteServerData(std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
+                                           &error);
+    if (!data) {
+        trace("getNoteDataFromNoteServer undecodable reply: " + error);
+        report(done, false);
+        return;
+    }
+    std::cout << "noteServerData: " << nlohmann::json(*data).dump() << std::endl;
+    report(done, saveNoteServerNoteData(*data));
+}
+
+bool NoteDataTaskHelper::saveNoteServerNoteData(const NoteServerData& data)
+{
+    // The list replaces the stored one whole: records are keyed by position, and one left over
+    // from a longer list would answer lookups with another notebook's title and package.
+    // An empty list stores nothing and keeps what is stored.
+    const auto notes = noteServerNoteDataList(data);
+    if (!notes.empty() && !replaceNoteServerNoteData(notes))
+        return false;  // no date, so the next start asks again
+    defaults().set(kNoteDataLastUpdatedDateKey, clock().now());
+    defaults().synchronize();
+    return true;
+}
+
+bool NoteDataTaskHelper::isNoteDataSavedToday() const
+{
+    const auto saved = defaults().dateForKey(kNoteDataLastUpdatedDateKey);
+    // System-clock time counts from midnight UTC, so whole days are UTC calendar days.
+    using std::chrono::days;
+    return saved && std::chrono::floor<days>(*saved) == std::chrono::floor<days>(clock().now());
+}
+
+void NoteDataTaskHelper::refreshNoteDataIfNeeded(Done done)
+{
+    if (isNoteDataSavedToday() && isNoteServerNoteDataExist())
+        return;
+    getNoteDataFromNoteServer(std::move(done));
+}
+
+void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& toURL, Done done)
+{
+    // Links come from the server; only the web's own schemes are fetched.
+    if (!isWebUrl(atURL)) {
+        trace(std::string(kDownloadTrace) + " refused link: " + atURL.toString().toStdString());
+        report(done, false);
+        return;
+    }
+    // The body goes to a temporary file as it arrives, as large packages would not fit in memory.
+    struct Body {
+        QTemporaryFile file;
+        bool failed = false;
+    };
+    auto body = std::make_shared<Body>();
+    body->file.setAutoRemove(false);
+    if (!body->file.open()) {
+        trace(std::string(kDownloadTrace) + " download task error: " + body->file.errorString().toStdString());
+        report(done, false);
+        return;
+    }
+
+    QNetworkRequest request(atURL);
+    request.setTransferTimeout(kRequestTimeoutMs);
+    QNetworkReply* reply = network().get(request);
+    const auto keep = [reply, body] {
+        if (body->file.write(reply->readAll()) < 0)
+            body->failed = true;
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, keep);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, body, keep, toURL, done] {
+        reply->deleteLater();
+        keep();
+        const bool written = !body->failed && body->file.flush();
+        const fs::path bodyPath = body->file.fileName().toStdString();
+        body->file.close();
+        if (!written) {
+            removeQuietly(bodyPath);
+            trace(std::string(kDownloadTrace) + " download task error: " + body->file.errorString().toStdString());
+            report(done, false);
+            return;
+        }
+        finishDownload(*reply, bodyPath, toURL, done);
+    });
+}
+
+void NoteDataTaskHelper::finishDownload(QNetworkReply& reply, const fs::path& body, const fs::path& toURL,
+                                        Done done)
+{
+    if (isTransportError(reply)) {
+        removeQuietly(body);
+        trace(std::string(kDownloadTrace) + " download task error: " + reply.errorString().toStdString());
+        report(done, false);
+        return;
+    }
+    const auto status = httpStatus(reply);
+    if (!status) {
+        removeQuietly(body);
+        report(done, false);
+        return;
+    }
+    trace(std::string(kDownloadTrace) + " httpResponse statusCode: " + std::to_string(*status));
+    if (*status != 200) {
+        removeQuietly(body);
+        trace(std::string(kDownloadTrace) + " undefined statusCode: " + std::to_string(*status));
+        report(done, false);
+        return;
+    }
+    packageQueue_->post([body, toURL, limits = config_.unzipLimits, done] {
+        report(done, storePackage(body, toURL, limits));
+    });
+}
+
+} // namespace quorvel::store

@@ -1,0 +1,137 @@
+#include "store/notebooks/NoteDataTaskHelper.h"
+
+#include "store/QtTestSupport.h"
+#include "store/StoreTestSupport.h"
+#include "store/ZipTestSupport.h"
+#include "fakes/FakeHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace fs = std::filesystem;
+using namespace quorvel::store;
+using namespace quorvel::store::test;
+using quorvel::fakes::FakeHttpResponse;
+using quorvel::fakes::FakeHttpServer;
+
+namespace {
+
+const std::string kPgdef = "<pgdef version='1'><book><section>3</section></book></pgdef>";
+
+class NotePackageDownload : public ::testing::Test {
+protected:
+    // The server and the network objects need the application's event loop from their start.
+    static void SetUpTestSuite() { testApplication(); }
+
+    QByteArray package(const std::vector<ZipEntry>& entries)
+    {
+        const fs::path path = temp_.path() / "made.zip";
+        EXPECT_TRUE(makeZip(path, entries));
+        const std::string bytes = readBytes(path);
+        fs::remove(path);
+        return QByteArray::fromStdString(bytes);
+    }
+
+    // Downloads and waits for the end of the archive work; answers whether the package is in place.
+    std::optional<bool> download(const QUrl& url)
+    {
+        std::optional<bool> result;
+        helper_.downloadNoteZipFile(url, folder(), [&](bool succeeded) { result = succeeded; });
+        runUntil([&] { return result.has_value(); });
+        return result;
+    }
+
+    fs::path notebooks() const { return temp_.path() / "NoteData"; }
+    fs::path folder() const { return notebooks() / "3_27_611"; }
+    std::vector<fs::path> itemsInNotebooks() const
+    {
+        std::vector<fs::path> items;
+        std::error_code ignored;
+        for (const auto& item : fs::directory_iterator(notebooks(), ignored))
+            items.push_back(item.path().filename());
+        return items;
+    }
+
+    TempDir temp_;
+    FakeHttpServer server_;
+    NoteDataTaskHelper helper_;
+};
+
+} // namespace
+
+TEST_F(NotePackageDownload, GoodPackageBecomesItsFolderWithTheDefinitionReadable)
+{
+    server_.respond("/packages/3_27_611.zip",
+                    {200, package({{"note_570.pgdef", kPgdef}, {"note_570.pdf", "%PDF"}, {"cover.png", "png"}})});
+    TraceLines trace;
+
+    EXPECT_EQ(download(server_.url("/packages/3_27_611.zip")), true);
+
+    EXPECT_EQ(readBytes(folder() / "note_570.pgdef"), kPgdef);
+    EXPECT_EQ(readBytes(folder() / "cover.png"), "png");
+    EXPECT_EQ(itemsInNotebooks(), std::vector<fs::path>{"3_27_611"});
+    EXPECT_TRUE(trace.contains("downloadNoteZipFile(atURL:toURL:) httpResponse statusCode: 200"));
+    EXPECT_TRUE(trace.contains("Unzipping Finished"));
+    EXPECT_FALSE(trace.contains("Failed to read PgdefString"));
+}
+
+TEST_F(NotePackageDownload, PackageWithoutADefinitionUnpacksButIsNotReadable)
+{
+    server_.respond("/p.zip", {200, package({{"other.pgdef", kPgdef}})});
+    TraceLines trace;
+
+    EXPECT_EQ(download(server_.url("/p.zip")), false);
+
+    EXPECT_TRUE(fs::exists(folder() / "other.pgdef"));
+    EXPECT_EQ(itemsInNotebooks(), std::vector<fs::path>{"3_27_611"});
+    EXPECT_TRUE(trace.contains("Failed to read PgdefString:"));
+}
+
+TEST_F(NotePackageDownload, AnswersOtherThan200WriteNothing)
+{
+    const QByteArray good = package({{"note_570.pgdef", kPgdef}});
+    for (const int status : {404, 304, 206, 500}) {
+        SCOPED_TRACE(status);
+        server_.respond("/p.zip", {status, status == 304 ? QByteArray() : good});
+        EXPECT_EQ(download(server_.url("/p.zip")), false);
+        EXPECT_TRUE(itemsInNotebooks().empty());
+    }
+}
+
+TEST_F(NotePackageDownload, CutOffBodyWritesNothing)
+{
+    const QByteArray good = package({{"note_570.pgdef", kPgdef}});
+    server_.respond("/p.zip", {200, good, good.size() / 2});
+
+    EXPECT_EQ(download(server_.url("/p.zip")), false);
+    EXPECT_TRUE(itemsInNotebooks().empty());
+}
+
+TEST_F(NotePackageDownload, BadChecksumLeavesNoFolderAndDoesNotBlockARetry)
+{
+    const fs::path spoiled = temp_.path() / "spoiled.zip";
+    ASSERT_TRUE(makeZip(spoiled, {{"note_570.pgdef", kPgdef}, {"note_570.pdf", "%PDF page backgrounds"}}));
+    ASSERT_TRUE(spoilEntry(spoiled, "page backgrounds"));
+    server_.respond("/p.zip", {200, QByteArray::fromStdString(readBytes(spoiled))});
+
+    EXPECT_EQ(download(server_.url("/p.zip")), false);
+    EXPECT_FALSE(fs::exists(folder()));
+
+    server_.respond("/p.zip", {200, package({{"note_570.pgdef", kPgdef}, {"note_570.pdf", "%PDF"}})});
+    EXPECT_EQ(download(server_.url("/p.zip")), true);
+    EXPECT_EQ(readBytes(folder() / "note_570.pdf"), "%PDF");
+    EXPECT_EQ(itemsInNotebooks(), std::vector<fs::path>{"3_27_611"});
+}
+
+TEST_F(NotePackageDownload, OnlyWebLinksAreFetched)
+{
+    writeFile(temp_.path() / "local.zip", package({{"note_570.pgdef", kPgdef}}).toStdString());
+    for (const QString& link : {QString::fromStdString("file://" + (temp_.path() / "local.zip").string()),
+                                QString("ftp://127.0.0.1/p.zip"), QString("data:application/zip;base64,UEsFBg==")}) {
+        SCOPED_TRACE(link.toStdString());
+        EXPECT_EQ(download(QUrl(link)), false);
+    }
+    EXPECT_TRUE(itemsInNotebooks().empty());
+    EXPECT_TRUE(server_.requests().isEmpty());
+}

@@ -1,0 +1,185 @@
+#include "store/notebooks/NoteDataTaskHelper.h"
+
+#include "store/NoteServerJson.h"
+#include "store/QtTestSupport.h"
+#include "store/StoreFixture.h"
+#include "fakes/FakeHttpServer.h"
+#include "platform/Clock.h"
+
+#include <QTcpServer>
+
+#include <chrono>
+
+using namespace quorvel::store;
+using namespace quorvel::store::test;
+using quorvel::fakes::FakeHttpResponse;
+using quorvel::fakes::FakeHttpServer;
+using quorvel::platform::ManualScheduler;
+using quorvel::platform::Timestamp;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kEndpoint = "/v1/notebooks/attributes?device=ios";
+// 2023-11-14 22:13:20 UTC
+const Timestamp kNow{std::chrono::seconds(1'700'000'000)};
+
+// The standard user defaults (each test gets fresh ones) and a virtual clock.
+NoteDataTaskHelper::Config configWith(const ManualScheduler& clock)
+{
+    NoteDataTaskHelper::Config config;
+    config.clock = &clock;
+    return config;
+}
+
+class NoteListRefresh : public StoreTest {
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        defaults().set(kNoteServerAddressKey, "http://127.0.0.1:" + std::to_string(server_.port()));
+    }
+
+    static quorvel::platform::UserDefaults& defaults() { return *quorvel::platform::UserDefaults::standard(); }
+
+    // Serves the body and runs one refresh to its end; answers whether the list was stored.
+    std::optional<bool> refresh(FakeHttpResponse response)
+    {
+        server_.respond(kEndpoint, std::move(response));
+        std::optional<bool> stored;
+        helper_.getNoteDataFromNoteServer([&](bool succeeded) { stored = succeeded; });
+        runUntil([&] { return stored.has_value(); });
+        return stored;
+    }
+
+    static QByteArray list(int count, const std::string& prefix)
+    {
+        std::vector<std::string> notebooks;
+        for (int i = 0; i < count; ++i)
+            notebooks.push_back(noteAttributeJson(3, 27, 600 + i, prefix + std::to_string(i)));
+        return QByteArray::fromStdString(noteServerJson(notebooks));
+    }
+
+    std::vector<NoteServerNoteData> stored() { return objects<NoteServerNoteData>(database()).sorted("noteNumber").list(); }
+    static std::optional<Timestamp> savedDate() { return defaults().dateForKey(kNoteDataLastUpdatedDateKey); }
+
+    FakeHttpServer server_;
+    ManualScheduler clock_{kNow};
+    NoteDataTaskHelper helper_{configWith(clock_)};
+};
+
+} // namespace
+
+TEST_F(NoteListRefresh, AShorterListReplacesTheLongerOneWhole)
+{
+    EXPECT_EQ(refresh({200, list(5, "old")}), true);
+    EXPECT_EQ(stored().size(), 5u);
+    EXPECT_EQ(server_.requests(), QList<QByteArray>{"GET " + kEndpoint.toUtf8() + " HTTP/1.1"});
+
+    clock_.advance(1h);
+    EXPECT_EQ(refresh({200, list(3, "new")}), true);
+
+    const auto notes = stored();
+    ASSERT_EQ(notes.size(), 3u);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].noteNumber, static_cast<std::int64_t>(i));
+        EXPECT_EQ(notes[i].title, "new" + std::to_string(i));
+    }
+    EXPECT_EQ(getNoteTitle(3, 27, 604), "UNKNOWN") << "no notebook of the old list answers a lookup";
+    EXPECT_EQ(savedDate(), kNow + 1h);
+}
+
+TEST_F(NoteListRefresh, AnEmptyListStoresNothingAndSetsTheDate)
+{
+    ASSERT_EQ(refresh({200, list(2, "kept")}), true);
+    clock_.advance(1h);
+
+    EXPECT_EQ(refresh({200, list(0, "")}), true);
+
+    EXPECT_EQ(stored().size(), 2u);
+    EXPECT_EQ(savedDate(), kNow + 1h);
+}
+
+TEST_F(NoteListRefresh, AnUndecodableReplyChangesNothingAndSetsNoDate)
+{
+    ASSERT_EQ(refresh({200, list(2, "kept")}), true);
+    clock_.advance(1h);
+    const std::string lacking = noteServerJson({noteAttributeJson(3, 27, 600, "a"), R"({"title":"no other keys"})"});
+
+    for (const FakeHttpResponse& reply : {FakeHttpResponse{200, QByteArray::fromStdString(lacking)},
+                                          FakeHttpResponse{404, "<html>not found</html>"},
+                                          FakeHttpResponse{200, ""}}) {
+        SCOPED_TRACE(reply.body.toStdString());
+        EXPECT_EQ(refresh(reply), false);
+        EXPECT_EQ(stored().size(), 2u);
+        EXPECT_EQ(stored()[0].title, "kept0");
+        EXPECT_EQ(savedDate(), kNow);
+    }
+}
+
+TEST_F(NoteListRefresh, TheStatusIsNotLookedAtWhenTheBodyIsAList)
+{
+    EXPECT_EQ(refresh({500, list(1, "despite")}), true);
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored()[0].title, "despite0");
+}
+
+TEST_F(NoteListRefresh, NoAnswerStoresNothing)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const auto port = closed.serverPort();
+    closed.close();
+    defaults().set(kNoteServerAddressKey, "http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(refresh({}), false);
+
+    defaults().set(kNoteServerAddressKey, "http://127.0.0.1:" + std::to_string(server_.port()));
+    const QByteArray body = list(2, "cut");
+    EXPECT_EQ(refresh({200, body, body.size() / 2}), false);
+
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(savedDate());
+}
+
+TEST_F(NoteListRefresh, SavedTodayFollowsTheUtcCalendarAroundMidnight)
+{
+    const Timestamp midnight{std::chrono::floor<std::chrono::days>(kNow) + 24h};
+    const auto savedAt = [&](Timestamp saved, Timestamp now) {
+        defaults().set(kNoteDataLastUpdatedDateKey, saved);
+        ManualScheduler clock{now};
+        return NoteDataTaskHelper(configWith(clock)).isNoteDataSavedToday();
+    };
+    EXPECT_TRUE(savedAt(midnight - 1ms, midnight - 1ms));
+    EXPECT_TRUE(savedAt(midnight - 24h, midnight - 1ms));
+    EXPECT_FALSE(savedAt(midnight - 1ms, midnight));
+    EXPECT_FALSE(savedAt(midnight - 24h - 1ms, midnight - 1ms));
+    EXPECT_TRUE(savedAt(midnight, midnight + 24h - 1ms));
+    defaults().remove(kNoteDataLastUpdatedDateKey);
+    EXPECT_FALSE(helper_.isNoteDataSavedToday());
+}
+
+TEST_F(NoteListRefresh, StartUpRefreshSkipsOnlyWhenTodaysListIsStored)
+{
+    server_.respond(kEndpoint, {200, list(1, "daily")});
+    std::optional<bool> stored;
+    helper_.refreshNoteDataIfNeeded([&](bool succeeded) { stored = succeeded; });
+    ASSERT_TRUE(runUntil([&] { return stored.has_value(); }));
+    EXPECT_EQ(server_.requests().size(), 1);
+
+    helper_.refreshNoteDataIfNeeded();  // saved today, records stored: nothing to ask
+    clock_.advance(24h);
+    stored.reset();
+    helper_.refreshNoteDataIfNeeded([&](bool succeeded) { stored = succeeded; });
+    ASSERT_TRUE(runUntil([&] { return stored.has_value(); }));
+    EXPECT_EQ(server_.requests().size(), 2);
+}
+
+TEST(NoteServerAddress, DefaultsToTheServiceOverHttpsAndFollowsTheSetting)
+{
+    quorvel::platform::InMemoryUserDefaults defaults;
+    EXPECT_EQ(noteServerURLString(defaults), "https://note.quorvel.app/v1/notebooks/attributes?device=ios");
+    defaults.set(kNoteServerAddressKey, std::string("http://10.0.0.2:8080/"));
+    EXPECT_EQ(noteServerURLString(defaults), "http://10.0.0.2:8080/v1/notebooks/attributes?device=ios");
+}
