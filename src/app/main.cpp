@@ -1,5 +1,5 @@
-#include "platform/QtMainDispatcher.h"
-#include "platform/SettingsUserDefaults.h"
+#include "shell/Alerts.h"
+#include "shell/ShellServices.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -7,15 +7,13 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
-
-    quorvel::platform::installQtMainDispatcher();
-    quorvel::platform::UserDefaults::setStandard(std::make_shared<quorvel::platform::SettingsUserDefaults>());
+    quorvel::shell::installShellServices();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quorvel"));
     window.resize(960, 640);
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    quorvel::shell::alerts().closeDeliveredNotifications();
+    return status;
 }

@@ -1,6 +1,10 @@
 #include "platform/SettingsUserDefaults.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QByteArray>
+
+#include <filesystem>
 
 namespace quorvel::platform {
 namespace {
@@ -15,11 +19,24 @@ struct Overloaded : Ts... {
 };
 } // namespace
 
-SettingsUserDefaults::SettingsUserDefaults() = default;
+SettingsUserDefaults::SettingsUserDefaults()
+{
+    makeFilePrivate();
+}
 
 SettingsUserDefaults::SettingsUserDefaults(const QString& fileName)
     : settings_(fileName, QSettings::IniFormat)
 {
+    makeFilePrivate();
+}
+
+void SettingsUserDefaults::makeFilePrivate()
+{
+    // Created 0600 before QSettings first writes it; its atomic saves keep the file's mode.
+    const std::filesystem::path file = settings_.fileName().toStdString();
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    makePrivateFile(file);
 }
 
 void SettingsUserDefaults::synchronize()

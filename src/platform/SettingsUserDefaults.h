@@ -6,7 +6,7 @@
 
 namespace quorvel::platform {
 
-// User defaults kept in the program's QSettings file. Each value is stored as text with a type tag,
+// User defaults kept in the program's QSettings file, readable by this user alone (mode 0600). Each value is stored as text with a type tag,
 // because the INI form would otherwise read every value back as text.
 class SettingsUserDefaults final : public UserDefaults {
 public:
@@ -24,6 +24,8 @@ protected:
     void erase(std::string_view key) override;
 
 private:
+    void makeFilePrivate();
+
     mutable std::mutex mutex_;
     mutable QSettings settings_;
 };

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace quorvel::store {
+namespace quorvel::shell {
 namespace {
 using platform::trace;
 
@@ -30,7 +30,7 @@ void showAllPenDisconnectedAlert(pen::ZorPenHelper& hub)
 void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub)
 {
     trace("========== DisconnectAllPen ==========");
-    const auto macs = getConnectedPenMacList(account);
+    const auto macs = store::getConnectedPenMacList(account);
     if (macs.empty())
         return;
     for (const auto& mac : macs) {
@@ -38,7 +38,7 @@ void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub)
         if (const auto link = hub.penForMacAddress(mac); link && link->transport)
             link->transport->disconnect();
         // Every account's flags, once per pen: the accounts share the machine's pens.
-        setAllPenDisconnected();
+        store::setAllPenDisconnected();
     }
     showAllPenDisconnectedAlert(hub);
 }
@@ -59,4 +59,4 @@ void DisconnectAllHID(pen::ZorPenHelper& hub)
     hub.clearConnectedHIDDict();
 }
 
-} // namespace quorvel::store
+} // namespace quorvel::shell

@@ -6,7 +6,7 @@
 
 // Dropping every pen connection at once, at logout and when the machine goes to sleep. Both run on
 // the caller's thread; only the alert goes to the main queue.
-namespace quorvel::store {
+namespace quorvel::shell {
 
 // Cleans up the transport of each of the account's connected pens and clears the connected flag of
 // every pen of every account, then shows "all pens disconnected" through the hub's shell. Without a
@@ -16,4 +16,4 @@ void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub = *pen::Z
 // Asks every dongle of the hub to drop its pen, closes its serial line and empties the hub's table.
 void DisconnectAllHID(pen::ZorPenHelper& hub = *pen::ZorPenHelper::shared());
 
-} // namespace quorvel::store
+} // namespace quorvel::shell

@@ -12,6 +12,7 @@
 
 using namespace quorvel;
 using namespace quorvel::store;
+using namespace quorvel::shell;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

@@ -4,12 +4,12 @@
 
 namespace quorvel::pen {
 
-std::string formatWithInteger(std::string_view format, long long value)
+std::string formatWithText(std::string_view format, std::string_view text)
 {
     static constexpr std::array<std::string_view, 11> conversions{"1$lld", "1$ld", "1$d", "1$i", "1$@", "lld",
                                                                     "ld", "d", "i", "@", "1"};
     std::string out;
-    out.reserve(format.size() + 8);
+    out.reserve(format.size() + text.size());
     bool substituted = false;
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%' || i + 1 == format.size()) {
@@ -26,7 +26,7 @@ std::string formatWithInteger(std::string_view format, long long value)
         for (std::string_view conversion : conversions) {
             if (rest.starts_with(conversion)) {
                 if (!substituted)
-                    out += std::to_string(value);
+                    out += text;
                 substituted = true;
                 i += conversion.size();
                 matched = true;
@@ -37,6 +37,11 @@ std::string formatWithInteger(std::string_view format, long long value)
             out.push_back('%');
     }
     return out;
+}
+
+std::string formatWithInteger(std::string_view format, long long value)
+{
+    return formatWithText(format, std::to_string(value));
 }
 
 } // namespace quorvel::pen

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/SerialQueue.h"
+#include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "store/DBFunctionForQuorvel.h"
@@ -31,7 +32,6 @@ namespace quorvel::store {
 namespace {
 
 constexpr int kRequestTimeoutMs = 60'000;
-constexpr std::string_view kNoteAttributesPath = "/v1/notebooks/attributes?device=ios";
 constexpr const char* kDownloadTrace = "downloadNoteZipFile(atURL:toURL:)";
 
 void report(const NoteDataTaskHelper::Done& done, bool succeeded)
@@ -70,14 +70,6 @@ bool storePackage(const fs::path& body, const fs::path& toURL, const UnzipLimits
 
 } // namespace
 
-std::string noteServerURLString(const platform::UserDefaults& defaults)
-{
-    std::string address = defaults.stringForKey(kNoteServerAddressKey).value_or(std::string(kDefaultNoteServerAddress));
-    while (!address.empty() && address.back() == '/')
-        address.pop_back();
-    return address + std::string(kNoteAttributesPath);
-}
-
 NoteDataTaskHelper& NoteDataTaskHelper::shared()
 {
     static NoteDataTaskHelper helper;
@@ -111,6 +103,11 @@ platform::UserDefaults& NoteDataTaskHelper::defaults() const
     return config_.defaults ? *config_.defaults : *platform::UserDefaults::standard();
 }
 
+const platform::ServiceConfiguration& NoteDataTaskHelper::services() const
+{
+    return config_.services ? *config_.services : platform::ServiceConfiguration::shared();
+}
+
 const platform::Clock& NoteDataTaskHelper::clock() const
 {
     return config_.clock ? *config_.clock : platform::SystemClock::shared();
@@ -123,7 +120,7 @@ void NoteDataTaskHelper::waitUntilIdle()
 
 void NoteDataTaskHelper::getNoteDataFromNoteServer(Done done)
 {
-    const QUrl url(QString::fromStdString(noteServerURLString(defaults())));
+    const QUrl url(QString::fromStdString(services().noteServer()));
     if (!isWebUrl(url)) {
         trace("getNoteDataFromNoteServer error : not a web address: " + url.toString().toStdString());
         report(done, false);

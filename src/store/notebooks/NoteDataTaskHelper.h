@@ -15,6 +15,7 @@ class QUrl;
 namespace quorvel::platform {
 class Clock;
 class SerialQueue;
+class ServiceConfiguration;
 class UserDefaults;
 }
 
@@ -24,13 +25,6 @@ struct NoteServerData;
 
 // The date of the last stored notebook list.
 inline constexpr std::string_view kNoteDataLastUpdatedDateKey = "noteDataLastUpdatedDate";
-// The note server's address (scheme, host and optional port); the default when not set.
-inline constexpr std::string_view kNoteServerAddressKey = "noteServerAddress";
-inline constexpr std::string_view kDefaultNoteServerAddress = "https://note.quorvel.app";
-
-// The notebook-attribute endpoint of the configured note server.
-std::string noteServerURLString(const platform::UserDefaults& defaults);
-
 // Talks to the note server: the notebook list and the notebook packages. Used on the main thread;
 // the archive work of a download runs on its own queue.
 class NoteDataTaskHelper {
@@ -41,6 +35,7 @@ public:
     struct Config {
         UnzipLimits unzipLimits;
         std::shared_ptr<platform::UserDefaults> defaults;  // the standard ones when null
+        const platform::ServiceConfiguration* services = nullptr;  // the shared one when null
         const platform::Clock* clock = nullptr;           // the system clock when null
     };
 
@@ -73,6 +68,7 @@ public:
 private:
     QNetworkAccessManager& network();
     platform::UserDefaults& defaults() const;
+    const platform::ServiceConfiguration& services() const;
     const platform::Clock& clock() const;
     void finishNoteList(QNetworkReply& reply, Done done);
     void finishDownload(QNetworkReply& reply, const std::filesystem::path& body,

@@ -5,6 +5,7 @@
 #include "store/StoreFixture.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/Clock.h"
+#include "platform/ServiceConfiguration.h"
 
 #include <QTcpServer>
 
@@ -15,6 +16,7 @@ using namespace quorvel::store::test;
 using quorvel::fakes::FakeHttpResponse;
 using quorvel::fakes::FakeHttpServer;
 using quorvel::platform::ManualScheduler;
+using quorvel::platform::ServiceConfiguration;
 using quorvel::platform::Timestamp;
 using namespace std::chrono_literals;
 
@@ -24,23 +26,23 @@ const QString kEndpoint = "/v1/notebooks/attributes?device=ios";
 // 2023-11-14 22:13:20 UTC
 const Timestamp kNow{std::chrono::seconds(1'700'000'000)};
 
-// The standard user defaults (each test gets fresh ones) and a virtual clock.
-NoteDataTaskHelper::Config configWith(const ManualScheduler& clock)
+// The standard user defaults (each test gets fresh ones), a virtual clock and the note server's address.
+NoteDataTaskHelper::Config configWith(const ManualScheduler& clock, const ServiceConfiguration* services = nullptr)
 {
     NoteDataTaskHelper::Config config;
     config.clock = &clock;
+    config.services = services;
     return config;
+}
+
+ServiceConfiguration noteServerOnPort(quint16 port)
+{
+    return ServiceConfiguration::withOverrides(R"({"noteServerAddress": "http://127.0.0.1:)" + std::to_string(port) + "\"}");
 }
 
 class NoteListRefresh : public StoreTest {
 protected:
     static void SetUpTestSuite() { testApplication(); }
-
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        defaults().set(kNoteServerAddressKey, "http://127.0.0.1:" + std::to_string(server_.port()));
-    }
 
     static quorvel::platform::UserDefaults& defaults() { return *quorvel::platform::UserDefaults::standard(); }
 
@@ -67,7 +69,8 @@ protected:
 
     FakeHttpServer server_;
     ManualScheduler clock_{kNow};
-    NoteDataTaskHelper helper_{configWith(clock_)};
+    const ServiceConfiguration services_ = noteServerOnPort(server_.port());
+    NoteDataTaskHelper helper_{configWith(clock_, &services_)};
 };
 
 } // namespace
@@ -132,10 +135,13 @@ TEST_F(NoteListRefresh, NoAnswerStoresNothing)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const auto port = closed.serverPort();
     closed.close();
-    defaults().set(kNoteServerAddressKey, "http://127.0.0.1:" + std::to_string(port));
-    EXPECT_EQ(refresh({}), false);
+    const ServiceConfiguration nobody = noteServerOnPort(port);
+    std::optional<bool> answered;
+    NoteDataTaskHelper unanswered(configWith(clock_, &nobody));
+    unanswered.getNoteDataFromNoteServer([&](bool succeeded) { answered = succeeded; });
+    ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(answered, false);
 
-    defaults().set(kNoteServerAddressKey, "http://127.0.0.1:" + std::to_string(server_.port()));
     const QByteArray body = list(2, "cut");
     EXPECT_EQ(refresh({200, body, body.size() / 2}), false);
 
@@ -176,10 +182,10 @@ TEST_F(NoteListRefresh, StartUpRefreshSkipsOnlyWhenTodaysListIsStored)
     EXPECT_EQ(server_.requests().size(), 2);
 }
 
-TEST(NoteServerAddress, DefaultsToTheServiceOverHttpsAndFollowsTheSetting)
+TEST(NoteServerAddress, ComesFromTheServiceConfiguration)
 {
-    quorvel::platform::InMemoryUserDefaults defaults;
-    EXPECT_EQ(noteServerURLString(defaults), "https://note.quorvel.app/v1/notebooks/attributes?device=ios");
-    defaults.set(kNoteServerAddressKey, std::string("http://10.0.0.2:8080/"));
-    EXPECT_EQ(noteServerURLString(defaults), "http://10.0.0.2:8080/v1/notebooks/attributes?device=ios");
+    EXPECT_EQ(ServiceConfiguration::withOverrides("{}").noteServer(),
+              "https://note.quorvel.app/v1/notebooks/attributes?device=ios");
+    EXPECT_EQ(ServiceConfiguration::withOverrides(R"({"noteServerAddress": "http://10.0.0.2:8080/"})").noteServer(),
+              "http://10.0.0.2:8080/v1/notebooks/attributes?device=ios");
 }

@@ -1,0 +1,23 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Quorvel</name>
+    <message id="Dialog_OK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="Dialog_Cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="Dialog_batteryLow">
+        <source>The pen's battery is low (%d%%). Please charge it soon.</source>
+        <translation>The pen's battery is low (%d%%). Please charge it soon.</translation>
+    </message>
+    <message id="Dialog_allPenDisconnected">
+        <source>All pens have been disconnected.</source>
+        <translation>All pens have been disconnected.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,23 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko_KR">
+<context>
+    <name>Quorvel</name>
+    <message id="Dialog_OK">
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message id="Dialog_Cancel">
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message id="Dialog_batteryLow">
+        <source>The pen's battery is low (%d%%). Please charge it soon.</source>
+        <translation>펜의 배터리가 부족합니다(%d%%). 곧 충전해 주세요.</translation>
+    </message>
+    <message id="Dialog_allPenDisconnected">
+        <source>All pens have been disconnected.</source>
+        <translation>모든 펜의 연결이 끊어졌습니다.</translation>
+    </message>
+</context>
+</TS>

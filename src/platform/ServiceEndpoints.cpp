@@ -1,0 +1,48 @@
+#include "platform/ServiceConfiguration.h"
+
+// The service endpoints: a configured address followed by the fixed path the service expects.
+namespace quorvel::platform {
+namespace {
+constexpr const char* kRedirect = "?redirect_uri=http://127.0.0.1:55555";
+}
+
+std::string ServiceConfiguration::localHostString() const { return "http://127.0.0.1"; }
+std::string ServiceConfiguration::loginURLString() const { return loginBaseURLString() + "/" + googleLoginURLPathString(); }
+std::string ServiceConfiguration::tokenRequestURL() const { return address("accountServiceAddress") + "/oauth/token"; }
+std::string ServiceConfiguration::userProfileRequestURL() const { return address("accountServiceAddress") + "/v1/me"; }
+std::string ServiceConfiguration::loginBaseURLString() const { return address("accountServiceAddress") + "/login_social"; }
+std::string ServiceConfiguration::googleLoginURLPathString() const { return googleClientID() + kRedirect; }
+std::string ServiceConfiguration::scope() const { return "userdata.read"; }
+std::string ServiceConfiguration::grantType() const { return "authorization_code"; }
+std::string ServiceConfiguration::googleClientID() const { return text("googleClientID"); }
+std::string ServiceConfiguration::googleClientSecret() const { return text("googleClientSecret"); }
+std::string ServiceConfiguration::appleClientID() const
+{
+    return text("appleClientIDPrefix") + "@" + text("applicationDomain");
+}
+std::string ServiceConfiguration::appleClientSecret() const { return text("appleClientSecret"); }
+std::string ServiceConfiguration::appleLoginURLPathString() const { return appleClientID() + kRedirect; }
+std::string ServiceConfiguration::appKey() const { return text("appKey"); }
+std::string ServiceConfiguration::noteServer() const
+{
+    return address("noteServerAddress") + "/v1/notebooks/attributes?device=ios";
+}
+std::string ServiceConfiguration::requestUserId() const { return address("commonStorageAddress") + "/quorvel/eula"; }
+std::string ServiceConfiguration::firmwareInfoURLStringForDev() const
+{
+    return address("firmwareServerAddress") + "/resource/dev_fw/firmware_all_3.json";
+}
+std::string ServiceConfiguration::firmwareInfoURLStringForRelease() const
+{
+    return address("firmwareServerAddress") + "/resource/fw20/firmware_all_3.json";
+}
+std::string ServiceConfiguration::firmwareDefaultURLString() const
+{
+    return address("firmwareServerAddress") + "/resource/dev_fw";
+}
+std::string ServiceConfiguration::firmwareUpdateBaseURLString() const
+{
+    return address("firmwareServerAddress") + "/resource/fw20";
+}
+
+} // namespace quorvel::platform

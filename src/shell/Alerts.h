@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace quorvel::shell {
+
+// What the program says to the user: the product alerts, the sheet alert and desktop notifications.
+// Main thread. The program installs QtAlerts; tests install a scripted fake (tests/fakes/ScriptedAlerts.h).
+class Alerts {
+public:
+    virtual ~Alerts() = default;
+
+    // Modal product alerts: "Quorvel" above the message, a warning icon, the program raised first.
+    // They return when the user has chosen a button: true for the first one.
+    virtual bool showChoiceAlert(const QString& message, const QString& firstButtonTitle,
+                                 const QString& secondButtonTitle) = 0;
+    virtual bool showConfirmAlert(const QString& message) = 0;  // one button, "Dialog_OK"
+    virtual bool showSingleButtonAlert(const QString& message, const QString& buttonTitle) = 0;
+    virtual void showAlert(const QString& message) = 0;  // one button, "Dialog_OK"
+    // Window-modal on `window` with the caller's title; returns at once and does not raise the program.
+    virtual void showSheetAlert(QWidget* window, const QString& title, const QString& message) = 0;
+
+    // A desktop notification (title "Quorvel" when empty), without sound.
+    virtual void showUserNotification(const QString& title, const QString& subtitle, const QString& body) = 0;
+    // Takes the program's notifications off the desktop, at quit.
+    virtual void closeDeliveredNotifications() = 0;
+};
+
+// The program's alerts; until one is installed, a quiet stand-in that answers false and shows nothing.
+Alerts& alerts();
+void setAlerts(std::shared_ptr<Alerts> alerts);
+
+} // namespace quorvel::shell

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel::shell {
+
+// The program's secrets by key: pen passwords (penPasswordKey), the login entry ("loginAccountsInfo").
+// load() reads them once at start; after that read() answers at once from memory, and write() and
+// remove() change memory at once and reach the backend in call order. An empty value is a value:
+// read() gives none only for a key that is absent. Thread-safe.
+//
+// Backends: the desktop keyring (Secret Service through qtkeychain); a 0600 "credentials.json" in the
+// data folder when the session has no Secret Service; memory (tests). A keyring that refuses to
+// unlock leaves the store unavailable: reads give none and writes fail.
+class CredentialStore : public std::enable_shared_from_this<CredentialStore> {
+public:
+    using Loaded = std::function<void(bool available)>;
+
+    virtual ~CredentialStore() = default;
+
+    // Reads the backend; `done` runs on the main thread. Call once, before the first read.
+    virtual void load(Loaded done) = 0;
+
+    std::optional<std::string> read(std::string_view key) const;
+    bool write(std::string_view key, std::string value);
+    bool remove(std::string_view key);
+    bool isAvailable() const;
+
+    static std::shared_ptr<CredentialStore> makeInMemory();
+    static std::shared_ptr<CredentialStore> makeFile(std::filesystem::path file);
+    static std::shared_ptr<CredentialStore> makeKeyring(std::string service);
+    // The keyring when the session bus has a Secret Service, else the file in the data folder.
+    static std::shared_ptr<CredentialStore> makeForSession();
+
+    // The program's store; an in-memory one until the program installs its own.
+    static std::shared_ptr<CredentialStore> standard();
+    static void setStandard(std::shared_ptr<CredentialStore> store);
+
+protected:
+    using Values = std::map<std::string, std::string, std::less<>>;
+
+    // Backends call these from load(): the values read, or unavailable.
+    void loaded(Values values);
+    void unavailable();
+    // Hands every change to the backend, with the whole set as it stands after the change.
+    virtual void persist(const Values& values) = 0;
+
+private:
+    mutable std::mutex mutex_;
+    Values values_;
+    bool available_ = true;
+};
+
+} // namespace quorvel::shell

@@ -1,0 +1,80 @@
+#include "shell/Sheet.h"
+
+#include "platform/MainQueue.h"
+#include "platform/Trace.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace quorvel::shell {
+namespace {
+
+constexpr const char* kAlertSheetProperty = "quorvelAlertSheet";
+
+void endAttachedSheets(QWidget& window)
+{
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() || !child->isVisible())
+            continue;
+        if (auto* sheet = qobject_cast<Sheet*>(child)) {
+            if (sheet->identifier() != QLatin1String(kDataTransferSheetIdentifier))
+                sheet->endSheet(SheetResponse::Stop);
+        } else if (child->property(kAlertSheetProperty).toBool()) {
+            child->close();
+        }
+    }
+}
+
+} // namespace
+
+Sheet::Sheet(QWidget* presenter, QString identifier)
+    : QDialog(presenter ? presenter->window() : nullptr), identifier_(std::move(identifier))
+{
+    setObjectName(identifier_);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+}
+
+void Sheet::present()
+{
+    open();
+}
+
+void Sheet::endSheet(SheetResponse response)
+{
+    done(rawValue(response));
+}
+
+void Sheet::done(int result)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    QDialog::done(result);
+    const auto response = fromRawValue<SheetResponse>(result);
+    if (!response)
+        platform::trace("sheet", identifier_.toStdString(), "ended with an undefined response", result);
+    emit ended(response.value_or(SheetResponse::Cancel));
+}
+
+void markAsAlertSheet(QMessageBox& box)
+{
+    box.setProperty(kAlertSheetProperty, true);
+}
+
+void removeAllAttachedSheets()
+{
+    platform::trace("Remove ALL Attached Sheet");
+    platform::postToMain([] {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windows.append(window);
+        for (const QPointer<QWidget>& window : windows) {
+            if (window)
+                endAttachedSheets(*window);
+        }
+    });
+}
+
+} // namespace quorvel::shell

@@ -1,0 +1,39 @@
+#include "shell/ShellServices.h"
+
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/QtMainDispatcher.h"
+#include "platform/SettingsUserDefaults.h"
+#include "shell/AppVersion.h"
+#include "shell/CredentialStore.h"
+#include "shell/DesktopNotifications.h"
+#include "shell/Localization.h"
+#include "shell/QtAlerts.h"
+#include "shell/Settings.h"
+#include "shell/ShellPenHub.h"
+#include "shell/Sounds.h"
+
+#include <QCoreApplication>
+
+namespace quorvel::shell {
+
+void installShellServices()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(currentAppVersion()));
+    platform::installQtMainDispatcher();
+
+    auto defaults = std::make_shared<platform::SettingsUserDefaults>();
+    registerDefaultSettings(*defaults);
+    platform::UserDefaults::setStandard(std::move(defaults));
+    setLanguage("");
+
+    setAlerts(std::make_shared<QtAlerts>(std::make_shared<DesktopNotifications>()));
+    setSoundOutput(makeMediaSoundOutput());
+    auto credentials = CredentialStore::makeForSession();
+    credentials->load({});
+    CredentialStore::setStandard(std::move(credentials));
+    pen::ZorPenHelper::shared()->setShell(std::make_shared<ShellPenHub>());
+}
+
+} // namespace quorvel::shell

@@ -1,0 +1,16 @@
+#pragma once
+
+// The program's start-up set-up of what every window uses, in main() right after the application
+// object and before anything takes CentralHelper::shared() (the pens' version requests carry the
+// application version set here):
+//  - the application's name, organisation and version (currentAppVersion());
+//  - postToMain() on the Qt event loop;
+//  - the standard user defaults in the settings file (mode 0600), with the default settings registered;
+//  - the interface language of the system (the launch replaces it with the stored choice);
+//  - the alerts with desktop notifications, the sound output, the credential store (loading);
+//  - the pen hub's shell.
+namespace quorvel::shell {
+
+void installShellServices();
+
+} // namespace quorvel::shell

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "pen/hub/PenHubShell.h"
+
+#include <QUrl>
+
+#include <memory>
+
+namespace quorvel::platform {
+class UserDefaults;
+}
+
+namespace quorvel::shell {
+
+using pen::SoundEffect;
+
+// Where sounds go. The program's output keeps one player and replaces it for every sound, so a new
+// sound stops the one before; tests install a recording fake.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    virtual void play(const QUrl& sound) = 0;
+};
+
+std::shared_ptr<SoundOutput> makeMediaSoundOutput();  // QMediaPlayer
+void setSoundOutput(std::shared_ptr<SoundOutput> output);
+
+// Plays the effect's file (resources/sounds/<case name>.mp3) when "isBGMOn" is true; main thread.
+void playSound(SoundEffect effect);
+void playSound(SoundEffect effect, const platform::UserDefaults& defaults);
+
+} // namespace quorvel::shell

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shell/Alerts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace quorvel::fakes {
+
+// Alerts for tests: records every alert and notification and answers the modal ones from a script
+// (true = the first button), then with `defaultAnswer`. Nothing is shown, nothing blocks.
+class ScriptedAlerts final : public shell::Alerts {
+public:
+    enum class Kind { choice, confirm, singleButton, plain, sheet, notification };
+    struct Shown {
+        Kind kind;
+        QString title;  // the sheet alert's and the notification's
+        QString message;
+        QStringList buttons;
+    };
+
+    void answerNext(bool firstButton) { script_.push_back(firstButton); }
+    bool defaultAnswer = true;
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    QStringList messages() const;
+    int closedNotifications() const { return closed_; }
+
+    bool showChoiceAlert(const QString& message, const QString& firstButtonTitle,
+                         const QString& secondButtonTitle) override;
+    bool showConfirmAlert(const QString& message) override;
+    bool showSingleButtonAlert(const QString& message, const QString& buttonTitle) override;
+    void showAlert(const QString& message) override;
+    void showSheetAlert(QWidget* window, const QString& title, const QString& message) override;
+    void showUserNotification(const QString& title, const QString& subtitle, const QString& body) override;
+    void closeDeliveredNotifications() override { ++closed_; }
+
+private:
+    bool answer();
+
+    std::deque<bool> script_;
+    std::vector<Shown> shown_;
+    int closed_ = 0;
+};
+
+} // namespace quorvel::fakes

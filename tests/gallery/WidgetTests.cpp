@@ -1,0 +1,31 @@
+#include "gallery/WidgetTests.h"
+
+#include "platform/QtMainDispatcher.h"
+
+
+namespace quorvel::test {
+
+QApplication& widgetApplication()
+{
+    static int argc = 1;
+    static char name[] = "quorvel_widget_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: widgets and Qt's own statics still refer to it while the program exits.
+    static QApplication* const application = [] {
+        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+        auto* made = new QApplication(argc, argv);
+        QApplication::setCursorFlashTime(0);
+        platform::installQtMainDispatcher();
+        return made;
+    }();
+    return *application;
+}
+
+} // namespace quorvel::test
+
+// Fontconfig keeps its configuration for the life of the process, and the leak checker of the
+// sanitizer build would report it at exit in every program that draws text.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

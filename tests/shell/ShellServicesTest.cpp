@@ -1,0 +1,83 @@
+// The program's start-up set-up: a pen is told the program's version, and its low battery is
+// shown translated through the shell's alerts.
+#include "fakes/FakePen.h"
+#include "fakes/FakePenBehaviours.h"
+#include "fakes/PenPackets.h"
+#include "fakes/ScriptedAlerts.h"
+#include "gallery/WidgetTests.h"
+#include "pen/hub/ZorPenHelper.h"
+#include "pen/parser/PenCommParser.h"
+#include "platform/SerialQueue.h"
+#include "shell/AppVersion.h"
+#include "shell/Localization.h"
+#include "shell/ShellServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace quorvel;
+
+namespace {
+
+class ProgramSetUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The set-up writes the settings and credentials of this user: point them at a scratch home.
+        qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvel-test-bus");
+        test::widgetApplication();
+        shell::installShellServices();
+        shell::setAlerts(alerts_);
+    }
+
+    // Waits until the pen and the parser stop talking to each other.
+    void settle(const fakes::FakePen& pen)
+    {
+        std::size_t before = 0;
+        do {
+            before = pen.receivedRequests().size();
+            parsingQueue_.waitUntilIdle();
+        } while (pen.receivedRequests().size() != before);
+    }
+
+    QTemporaryDir home_;
+    std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();
+    platform::SerialQueue parsingQueue_{"data_paser_test"};
+};
+
+} // namespace
+
+TEST_F(ProgramSetUp, APenIsToldTheBuildsVersionAndItsLowBatteryIsShownTranslated)
+{
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral(QUORVEL_EXPECTED_VERSION));
+    EXPECT_EQ(shell::getAppVersion(), QUORVEL_EXPECTED_VERSION);
+    EXPECT_EQ(shell::getAppBuildVersion(), QUORVEL_EXPECTED_BUILD_NUMBER);
+
+    const auto pen = fakes::FakePen::create(parsingQueue_, {});
+    fakes::FakePenLock::install(*pen, {});
+    const auto parser = pen::PenCommParser::create(pen::PenConnectingType::BT, pen,
+                                                   QCoreApplication::applicationVersion().toStdString());
+    pen->attach(parser);
+    const auto& hub = pen::ZorPenHelper::shared();
+    hub->registerPen(pen->macAddress(), pen::PenLink{pen, parser, "Pen-A"});
+    parser->requestVersionInfo(pen->macAddress());
+    settle(*pen);
+    const auto requests = pen->receivedRequests();
+    ASSERT_FALSE(requests.empty());
+    const std::string versionRequest(requests.front().begin(), requests.front().end());
+    EXPECT_EQ(requests.front()[0], 0x01);
+    EXPECT_NE(versionRequest.find(QUORVEL_EXPECTED_VERSION), std::string::npos);
+
+    shell::setLanguage("ko");
+    pen->sendUnsolicited({fakes::packets::event(pen::CMD::EVENT_BATT_ALARM, {15})});
+    parsingQueue_.waitUntilIdle();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !alerts_->shown().empty(); }));
+    const QString expected = QString::fromStdString(pen::formatWithInteger(shell::localizedText("Dialog_batteryLow"), 15));
+    EXPECT_EQ(alerts_->messages(), QStringList{expected});
+    EXPECT_TRUE(expected.contains(QStringLiteral("15%")));
+    EXPECT_NE(expected, QStringLiteral("Dialog_batteryLow"));
+    hub->penDisconnected(pen->macAddress());
+}

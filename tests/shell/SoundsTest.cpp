@@ -1,0 +1,62 @@
+// Sounds play only when switched on, each from its own file.
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/Sounds.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <vector>
+
+using namespace quorvel;
+using namespace quorvel::shell;
+
+namespace {
+
+class RecordingOutput final : public SoundOutput {
+public:
+    void play(const QUrl& sound) override { played.push_back(sound.toString()); }
+    std::vector<QString> played;
+};
+
+class Sounds : public ::testing::Test {
+protected:
+    void SetUp() override { setSoundOutput(output_); }
+    void TearDown() override { setSoundOutput(nullptr); }
+
+    std::shared_ptr<RecordingOutput> output_ = std::make_shared<RecordingOutput>();
+    platform::InMemoryUserDefaults defaults_;
+};
+
+constexpr SoundEffect kEffects[] = {SoundEffect::connected, SoundEffect::disconnected, SoundEffect::lowBattery};
+
+} // namespace
+
+TEST_F(Sounds, StaySilentWhileTheSwitchIsAbsentOrOff)
+{
+    std::vector<std::string> lines;
+    platform::setTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    for (const SoundEffect effect : kEffects)
+        playSound(effect, defaults_);
+    defaults_.set(defaultsKey::isBGMOn, false);
+    for (const SoundEffect effect : kEffects)
+        playSound(effect, defaults_);
+    platform::setTraceSink({});
+    EXPECT_TRUE(output_->played.empty());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "BGM State is OFF !!\n"), 6);
+}
+
+TEST_F(Sounds, PlayTheirOwnFileWhenSwitchedOn)
+{
+    defaults_.set(defaultsKey::isBGMOn, true);
+    for (const SoundEffect effect : kEffects)
+        playSound(effect, defaults_);
+    EXPECT_EQ(output_->played, (std::vector<QString>{QStringLiteral("qrc:/sounds/connected.mp3"),
+                                                     QStringLiteral("qrc:/sounds/disconnected.mp3"),
+                                                     QStringLiteral("qrc:/sounds/lowBattery.mp3")}));
+    for (const QString& url : output_->played)
+        EXPECT_GT(QFile(url.mid(3)).size(), 1000) << url.toStdString();
+}
