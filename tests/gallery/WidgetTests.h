@@ -1,7 +1,8 @@
 #pragma once
 
+#include "fakes/RunEventsUntil.h"
+
 #include <QApplication>
-#include <QDeadlineTimer>
 
 namespace quorvel::test {
 
@@ -13,13 +14,7 @@ template <typename Condition>
 bool processEventsUntil(Condition condition, int deadlineMs = 20'000)
 {
     widgetApplication();
-    const QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return fakes::runEventsUntil(condition, deadlineMs);
 }
 
 } // namespace quorvel::test

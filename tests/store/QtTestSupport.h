@@ -1,10 +1,9 @@
 #pragma once
 
+#include "fakes/RunEventsUntil.h"
 #include "platform/QtMainDispatcher.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 
 #include <memory>
 
@@ -29,13 +28,7 @@ template <typename Condition>
 bool runUntil(Condition condition, int deadlineMs = 30'000)
 {
     testApplication();
-    const QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    return fakes::runEventsUntil(condition, deadlineMs);
 }
 
 } // namespace quorvel::store::test
