@@ -34,7 +34,7 @@ void DesktopNotifications::show(const QString& title, const QString& subtitle, c
     message << QStringLiteral("Quorvel") << quint32(0) << QString() << (title.isEmpty() ? QStringLiteral("Quorvel") : title)
             << lines.join(QLatin1Char('\n')) << QStringList()
             << QVariantMap{{QStringLiteral("suppress-sound"), true},
-                           {QStringLiteral("category"), QStringLiteral("showUserNotification")}}
+                           {QStringLiteral("category"), QStringLiteral("x-quorvel.showUserNotification")}}
             << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
