@@ -1,5 +1,7 @@
+#include "recorder/ZorStorageManager.h"
 #include "shell/Alerts.h"
 #include "shell/ShellServices.h"
+#include "store/files/BookmarkManager.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -8,6 +10,9 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     quorvel::shell::installShellServices();
+
+    // The recording device's volumes and the user's consent to read them, for the start-up and the panels.
+    quorvel::store::BookmarkManager bookmarks(quorvel::recorder::ZorStorageManager::shared());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quorvel"));

@@ -34,16 +34,14 @@ BookmarkManager::BookmarkManager(const TavoStorageSource& volumes, IdentityOf id
 {
 }
 
-BookmarkManager& BookmarkManager::shared()
-{
-    static const MountedTavoVolumes mounted;
-    static BookmarkManager manager(mounted, volumeIdentity, []() -> std::optional<fs::path> {
+BookmarkManager::BookmarkManager(const TavoStorageSource& volumes)
+    : BookmarkManager(volumes, volumeIdentity, []() -> std::optional<fs::path> {
         const fs::path folder = platform::appDataDirectory();
         if (folder.empty())
             return std::nullopt;
         return folder / "Bookmarks.dict";
-    });
-    return manager;
+    })
+{
 }
 
 std::optional<fs::path> BookmarkManager::bookmarkURL() const

@@ -27,7 +27,8 @@ public:
     enum class Restore { Granted, Unresolvable, Stale, AccessRefused };
 
     BookmarkManager(const TavoStorageSource& volumes, IdentityOf identityOf, FileLocation bookmarkFile);
-    static BookmarkManager& shared();
+    // The program's own: file systems told apart by volumeIdentity, "Bookmarks.dict" in its data folder.
+    explicit BookmarkManager(const TavoStorageSource& volumes);
 
     // A folder chooser that accepts only the root of the first mounted device volume.
     std::unique_ptr<QFileDialog> makePermissionPanel(const QString& prompt, const QString& directoryPath) const;

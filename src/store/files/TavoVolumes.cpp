@@ -1,30 +1,60 @@
 #include "store/files/TavoVolumes.h"
 
+#include "platform/Trace.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+
 namespace quorvel::store {
+namespace {
+bool isTavoVolume(const MountedVolume& mount)
+{
+    return mount.rootPath.contains(QLatin1String("KTR-M700"));
+}
+
+std::optional<std::int64_t> byteCount(qint64 bytes)
+{
+    return bytes >= 0 ? std::optional<std::int64_t>(bytes) : std::nullopt;
+}
+} // namespace
+
+std::vector<MountedVolume> systemMountedVolumes()
+{
+    std::vector<MountedVolume> mounts;
+    for (const QStorageInfo& storage : QStorageInfo::mountedVolumes()) {
+        const bool readable = storage.isValid() && storage.isReady();
+        mounts.push_back({storage.rootPath(), readable, readable ? byteCount(storage.bytesTotal()) : std::nullopt,
+                          readable ? byteCount(storage.bytesAvailable()) : std::nullopt});
+    }
+    return mounts;
+}
 
 std::optional<std::vector<ZorStorageInfoData>> tavoStorageInfoListFrom(const std::vector<MountedVolume>& mounts)
 {
     std::vector<ZorStorageInfoData> volumes;
     for (const MountedVolume& mount : mounts) {
-        if (!mount.rootPath.contains(QLatin1String("KTR-M700")))
+        if (!isTavoVolume(mount))
             continue;
-        if (!mount.readable)
+        if (!mount.readable || !mount.totalSize || !mount.freeSize) {
+            platform::trace("Error in attributesOfFileSystem: " + mount.rootPath.toStdString() +
+                            (mount.readable ? " gives no size" : " cannot be read"));
             return std::nullopt;
-        volumes.push_back({urlText(folderUrl(mount.rootPath.toStdString()))});
+        }
+        volumes.push_back({QFileInfo(QDir::cleanPath(mount.rootPath)).fileName(),
+                           urlText(folderUrl(mount.rootPath.toStdString())), static_cast<double>(*mount.totalSize),
+                           static_cast<double>(*mount.freeSize)});
     }
     if (volumes.empty())
         return std::nullopt;
     return volumes;
 }
 
-std::optional<std::vector<ZorStorageInfoData>> MountedTavoVolumes::tavoStorageInfoList() const
+bool isTavoVolumeMountedFrom(const std::vector<MountedVolume>& mounts)
 {
-    std::vector<MountedVolume> mounts;
-    for (const QStorageInfo& storage : QStorageInfo::mountedVolumes())
-        mounts.push_back({storage.rootPath(), storage.isValid() && storage.isReady()});
-    return tavoStorageInfoListFrom(mounts);
+    return std::any_of(mounts.begin(), mounts.end(), isTavoVolume);
 }
 
 QUrl folderUrl(const std::filesystem::path& folder)

@@ -20,6 +20,7 @@ class FakeTavoStorage final : public TavoStorageSource {
 public:
     std::optional<std::vector<ZorStorageInfoData>> list;
     std::optional<std::vector<ZorStorageInfoData>> tavoStorageInfoList() const override { return list; }
+    bool isTavoVolumeMounted() const override { return list.has_value(); }
 };
 
 // Folders under a temporary root stand for mount points; the test decides what is mounted there.
@@ -170,7 +171,7 @@ TEST_F(Bookmarks, OnlyTheFirstDeviceVolumeRootCanBeChosen)
         QUrl candidate;
         bool enabled;
     };
-    const auto devices = std::vector<ZorStorageInfoData>{{url(first)}, {url(second)}};
+    const auto devices = std::vector<ZorStorageInfoData>{{.filePath = url(first)}, {.filePath = url(second)}};
     const std::vector<Case> cases{
         {"no device volume", std::nullopt, folderUrl(first), false},
         {"an empty list", std::vector<ZorStorageInfoData>{}, folderUrl(first), false},
@@ -178,7 +179,7 @@ TEST_F(Bookmarks, OnlyTheFirstDeviceVolumeRootCanBeChosen)
         {"the same root named with a trailing dot", devices, folderUrl(first.string() + "/."), true},
         {"a subfolder", devices, folderUrl(first / "REC"), false},
         {"the second volume", devices, folderUrl(second), false},
-        {"a device path that is no URL", std::vector<ZorStorageInfoData>{{"file://[bad"}}, folderUrl(first), false},
+        {"a device path that is no URL", std::vector<ZorStorageInfoData>{{.filePath = "file://[bad"}}, folderUrl(first), false},
     };
     for (const Case& c : cases) {
         storage.list = c.devices;
@@ -188,9 +189,10 @@ TEST_F(Bookmarks, OnlyTheFirstDeviceVolumeRootCanBeChosen)
 
 TEST(TavoVolumes, DeviceVolumesAreTheReadableMountsNamedForTheModel)
 {
-    EXPECT_FALSE(tavoStorageInfoListFrom({{"/", true}, {"/media/me/USB", true}}));
-    EXPECT_FALSE(tavoStorageInfoListFrom({{"/media/me/KTR-M700", false}}));
-    const auto found = tavoStorageInfoListFrom({{"/", true}, {"/media/me/KTR-M700", true}, {"/media/me/a b KTR-M700", true}});
+    const auto mount = [](const char* path, bool readable = true) { return MountedVolume{path, readable, 100, 40}; };
+    EXPECT_FALSE(tavoStorageInfoListFrom({mount("/"), mount("/media/me/USB")}));
+    EXPECT_FALSE(tavoStorageInfoListFrom({mount("/media/me/KTR-M700", false)}));
+    const auto found = tavoStorageInfoListFrom({mount("/"), mount("/media/me/KTR-M700"), mount("/media/me/a b KTR-M700")});
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 2u);
     EXPECT_EQ((*found)[0].filePath, "file:///media/me/KTR-M700/");
@@ -216,7 +218,7 @@ TEST_F(Bookmarks, ThePanelRefusesEveryFolderButTheDeviceRoot)
 
     const fs::path volume = mountVolume("KTR-M700", "uuid:1111");
     fs::create_directories(volume / "REC");
-    storage.list = std::vector<ZorStorageInfoData>{{url(volume)}};
+    storage.list = std::vector<ZorStorageInfoData>{{.filePath = url(volume)}};
 
     const auto panel = manager.makePermissionPanel("Allow", url(volume / "REC"));
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);

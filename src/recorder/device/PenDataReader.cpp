@@ -1,0 +1,219 @@
+#include "recorder/device/PenDataReader.h"
+
+#include "recorder/device/NumberText.h"
+
+#include "pen/wire/Bytes.h"
+#include "platform/Trace.h"
+
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvel::recorder {
+namespace {
+using pen::ByteSpan;
+using platform::trace;
+
+// Where the two kinds keep their header fields.
+struct HeaderLayout {
+    std::size_t note;
+    std::size_t owner;
+    std::size_t section;
+    std::size_t mac;
+};
+constexpr HeaderLayout strokeHeader{3, 7, 10, 11};
+constexpr HeaderLayout dotHeader{5, 9, 12, 13};
+
+struct Header {
+    std::string noteText;  // section_owner_note
+    std::string mac;
+};
+
+// The checksum byte at the end of a span holds the low byte of the sum of every byte before it.
+bool checksumMatches(ByteSpan covered)
+{
+    return (pen::byteSum(covered.first(covered.size() - 1)) & 0xFF) == covered.back();
+}
+
+std::string macText(ByteSpan mac)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * mac.size());
+    for (const std::uint8_t byte : mac) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+Header readHeader(ByteSpan bytes, const HeaderLayout& at)
+{
+    // The owner as one 24-bit number, as live page addresses read it, so imported and live
+    // strokes of one page share their note address.
+    return {decimalText(pen::readUInt8(bytes, at.section)) + "_" + decimalText(pen::readUInt24LE(bytes, at.owner)) +
+                "_" + decimalText(pen::readUInt32LE(bytes, at.note)),
+            macText(bytes.subspan(at.mac, 6))};
+}
+
+PenDataRead failed(PenDataOutcome outcome, std::size_t record = 0)
+{
+    PenDataRead read;
+    read.outcome = outcome;
+    read.forgedRecord = record;
+    return read;
+}
+
+PenDataRead readStrokeFile(ByteSpan bytes)
+{
+    if (bytes.size() < penDataHeaderSize + strokeRecordSize) {
+        trace("Stroke data is too short:", bytes.size());
+        return failed(PenDataOutcome::TooShort);
+    }
+    const Header header = readHeader(bytes, strokeHeader);
+    if (!checksumMatches(bytes.first(penDataHeaderSize))) {
+        trace("Stroke header data is Forged!!!");
+        return failed(PenDataOutcome::HeaderForged);
+    }
+    PenDataRead read;
+    read.outcome = PenDataOutcome::Stroke;
+    read.key = header.noteText + "_" + header.mac;
+    const std::size_t count = (bytes.size() - penDataHeaderSize) / strokeRecordSize;
+    read.strokes.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const ByteSpan record = bytes.subspan(penDataHeaderSize + k * strokeRecordSize, strokeRecordSize);
+        if (!checksumMatches(record)) {
+            trace("Stroke data is Forged!!!");
+            return failed(PenDataOutcome::RecordForged, k);
+        }
+        trace("Stroke data is Confirmed !!!");
+        const auto downTime = static_cast<std::int64_t>(pen::readUInt64LE(record, 0));
+        const auto dotOffset = (static_cast<std::int64_t>(pen::readUInt32LE(record, 24)) - 32) / 16;
+        read.strokes.emplace_back(header.noteText + "_" + decimalText(pen::readUInt32LE(record, 12)), header.mac,
+                                  decimalText(downTime), decimalText(pen::readUInt32LE(record, 8)),
+                                  pen::readUInt32LE(record, 18), static_cast<int>(dotOffset),
+                                  pen::readUInt16LE(record, 28));
+    }
+    trace("stroke count :", count);
+    return read;
+}
+
+PenDataRead readDotFile(ByteSpan bytes)
+{
+    if (bytes.size() < penDataHeaderSize + dotRecordSize) {
+        trace("Dot data is too short:", bytes.size());
+        return failed(PenDataOutcome::TooShort);
+    }
+    Header header = readHeader(bytes, dotHeader);
+    if (!checksumMatches(bytes.first(penDataHeaderSize))) {
+        trace("Dot header data is Forged!!!");
+        return failed(PenDataOutcome::HeaderForged);
+    }
+    PenDataRead read;
+    read.outcome = PenDataOutcome::Dot;
+    read.key = header.noteText + "_" + header.mac;
+    read.dotFile.id = read.key;
+    read.dotFile.noteInfo = std::move(header.noteText);
+    read.dotFile.mac = std::move(header.mac);
+    const std::size_t count = (bytes.size() - penDataHeaderSize) / dotRecordSize;
+    read.dotFile.dots.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const ByteSpan record = bytes.subspan(penDataHeaderSize + k * dotRecordSize, dotRecordSize);
+        if (!checksumMatches(record)) {
+            trace("Dot data is Forged!!!");
+            return failed(PenDataOutcome::RecordForged, k);
+        }
+        trace("Dot dat is Confirmed !!!");
+        read.dotFile.dots.push_back({.offlineDotTimeDelta = record[0],
+                                  .force = 1.0f,
+                                  .x = dotCoordinate(pen::readUInt16LE(record, 3), record[7]),
+                                  .y = dotCoordinate(pen::readUInt16LE(record, 5), record[8]),
+                                  .xtilt = record[9],
+                                  .ytilt = record[10],
+                                  .twist = static_cast<float>(pen::readUInt16LE(record, 11))});
+    }
+    trace("dot count :", count);
+    return read;
+}
+
+// Closes the descriptor whatever way the read leaves.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to bytes.size() bytes from the start; answers how many were read, none on an error.
+std::optional<std::size_t> readFully(int fd, std::span<std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+PenDataRead unreadable(const std::filesystem::path& path)
+{
+    trace("Pen data file is unreadable: " + path.string());
+    return failed(PenDataOutcome::Unreadable);
+}
+} // namespace
+
+PenDataRead readPenData(ByteSpan bytes)
+{
+    const std::uint8_t kind = bytes.empty() ? 0 : bytes[0];
+    if (kind == strokeFileKind)
+        return readStrokeFile(bytes);
+    if (kind == dotFileKind)
+        return readDotFile(bytes);
+    trace("Undefined fileType");
+    return {};
+}
+
+PenDataRead readPenDataFile(const std::filesystem::path& path)
+{
+    const FileDescriptor file(path);
+    struct stat status {};
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return unreadable(path);
+    std::uint8_t kind = 0;
+    const auto first = readFully(file.get(), std::span(&kind, 1));
+    if (!first)
+        return unreadable(path);
+    if (*first == 0 || (kind != strokeFileKind && kind != dotFileKind))
+        return readPenData(std::span(&kind, *first));
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    if (size > maxPenDataFileSize) {
+        trace("Pen data file is too large: " + path.string());
+        return failed(PenDataOutcome::TooLarge);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    const auto got = readFully(file.get(), bytes);
+    if (!got)
+        return unreadable(path);
+    bytes.resize(*got);
+    return readPenData(bytes);
+}
+
+} // namespace quorvel::recorder
