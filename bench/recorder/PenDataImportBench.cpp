@@ -86,5 +86,7 @@ void BM_ReadDevicePenData(benchmark::State& state)
     state.SetBytesProcessed(device.bytes() * state.iterations());
     state.counters["allocations"] = static_cast<double>(allocations);
 }
-BENCHMARK(BM_ReadDevicePenData)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+// The larger device first: run after the smaller one, glibc's heap gives its 8 MB back after every
+// iteration and faults it in again, which measures the allocator rather than the import.
+BENCHMARK(BM_ReadDevicePenData)->Arg(200)->Arg(100)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -47,7 +47,7 @@ PenDataOutcome ImportSession::readPenDataFile(const fs::path& path)
 {
     dataTransferProgress = 0;
     updateProgressView();
-    return filePenData(recorder::readPenDataFile(path));
+    return filePenData(recorder::readPenDataFile(path, readBuffer_));
 }
 
 PenDataOutcome ImportSession::filePenData(PenDataRead read)

@@ -111,6 +111,7 @@ private:
     ImportDisplay& display_;
     ImportSteps& steps_;
     std::atomic<bool> cancelled_{false};
+    std::vector<std::uint8_t> readBuffer_;
 };
 
 } // namespace quorvel::recorder

@@ -26,14 +26,15 @@ public:
 };
 
 // One dot of a device's dot file: numbers only, the file's texts are kept once in OfflineDotFile.
+// The small fields come last, so that a dot takes 20 bytes.
 struct OfflineDotData {
-    std::uint8_t offlineDotTimeDelta = 0;
     float force = 1.0f;  // the device records no pressure
     float x = 0;
     float y = 0;
+    float twist = 0;
+    std::uint8_t offlineDotTimeDelta = 0;
     std::uint8_t xtilt = 0;
     std::uint8_t ytilt = 0;
-    float twist = 0;
 };
 
 // A coordinate from its whole part and hundredths, in single precision; hundredths above 99 count as they are.

@@ -26,6 +26,7 @@ struct HeaderLayout {
 };
 constexpr HeaderLayout strokeHeader{3, 7, 10, 11};
 constexpr HeaderLayout dotHeader{5, 9, 12, 13};
+constexpr std::size_t keptBufferSize = 1u << 20;
 
 struct Header {
     std::string noteText;  // section_owner_note
@@ -127,13 +128,13 @@ PenDataRead readDotFile(ByteSpan bytes)
             return failed(PenDataOutcome::RecordForged, k);
         }
         trace("Dot dat is Confirmed !!!");
-        read.dotFile.dots.push_back({.offlineDotTimeDelta = record[0],
-                                  .force = 1.0f,
-                                  .x = dotCoordinate(pen::readUInt16LE(record, 3), record[7]),
-                                  .y = dotCoordinate(pen::readUInt16LE(record, 5), record[8]),
-                                  .xtilt = record[9],
-                                  .ytilt = record[10],
-                                  .twist = static_cast<float>(pen::readUInt16LE(record, 11))});
+        read.dotFile.dots.push_back({.force = 1.0f,
+                                     .x = dotCoordinate(pen::readUInt16LE(record, 3), record[7]),
+                                     .y = dotCoordinate(pen::readUInt16LE(record, 5), record[8]),
+                                     .twist = static_cast<float>(pen::readUInt16LE(record, 11)),
+                                     .offlineDotTimeDelta = record[0],
+                                     .xtilt = record[9],
+                                     .ytilt = record[10]});
     }
     trace("dot count :", count);
     return read;
@@ -191,7 +192,7 @@ PenDataRead readPenData(ByteSpan bytes)
     return {};
 }
 
-PenDataRead readPenDataFile(const std::filesystem::path& path)
+PenDataRead readPenDataFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer)
 {
     const FileDescriptor file(path);
     struct stat status {};
@@ -208,12 +209,19 @@ PenDataRead readPenDataFile(const std::filesystem::path& path)
         trace("Pen data file is too large: " + path.string());
         return failed(PenDataOutcome::TooLarge);
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    const auto got = readFully(file.get(), bytes);
-    if (!got)
-        return unreadable(path);
-    bytes.resize(*got);
-    return readPenData(bytes);
+    buffer.resize(static_cast<std::size_t>(size));
+    const auto got = readFully(file.get(), buffer);
+    PenDataRead read = got ? readPenData(std::span(buffer).first(*got)) : unreadable(path);
+    // The room a rare large file needed is given back rather than kept for the rest of the import.
+    if (buffer.capacity() > keptBufferSize)
+        std::vector<std::uint8_t>().swap(buffer);
+    return read;
+}
+
+PenDataRead readPenDataFile(const std::filesystem::path& path)
+{
+    std::vector<std::uint8_t> buffer;
+    return readPenDataFile(path, buffer);
 }
 
 } // namespace quorvel::recorder

@@ -47,6 +47,9 @@ inline constexpr std::uintmax_t maxPenDataFileSize = 256u << 20;
 
 PenDataRead readPenData(std::span<const std::uint8_t> bytes);
 // Reads past the first byte only for the two pen-data kinds, and never a file over the size cap.
+// The buffer holds a file's bytes while they are read: one buffer for all the files of an import
+// spares the heap an allocation and a release per file.
+PenDataRead readPenDataFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer);
 PenDataRead readPenDataFile(const std::filesystem::path& path);
 
 } // namespace quorvel::recorder
