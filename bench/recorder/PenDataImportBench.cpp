@@ -2,6 +2,7 @@
 // cache (over six times what USB 2 delivers), and no allocation per dot.
 #include "pen/AllocationCounter.h"
 
+#include "recorder/ImportFakes.h"
 #include "recorder/ImportSession.h"
 #include "recorder/device/PenDataWriter.h"
 
@@ -18,16 +19,6 @@ using namespace quorvel;
 using namespace quorvel::recorder;
 
 namespace {
-class QuietDisplay final : public ImportDisplay {
-    void showProgress(int, const std::string&) override {}
-    void showTransferCount(const std::string&) override {}
-    void showStatus(const std::string&) override {}
-};
-class NoSteps final : public ImportSteps {
-    void offlineStorkeAndDotDataSynchronization() override {}
-    void showTransferComplete() override {}
-};
-
 // 100 notes of 20 strokes, each stroke with its dots: a stroke file and a dot file per note.
 class DeviceCopy {
 public:
@@ -72,8 +63,8 @@ void BM_ReadDevicePenData(benchmark::State& state)
     const DeviceCopy device(static_cast<std::uint16_t>(state.range(0)));
     platform::ManualMainQueue main;
     std::atomic<bool> processing{false};
-    QuietDisplay display;
-    NoSteps steps;
+    recorder::test::RecordingDisplay display;
+    recorder::test::CountingSteps steps;
     std::size_t allocations = 0;
     for (auto _ : state) {
         const auto session = ImportSession::create(processing, display, steps);

@@ -1,6 +1,7 @@
 #include "recorder/ImportSession.h"
 #include "recorder/device/PenDataWriter.h"
 
+#include "ImportFakes.h"
 #include "store/StoreTestSupport.h"
 
 #include "platform/MainQueue.h"
@@ -12,32 +13,12 @@
 namespace fs = std::filesystem;
 using namespace quorvel;
 using namespace quorvel::recorder;
+using namespace quorvel::recorder::test;
 using quorvel::store::test::TempDir;
 using quorvel::store::test::TraceLines;
 using quorvel::store::test::writeFile;
 
 namespace {
-class RecordingDisplay final : public ImportDisplay {
-public:
-    std::string progress, count, status;
-    int percent = -1;
-    void showProgress(int value, const std::string& text) override
-    {
-        percent = value;
-        progress = text;
-    }
-    void showTransferCount(const std::string& text) override { count = text; }
-    void showStatus(const std::string& key) override { status = key; }
-};
-
-class CountingSteps final : public ImportSteps {
-public:
-    int saveStarts = 0;
-    int completions = 0;
-    void offlineStorkeAndDotDataSynchronization() override { ++saveStarts; }
-    void showTransferComplete() override { ++completions; }
-};
-
 const PenDataHeader noteA{.section = 3, .owner = {27, 0, 0}, .note = 7, .mac = {1, 2, 3, 4, 5, 6}};
 const PenDataHeader noteB{.section = 3, .owner = {27, 0, 0}, .note = 8, .mac = {1, 2, 3, 4, 5, 6}};
 const std::vector<StrokeRecordFields> threeStrokes{{.downTime = 1}, {.downTime = 2}, {.downTime = 3}};

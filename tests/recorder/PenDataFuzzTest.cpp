@@ -1,6 +1,8 @@
 #include "recorder/ImportSession.h"
 #include "recorder/device/PenDataWriter.h"
 
+#include "ImportFakes.h"
+
 #include "platform/MainQueue.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +15,6 @@ using namespace quorvel::recorder;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-class QuietDisplay final : public ImportDisplay {
-    void showProgress(int, const std::string&) override {}
-    void showTransferCount(const std::string&) override {}
-    void showStatus(const std::string&) override {}
-};
-class NoSteps final : public ImportSteps {
-    void offlineStorkeAndDotDataSynchronization() override {}
-    void showTransferComplete() override {}
-};
-
 // Random bytes that mostly look like pen data, some with right checksums so records are reached.
 Bytes randomFile(std::mt19937& random)
 {
@@ -81,8 +73,8 @@ TEST(PenDataFuzz, RandomAndSpoiledFilesNeverFileAFailedRead)
 {
     platform::ManualMainQueue main;
     std::atomic<bool> processing{false};
-    QuietDisplay display;
-    NoSteps steps;
+    test::RecordingDisplay display;
+    test::CountingSteps steps;
     std::mt19937 random(29);
     std::map<PenDataOutcome, int> seen;
     for (int round = 0; round < 40; ++round) {

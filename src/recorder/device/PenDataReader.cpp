@@ -68,17 +68,25 @@ PenDataRead failed(PenDataOutcome outcome, std::size_t record = 0)
     return read;
 }
 
+// Both kinds need a header whose checksum holds and one whole record behind it.
+std::optional<PenDataOutcome> headerFault(ByteSpan bytes, std::size_t recordSize, const std::string& kind)
+{
+    if (bytes.size() < penDataHeaderSize + recordSize) {
+        trace(kind + " data is too short:", bytes.size());
+        return PenDataOutcome::TooShort;
+    }
+    if (!checksumMatches(bytes.first(penDataHeaderSize))) {
+        trace(kind + " header data is Forged!!!");
+        return PenDataOutcome::HeaderForged;
+    }
+    return std::nullopt;
+}
+
 PenDataRead readStrokeFile(ByteSpan bytes)
 {
-    if (bytes.size() < penDataHeaderSize + strokeRecordSize) {
-        trace("Stroke data is too short:", bytes.size());
-        return failed(PenDataOutcome::TooShort);
-    }
+    if (const auto fault = headerFault(bytes, strokeRecordSize, "Stroke"))
+        return failed(*fault);
     const Header header = readHeader(bytes, strokeHeader);
-    if (!checksumMatches(bytes.first(penDataHeaderSize))) {
-        trace("Stroke header data is Forged!!!");
-        return failed(PenDataOutcome::HeaderForged);
-    }
     PenDataRead read;
     read.outcome = PenDataOutcome::Stroke;
     read.key = header.noteText + "_" + header.mac;
@@ -104,15 +112,9 @@ PenDataRead readStrokeFile(ByteSpan bytes)
 
 PenDataRead readDotFile(ByteSpan bytes)
 {
-    if (bytes.size() < penDataHeaderSize + dotRecordSize) {
-        trace("Dot data is too short:", bytes.size());
-        return failed(PenDataOutcome::TooShort);
-    }
+    if (const auto fault = headerFault(bytes, dotRecordSize, "Dot"))
+        return failed(*fault);
     Header header = readHeader(bytes, dotHeader);
-    if (!checksumMatches(bytes.first(penDataHeaderSize))) {
-        trace("Dot header data is Forged!!!");
-        return failed(PenDataOutcome::HeaderForged);
-    }
     PenDataRead read;
     read.outcome = PenDataOutcome::Dot;
     read.key = header.noteText + "_" + header.mac;
