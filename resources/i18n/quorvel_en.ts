@@ -19,5 +19,17 @@
         <source>All pens have been disconnected.</source>
         <translation>All pens have been disconnected.</translation>
     </message>
+    <message id="Tavo_transcribing_PenData">
+        <source>Transferring pen data…</source>
+        <translation>Transferring pen data…</translation>
+    </message>
+    <message id="Tavo_transcribing_AudioData">
+        <source>Converting recordings…</source>
+        <translation>Converting recordings…</translation>
+    </message>
+    <message id="Tavo_data_synchronize">
+        <source>Saving strokes…</source>
+        <translation>Saving strokes…</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,17 @@
         <source>All pens have been disconnected.</source>
         <translation>모든 펜의 연결이 끊어졌습니다.</translation>
     </message>
+    <message id="Tavo_transcribing_PenData">
+        <source>Transferring pen data…</source>
+        <translation>펜 데이터를 전송하는 중…</translation>
+    </message>
+    <message id="Tavo_transcribing_AudioData">
+        <source>Converting recordings…</source>
+        <translation>녹음 파일을 변환하는 중…</translation>
+    </message>
+    <message id="Tavo_data_synchronize">
+        <source>Saving strokes…</source>
+        <translation>필기 데이터를 저장하는 중…</translation>
+    </message>
 </context>
 </TS>
