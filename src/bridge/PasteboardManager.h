@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorvel::bridge {
+
+struct WebSocketCMDModel;
+
+// What one command puts on the clipboard: the page image as PNG (empty when there is none)
+// and the recognised text, always.
+struct PasteboardContent {
+    QByteArray png;
+    QString text;
+};
+
+// The clipboard output of the bridge. The slow half (Base64, image decoding, PNG encoding) runs
+// on any thread; only the write touches QClipboard, on the main thread.
+class PasteboardManager {
+public:
+    // "transparentBgWithStrokes" as strict Base64 of an image in any format Qt reads, written
+    // out once as PNG; no image when the text is not Base64 or the bytes are no image (or one
+    // larger than Qt's image allocation limit). The text is taken as it is.
+    static PasteboardContent makePasteboardContent(const WebSocketCMDModel& command);
+
+    // Main thread only. Replaces the clipboard's contents with one item: "image/png" first when
+    // there is an image, then the text, even when it is empty.
+    static void writePasteboard(const PasteboardContent& content);
+
+    // Both steps on the main thread.
+    static void generatePasteboard(const WebSocketCMDModel& command);
+};
+
+} // namespace quorvel::bridge

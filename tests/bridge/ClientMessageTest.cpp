@@ -1,0 +1,118 @@
+#include "bridge/ClientMessage.h"
+
+#include "BridgeTestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel::bridge;
+using nlohmann::json;
+
+namespace {
+
+class ClientMessage : public testing::Test {
+protected:
+    void SetUp() override { test::testApplication(); }
+
+    static ClientMessageOutcome handle(const json& message) { return handleClientMessage(QByteArray::fromStdString(message.dump())); }
+};
+
+QImage imageOf(const QByteArray& png)
+{
+    return QImage::fromData(png, "PNG");
+}
+
+} // namespace
+
+TEST_F(ClientMessage, IgnoresWhatIsNoGenerateClipboardCommand)
+{
+    const QByteArray cases[] = {
+        R"("generateClipboard")", "[1]", R"({"cmd":1})", R"({"cmd":null})", R"({"cmd":"GenerateClipboard"})",
+        R"({"command":"generateClipboard"})", "generateClipboard", "{", "", "\xFF\xFE",
+        QByteArray(100'000, '['),
+    };
+    for (const QByteArray& message : cases)
+        EXPECT_TRUE(handleClientMessage(message).ignored()) << message.left(40).toStdString();
+}
+
+TEST_F(ClientMessage, TurnsAJpegPageIntoPngAndText)
+{
+    const ClientMessageOutcome outcome =
+        handle(test::validCommand(test::encodedImage({64, 48}, "JPEG").toBase64().toStdString(), "page text"));
+    ASSERT_TRUE(outcome.pasteboard);
+    EXPECT_TRUE(outcome.pasteboard->png.startsWith("\x89PNG\r\n\x1A\n"));
+    EXPECT_EQ(imageOf(outcome.pasteboard->png).size(), QSize(64, 48));
+    EXPECT_EQ(outcome.pasteboard->text, QStringLiteral("page text"));
+    ASSERT_TRUE(outcome.reply);
+    EXPECT_EQ(jsonString(*outcome.reply), R"({"cmd":"generateClipboard","result":true,"message":"Success"})");
+    EXPECT_FALSE(outcome.alertText);
+}
+
+TEST_F(ClientMessage, GivesTextOnlyWhenThereIsNoImage)
+{
+    const std::string png = test::base64Image({8, 8});
+    const std::string cases[] = {
+        "",                                    // empty
+        "not base64!",                         // outside the alphabet
+        "data:image/png;base64," + png,        // data-URL header
+        png.substr(0, 20) + "\n" + png.substr(20), // line-broken
+        "QUJD",                                // Base64, but no image
+    };
+    for (const std::string& image : cases) {
+        const ClientMessageOutcome outcome = handle(test::validCommand(image, "only text"));
+        ASSERT_TRUE(outcome.pasteboard) << image;
+        EXPECT_TRUE(outcome.pasteboard->png.isEmpty()) << image;
+        EXPECT_EQ(outcome.pasteboard->text, QStringLiteral("only text"));
+        ASSERT_TRUE(outcome.reply);
+        EXPECT_TRUE(outcome.reply->result);
+        EXPECT_EQ(outcome.reply->message, "Success");
+    }
+}
+
+TEST_F(ClientMessage, KeepsAnEmptyTextBesideTheImage)
+{
+    const ClientMessageOutcome outcome = handle(test::validCommand(test::base64Image({5, 7}), ""));
+    ASSERT_TRUE(outcome.pasteboard);
+    EXPECT_EQ(imageOf(outcome.pasteboard->png).size(), QSize(5, 7));
+    EXPECT_TRUE(outcome.pasteboard->text.isEmpty());
+}
+
+TEST_F(ClientMessage, AnswersACommandThatDoesNotDecodeWithAFalseReplyAndAnAlert)
+{
+    json message = test::validCommand();
+    message["ksfPageData"]["section"] = 3.5;
+    const QByteArray received = QByteArray::fromStdString(message.dump());
+    const ClientMessageOutcome outcome = handleClientMessage(received);
+
+    EXPECT_FALSE(outcome.pasteboard);
+    ASSERT_TRUE(outcome.reply);
+    EXPECT_EQ(outcome.reply->cmd, "generateClipboard");
+    EXPECT_FALSE(outcome.reply->result);
+    EXPECT_EQ(outcome.reply->message, "Error: Member \"ksfPageData.section\" is not a whole number within 64 bits.");
+    ASSERT_TRUE(outcome.alertText);
+    EXPECT_EQ(*outcome.alertText,
+              QStringLiteral("[JSON PARSING ERROR]\nMember \"ksfPageData.section\" is not a whole number within 64 bits."
+                             "\nReceivedData:\n")
+                  + QString::fromUtf8(received));
+}
+
+TEST_F(ClientMessage, CutsTheReceivedTextInTheAlertOnACharacterBoundary)
+{
+    const QString ellipsis = QStringLiteral("…");
+    const auto receivedPart = [](const QString& alert) { return alert.mid(alert.indexOf(QStringLiteral("ReceivedData:\n")) + 14); };
+
+    // 2,048 bytes stay whole.
+    const QByteArray exact(2048, 'a');
+    EXPECT_EQ(receivedPart(parsingErrorAlertText("f", exact)), QString::fromUtf8(exact));
+
+    // 1 + 682 three-byte characters = 2,047 bytes; the next one would cross 2,048, so it goes.
+    QByteArray korean = "a";
+    for (int i = 0; i < 700; ++i)
+        korean += "한";
+    const QString cut = receivedPart(parsingErrorAlertText("f", korean));
+    EXPECT_TRUE(cut.endsWith(ellipsis));
+    const QByteArray kept = cut.chopped(1).toUtf8();
+    EXPECT_EQ(kept.size(), 2047);
+    EXPECT_EQ(kept, korean.left(2047));
+}

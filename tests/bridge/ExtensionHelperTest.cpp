@@ -1,0 +1,288 @@
+#include "bridge/ExtensionHelper.h"
+
+#include "BridgeTestSupport.h"
+#include "TestClient.h"
+#include "pen/dongle/TraceRecorder.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QNetworkInterface>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::bridge;
+using bridge::test::TestClient;
+using bridge::test::runUntil;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* successReply = R"({"cmd":"generateClipboard","result":true,"message":"Success"})";
+
+class ExtensionHelperTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::testApplication();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        helper.setAlertPresenter([this](const QString& text, std::function<void()> closed) {
+            alerts.append(text);
+            closeAlert = std::move(closed);
+        });
+        helper.startWebSocketServer(0);
+        ASSERT_TRUE(runUntil([this] { return helper.isListening(); }));
+        port = helper.serverPort();
+    }
+
+    static QStringList clipboardFormats() { return QGuiApplication::clipboard()->mimeData()->formats(); }
+    static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+    platform::NotificationCenter center;
+    int connectedPosts = 0;
+    int disconnectedPosts = 0;
+    platform::ScopedObserver connectedObserver{center, "OmbrithClientConnected", [this](auto&) { ++connectedPosts; }};
+    platform::ScopedObserver disconnectedObserver{center, "OmbrithClientDisonnected", [this](auto&) { ++disconnectedPosts; }};
+    ExtensionHelper helper{center};
+    QStringList alerts;
+    std::function<void()> closeAlert;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(ExtensionHelperTest, PutsThePageOnTheClipboardAndAnswersTheExtension)
+{
+    TestClient client;
+    ASSERT_TRUE(client.open(port));
+    EXPECT_EQ(connectedPosts, 1);
+
+    client.send(test::validCommand(test::base64Image({37, 23}), "recognised 글"));
+    ASSERT_TRUE(client.waitForReplies(1));
+    EXPECT_EQ(client.received, QStringList{successReply});
+
+    EXPECT_EQ(clipboardFormats(), (QStringList{"image/png", "text/plain"}));
+    const QByteArray png = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
+    EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1A\n"));
+    EXPECT_EQ(QImage::fromData(png).size(), QSize(37, 23));
+    EXPECT_EQ(clipboardText(), QStringLiteral("recognised 글"));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ExtensionHelperTest, ACommandThatDoesNotDecodeLeavesTheClipboardAndRaisesOneAlert)
+{
+    const std::pair<const char*, std::function<void(json&)>> cases[] = {
+        {"no backgroundRect", [](json& m) { m.erase("backgroundRect"); }},
+        {"no ksfPageData", [](json& m) { m.erase("ksfPageData"); }},
+        {"stroke without dots", [](json& m) { m["ksfPageData"]["strokes"][0].erase("dots"); }},
+        {"section 3.5", [](json& m) { m["ksfPageData"]["section"] = 3.5; }},
+        {"thickness 1e39", [](json& m) { m["ksfPageData"]["strokes"][0]["thickness"] = 1e39; }},
+    };
+    TestClient client;
+    ASSERT_TRUE(client.open(port));
+    for (const auto& [name, change] : cases) {
+        json message = test::validCommand();
+        change(message);
+        client.received.clear();
+        client.send(message);
+        ASSERT_TRUE(client.waitForReplies(1)) << name;
+        const json reply = json::parse(client.received.front().toStdString());
+        EXPECT_EQ(reply["cmd"], "generateClipboard") << name;
+        EXPECT_EQ(reply["result"], false) << name;
+        EXPECT_TRUE(reply["message"].get<std::string>().starts_with("Error: ")) << name;
+        EXPECT_EQ(clipboardFormats(), QStringList{"text/plain"}) << name;
+        EXPECT_EQ(clipboardText(), QStringLiteral("before")) << name;
+        ASSERT_EQ(alerts.size(), 1) << name;
+        EXPECT_TRUE(alerts.front().startsWith(QStringLiteral("[JSON PARSING ERROR]\n"))) << name;
+        alerts.clear();
+        closeAlert();
+    }
+}
+
+TEST_F(ExtensionHelperTest, IgnoresEverythingButTheCommand)
+{
+    TestClient client;
+    ASSERT_TRUE(client.open(port));
+    for (const char* text : {R"("generateClipboard")", "[1]", R"({"cmd":1})", R"({"cmd":"GenerateClipboard"})", "{not json"})
+        client.send(QString::fromLatin1(text));
+    client.socket().sendBinaryMessage(QByteArray::fromStdString(test::validCommand().dump()));
+
+    // A failing command behind them: its reply is the first and only one the client hears.
+    json failing = test::validCommand();
+    failing.erase("ksfPageData");
+    client.send(failing);
+    ASSERT_TRUE(client.waitForReplies(1));
+    EXPECT_EQ(client.received.size(), 1);
+    EXPECT_TRUE(client.received.front().contains(QStringLiteral("\"result\":false")));
+    EXPECT_EQ(clipboardText(), QStringLiteral("before"));
+}
+
+TEST_F(ExtensionHelperTest, RefusesWebPagesAndOtherPathsAtTheDoor)
+{
+    for (const char* origin : {"https://example.com", "http://127.0.0.1:8000", "file://", "null"}) {
+        TestClient page{QString::fromLatin1(origin)};
+        EXPECT_FALSE(page.open(port)) << origin;
+    }
+    EXPECT_EQ(connectedPosts, 0);
+
+    TestClient otherPath;
+    otherPath.open(port, QStringLiteral("/x"));
+    ASSERT_TRUE(otherPath.waitUntilClosed());
+    EXPECT_EQ(otherPath.socket().closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+    EXPECT_EQ(connectedPosts, 0);
+
+    for (const char* origin : {"", "moz-extension://4b2f-9a3c"}) {
+        TestClient allowed{QString::fromLatin1(origin)};
+        EXPECT_TRUE(allowed.open(port)) << origin;
+    }
+    EXPECT_EQ(connectedPosts, 2);
+
+    ASSERT_FALSE(helper.listeningAddresses().isEmpty());
+    for (const QHostAddress& address : helper.listeningAddresses())
+        EXPECT_TRUE(address.isLoopback()) << address.toString().toStdString();
+    if (helper.listeningAddresses().contains(QHostAddress(QHostAddress::LocalHostIPv6))) {
+        TestClient overIpv6;
+        EXPECT_TRUE(overIpv6.open(port, QStringLiteral("/"), QStringLiteral("[::1]")));
+    }
+    // The machine's other addresses do not reach the bridge.
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.isLinkLocal())
+            continue;
+        const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QStringLiteral("[%1]").arg(address.toString()) : address.toString();
+        TestClient remote;
+        EXPECT_FALSE(remote.open(port, QStringLiteral("/"), host)) << host.toStdString();
+    }
+}
+
+TEST_F(ExtensionHelperTest, AMessageOverTheLimitClosesOnlyItsSender)
+{
+    TestClient flooder;
+    TestClient other;
+    ASSERT_TRUE(flooder.open(port));
+    ASSERT_TRUE(other.open(port));
+
+    flooder.send(QString(33 * 1024 * 1024, QLatin1Char('a')));
+    ASSERT_TRUE(flooder.waitUntilClosed());
+    EXPECT_EQ(flooder.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+
+    other.send(test::validCommand());
+    ASSERT_TRUE(other.waitForReplies(1));
+    EXPECT_EQ(other.received, QStringList{successReply});
+}
+
+TEST_F(ExtensionHelperTest, AnswersTheSenderAndFollowsWhoIsConnected)
+{
+    TestClient a;
+    TestClient b;
+    ASSERT_TRUE(a.open(port));
+    ASSERT_TRUE(b.open(port));
+    EXPECT_EQ(connectedPosts, 2);
+
+    a.send(test::validCommand());
+    ASSERT_TRUE(a.waitForReplies(1));
+    b.send(test::validCommand());
+    ASSERT_TRUE(b.waitForReplies(1));
+    EXPECT_EQ(a.received.size(), 1); // A's reply went to A alone
+    EXPECT_EQ(b.received.size(), 1);
+
+    a.close();
+    ASSERT_TRUE(runUntil([&] { return helper.findChildren<QWebSocket*>().size() == 1; }));
+    EXPECT_EQ(disconnectedPosts, 0);
+    b.send(test::validCommand());
+    ASSERT_TRUE(b.waitForReplies(2));
+    EXPECT_EQ(b.received.last(), QString::fromLatin1(successReply));
+
+    b.close();
+    ASSERT_TRUE(runUntil([&] { return disconnectedPosts == 1; }));
+}
+
+TEST_F(ExtensionHelperTest, DropsTheReplyOfASenderThatLeft)
+{
+    tests::TraceRecorder traces;
+    constexpr ExtensionHelper::SessionId gone = 999;
+    helper.parseJsonStringDataFromClient(gone, QString::fromStdString(test::validCommand().dump()));
+    ASSERT_TRUE(runUntil([&] { return traces.contains("client 999 is gone, reply dropped"); }));
+    EXPECT_EQ(clipboardFormats(), (QStringList{"image/png", "text/plain"}));
+}
+
+TEST_F(ExtensionHelperTest, StartingAgainKeepsTheOneListener)
+{
+    helper.startWebSocketServer(0);
+    helper.startWebSocketServer(0);
+    // Both starts run on the main thread before anything posted after them.
+    bool startsRan = false;
+    platform::postToMain([&] { startsRan = true; });
+    ASSERT_TRUE(runUntil([&] { return startsRan; }));
+    EXPECT_EQ(helper.serverPort(), port);
+    TestClient client;
+    EXPECT_TRUE(client.open(port));
+}
+
+TEST(ExtensionHelperStart, TracesAPortHeldElsewhereAndTriesAgainLater)
+{
+    test::testApplication();
+    tests::TraceRecorder traces;
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+    const quint16 port = holder.serverPort();
+
+    platform::NotificationCenter center;
+    ExtensionHelper helper{center};
+    helper.startWebSocketServer(port);
+    ASSERT_TRUE(runUntil([&] { return traces.contains("cannot listen on 127.0.0.1"); }));
+    EXPECT_FALSE(helper.isListening());
+
+    holder.close();
+    helper.startWebSocketServer(port);
+    ASSERT_TRUE(runUntil([&] { return helper.isListening(); }));
+    EXPECT_EQ(helper.serverPort(), port);
+}
+
+TEST_F(ExtensionHelperTest, ABurstOfBadCommandsGetsEveryReplyButOneAlert)
+{
+    json message = test::validCommand(std::string(3000, 'A'), "<b>x</b>");
+    message.erase("backgroundRect");
+    TestClient client;
+    ASSERT_TRUE(client.open(port));
+    for (int i = 0; i < 10; ++i)
+        client.send(message);
+    ASSERT_TRUE(client.waitForReplies(10));
+    for (const QString& reply : client.received)
+        EXPECT_TRUE(reply.contains(QStringLiteral("\"result\":false")));
+    ASSERT_EQ(alerts.size(), 1);
+
+    const QString received = alerts.front().mid(alerts.front().indexOf(QStringLiteral("ReceivedData:\n")) + 14);
+    EXPECT_TRUE(received.startsWith(QStringLiteral("{\"backgroundImage\"")));
+    EXPECT_TRUE(received.endsWith(QStringLiteral("…")));
+    EXPECT_LE(received.chopped(1).toUtf8().size(), 2048);
+
+    // Once it is closed, the next failure may raise one again.
+    closeAlert();
+    client.send(message);
+    ASSERT_TRUE(client.waitForReplies(11));
+    EXPECT_EQ(alerts.size(), 2);
+}
+
+TEST_F(ExtensionHelperTest, TracesNeverCarryTheMessagesText)
+{
+    tests::TraceRecorder traces;
+    const std::string image = test::base64Image({9, 9});
+    TestClient client;
+    ASSERT_TRUE(client.open(port));
+    client.send(test::validCommand(image, "secret-note-text"));
+    json failing = test::validCommand(image, "secret-note-text");
+    failing["ksfPageData"]["noteUUID"] = 7;
+    client.send(failing);
+    client.send(QStringLiteral("secret-not-json"));
+    ASSERT_TRUE(client.waitForReplies(2));
+
+    ASSERT_FALSE(traces.lines().empty());
+    for (const std::string& line : traces.lines()) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find(image.substr(0, 16)), std::string::npos) << line;
+    }
+}
