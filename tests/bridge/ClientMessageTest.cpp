@@ -31,6 +31,7 @@ TEST_F(ClientMessage, IgnoresWhatIsNoGenerateClipboardCommand)
         R"("generateClipboard")", "[1]", R"({"cmd":1})", R"({"cmd":null})", R"({"cmd":"GenerateClipboard"})",
         R"({"command":"generateClipboard"})", "generateClipboard", "{", "", "\xFF\xFE",
         QByteArray(100'000, '['),
+        QByteArray(200'000, '[') + QByteArray(200'000, ']'), // deep, yet no stack overflow
     };
     for (const QByteArray& message : cases)
         EXPECT_TRUE(handleClientMessage(message).ignored()) << message.left(40).toStdString();
