@@ -28,7 +28,8 @@ inline constexpr std::string_view generateClipboardCommand = "generateClipboard"
 ClientMessageOutcome handleClientMessage(const QByteArray& utf8);
 
 // The alert of a command that did not decode: the failure and the received text, which is cut
-// to at most 2 KB on a character boundary and then marked with "…".
+// on a character boundary to at most 2 KB, and to what the alert shows, then marked with "…";
+// zero-width spaces let its long runs wrap.
 QString parsingErrorAlertText(std::string_view failure, const QByteArray& receivedUtf8);
 
 } // namespace quorvel::bridge

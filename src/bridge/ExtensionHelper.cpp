@@ -5,6 +5,8 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
+#include "shell/Alerts.h"
+#include "shell/NamesAndKeys.h"
 
 #include <QPointer>
 #include <QWebSocket>
@@ -12,14 +14,6 @@
 #include <QWebSocketServer>
 
 namespace quorvel::bridge {
-namespace {
-
-// Spelt as the left panel observes them.
-constexpr std::string_view clientConnectedNotification = "OmbrithClientConnected";
-constexpr std::string_view clientDisconnectedNotification = "OmbrithClientDisonnected";
-
-} // namespace
-
 ExtensionHelper& ExtensionHelper::shared()
 {
     // Never released: it serves until the process ends.
@@ -39,11 +33,6 @@ ExtensionHelper::~ExtensionHelper()
     queue_.shutdown();
     for (auto& [id, socket] : sessions_)
         socket->disconnect(this);
-}
-
-void ExtensionHelper::setAlertPresenter(BridgeAlertPresenter presenter)
-{
-    alertPresenter_ = std::move(presenter);
 }
 
 void ExtensionHelper::startWebSocketServer(quint16 port)
@@ -115,7 +104,7 @@ void ExtensionHelper::acceptPendingConnections(QWebSocketServer* server)
                 [this, id](const QString& text) { parseJsonStringDataFromClient(id, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, id] { sessionLeft(id); });
         platform::trace("bridge: client", id, "connected,", sessions_.size(), "connected");
-        notifications_.post(clientConnectedNotification);
+        notifications_.post(shell::notification::OmbrithClientConnected);
     }
 }
 
@@ -128,7 +117,7 @@ void ExtensionHelper::sessionLeft(SessionId id)
     sessions_.erase(found);
     platform::trace("bridge: client", id, "left,", sessions_.size(), "connected");
     if (sessions_.empty())
-        notifications_.post(clientDisconnectedNotification);
+        notifications_.post(shell::notification::OmbrithClientDisonnected);
 }
 
 void ExtensionHelper::parseJsonStringDataFromClient(SessionId sender, const QString& text)
@@ -168,16 +157,17 @@ void ExtensionHelper::respondToWebSocketClient(SessionId receiver, const WebSock
 
 void ExtensionHelper::raiseAlert(const QString& text)
 {
-    // One alert at a time: a burst of bad commands must not stack a pile of them.
-    if (alertOpen_ || !alertPresenter_) {
-        platform::trace("bridge: no alert raised,", alertOpen_ ? "one is open" : "no alert service");
+    // One alert at a time. The modal alert keeps the main thread's events running, so a burst of
+    // bad commands still gets every reply while it is open, but not a pile of alerts.
+    if (alertOpen_) {
+        platform::trace("bridge: an alert is open, no other raised");
         return;
     }
     alertOpen_ = true;
-    alertPresenter_(text, [self = QPointer(this)] {
-        if (self)
-            self->alertOpen_ = false;
-    });
+    const QPointer self(this);
+    shell::alerts().showAlert(text);
+    if (self)
+        alertOpen_ = false;
 }
 
 bool ExtensionHelper::isListening() const

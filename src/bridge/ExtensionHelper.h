@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 
 class QWebSocket;
@@ -24,14 +23,10 @@ namespace quorvel::bridge {
 
 struct ClientMessageOutcome;
 
-// Shows the bridge's alert and calls `closed` once the user has dismissed it (before returning
-// when the alert is modal).
-using BridgeAlertPresenter = std::function<void(const QString& text, std::function<void()> closed)>;
-
 // The WebSocket server the browser extension on this machine talks to. It listens on loopback
 // only and lets in what a browser extension or a local program opens, never a web page. Messages
 // are worked out on one serial queue in arrival order; the clipboard write, the reply to the
-// sender and the alert come back to the main thread in that same order.
+// sender and the alert (the shell's modal alert) come back to the main thread in that same order.
 class ExtensionHelper : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +37,6 @@ public:
 
     explicit ExtensionHelper(platform::NotificationCenter& notifications, QObject* parent = nullptr);
     ~ExtensionHelper() override;
-
-    void setAlertPresenter(BridgeAlertPresenter presenter);
 
     // Returns at once; on the main thread listens on 127.0.0.1, then ::1 on the same port
     // (port 0: a free one). Nothing changes while listening; a failed listen is traced and the
@@ -73,7 +66,6 @@ private:
     void raiseAlert(const QString& text);
 
     platform::NotificationCenter& notifications_;
-    BridgeAlertPresenter alertPresenter_;
     bool alertOpen_ = false;
     QWebSocketServer* ipv4Server_ = nullptr;
     QWebSocketServer* ipv6Server_ = nullptr;

@@ -1,47 +1,15 @@
 #pragma once
 
-#include "platform/QtMainDispatcher.h"
+#include "gallery/WidgetTests.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QImage>
 
 #include <nlohmann/json.hpp>
 
-#include <memory>
 #include <string>
 
-namespace quorvel::bridge::test {
-
-// One application for the whole test program (offscreen), with postToMain() on its event loop.
-inline QApplication& testApplication()
-{
-    static int argc = 1;
-    static char name[] = "bridge_tests";
-    static char* argv[] = {name, nullptr};
-    static const auto application = [] {
-        auto app = std::make_unique<QApplication>(argc, argv);
-        platform::installQtMainDispatcher();
-        return app;
-    }();
-    return *application;
-}
-
-// Runs the event loop until the condition holds; the deadline only bounds a failing test.
-template <typename Condition>
-bool runUntil(Condition condition, int deadlineMs = 30'000)
-{
-    testApplication();
-    const QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+namespace quorvel::bridge::fixture {
 
 inline QByteArray encodedImage(QSize size, const char* format, QImage::Format pixels = QImage::Format_ARGB32)
 {
@@ -92,4 +60,4 @@ inline nlohmann::json validCommand(std::string image = base64Image({37, 23}), st
     };
 }
 
-} // namespace quorvel::bridge::test
+} // namespace quorvel::bridge::fixture

@@ -1,11 +1,14 @@
 #include "bridge/ClientMessage.h"
 
 #include "BridgeTestSupport.h"
+#include "shell/AlertBox.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+using namespace quorvel;
 using namespace quorvel::bridge;
 using nlohmann::json;
 
@@ -13,7 +16,7 @@ namespace {
 
 class ClientMessage : public testing::Test {
 protected:
-    void SetUp() override { test::testApplication(); }
+    void SetUp() override { ::quorvel::test::widgetApplication(); }
 
     static ClientMessageOutcome handle(const json& message) { return handleClientMessage(QByteArray::fromStdString(message.dump())); }
 };
@@ -40,7 +43,7 @@ TEST_F(ClientMessage, IgnoresWhatIsNoGenerateClipboardCommand)
 TEST_F(ClientMessage, TurnsAJpegPageIntoPngAndText)
 {
     const ClientMessageOutcome outcome =
-        handle(test::validCommand(test::encodedImage({64, 48}, "JPEG").toBase64().toStdString(), "page text"));
+        handle(fixture::validCommand(fixture::encodedImage({64, 48}, "JPEG").toBase64().toStdString(), "page text"));
     ASSERT_TRUE(outcome.pasteboard);
     EXPECT_TRUE(outcome.pasteboard->png.startsWith("\x89PNG\r\n\x1A\n"));
     EXPECT_EQ(imageOf(outcome.pasteboard->png).size(), QSize(64, 48));
@@ -52,7 +55,7 @@ TEST_F(ClientMessage, TurnsAJpegPageIntoPngAndText)
 
 TEST_F(ClientMessage, GivesTextOnlyWhenThereIsNoImage)
 {
-    const std::string png = test::base64Image({8, 8});
+    const std::string png = fixture::base64Image({8, 8});
     const std::string cases[] = {
         "",                                    // empty
         "not base64!",                         // outside the alphabet
@@ -61,7 +64,7 @@ TEST_F(ClientMessage, GivesTextOnlyWhenThereIsNoImage)
         "QUJD",                                // Base64, but no image
     };
     for (const std::string& image : cases) {
-        const ClientMessageOutcome outcome = handle(test::validCommand(image, "only text"));
+        const ClientMessageOutcome outcome = handle(fixture::validCommand(image, "only text"));
         ASSERT_TRUE(outcome.pasteboard) << image;
         EXPECT_TRUE(outcome.pasteboard->png.isEmpty()) << image;
         EXPECT_EQ(outcome.pasteboard->text, QStringLiteral("only text"));
@@ -73,7 +76,7 @@ TEST_F(ClientMessage, GivesTextOnlyWhenThereIsNoImage)
 
 TEST_F(ClientMessage, KeepsAnEmptyTextBesideTheImage)
 {
-    const ClientMessageOutcome outcome = handle(test::validCommand(test::base64Image({5, 7}), ""));
+    const ClientMessageOutcome outcome = handle(fixture::validCommand(fixture::base64Image({5, 7}), ""));
     ASSERT_TRUE(outcome.pasteboard);
     EXPECT_EQ(imageOf(outcome.pasteboard->png).size(), QSize(5, 7));
     EXPECT_TRUE(outcome.pasteboard->text.isEmpty());
@@ -81,7 +84,7 @@ TEST_F(ClientMessage, KeepsAnEmptyTextBesideTheImage)
 
 TEST_F(ClientMessage, AnswersACommandThatDoesNotDecodeWithAFalseReplyAndAnAlert)
 {
-    json message = test::validCommand();
+    json message = fixture::validCommand();
     message["ksfPageData"]["section"] = 3.5;
     const QByteArray received = QByteArray::fromStdString(message.dump());
     const ClientMessageOutcome outcome = handleClientMessage(received);
@@ -92,7 +95,7 @@ TEST_F(ClientMessage, AnswersACommandThatDoesNotDecodeWithAFalseReplyAndAnAlert)
     EXPECT_FALSE(outcome.reply->result);
     EXPECT_EQ(outcome.reply->message, "Error: Member \"ksfPageData.section\" is not a whole number within 64 bits.");
     ASSERT_TRUE(outcome.alertText);
-    EXPECT_EQ(*outcome.alertText,
+    EXPECT_EQ(QString(*outcome.alertText).remove(QChar(0x200B)),
               QStringLiteral("[JSON PARSING ERROR]\nMember \"ksfPageData.section\" is not a whole number within 64 bits."
                              "\nReceivedData:\n")
                   + QString::fromUtf8(received));
@@ -100,20 +103,30 @@ TEST_F(ClientMessage, AnswersACommandThatDoesNotDecodeWithAFalseReplyAndAnAlert)
 
 TEST_F(ClientMessage, CutsTheReceivedTextInTheAlertOnACharacterBoundary)
 {
-    const QString ellipsis = QStringLiteral("…");
-    const auto receivedPart = [](const QString& alert) { return alert.mid(alert.indexOf(QStringLiteral("ReceivedData:\n")) + 14); };
+    // The received text as the alert holds it, without its invisible wrap points.
+    const auto receivedPart = [](const QString& alert) {
+        return alert.mid(alert.indexOf(QStringLiteral("ReceivedData:\n")) + 14).remove(QChar(0x200B));
+    };
 
-    // 2,048 bytes stay whole.
-    const QByteArray exact(2048, 'a');
-    EXPECT_EQ(receivedPart(parsingErrorAlertText("f", exact)), QString::fromUtf8(exact));
+    const QByteArray shortText = R"({"cmd":"generateClipboard"})";
+    EXPECT_EQ(receivedPart(parsingErrorAlertText("Member \"x\" is missing.", shortText)), QString::fromUtf8(shortText));
 
-    // 1 + 682 three-byte characters = 2,047 bytes; the next one would cross 2,048, so it goes.
+    // Long texts, ASCII and Korean (three bytes a character), at 2 KB and far beyond it.
     QByteArray korean = "a";
-    for (int i = 0; i < 700; ++i)
+    for (int i = 0; i < 3000; ++i)
         korean += "한";
-    const QString cut = receivedPart(parsingErrorAlertText("f", korean));
-    EXPECT_TRUE(cut.endsWith(ellipsis));
-    const QByteArray kept = cut.chopped(1).toUtf8();
-    EXPECT_EQ(kept.size(), 2047);
-    EXPECT_EQ(kept, korean.left(2047));
+    for (const QByteArray& received : {QByteArray(2048, 'a'), QByteArray(100'000, 'b'), korean}) {
+        const QString alert = parsingErrorAlertText("Member \"x\" is missing.", received);
+        EXPECT_LE(alert.size(), shell::kMaximumAlertTextLength);
+        const QString cut = receivedPart(alert);
+        ASSERT_TRUE(cut.endsWith(QStringLiteral("…")));
+        const QByteArray kept = cut.chopped(1).toUtf8();
+        EXPECT_LE(kept.size(), 2048);
+        EXPECT_GT(kept.size(), 1900); // cut only as far as the alert needs
+        EXPECT_EQ(kept, received.left(kept.size())); // whole characters, from the start
+        // Long runs can wrap: no stretch without a space or wrap point is longer than 32 characters.
+        const QStringList runs = alert.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]")));
+        for (const QString& run : runs)
+            EXPECT_LE(run.size(), 33) << run.toStdString(); // 32, and the mark
+    }
 }

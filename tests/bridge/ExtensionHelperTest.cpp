@@ -1,12 +1,16 @@
 #include "bridge/ExtensionHelper.h"
 
 #include "BridgeTestSupport.h"
+#include "ModalAlerts.h"
 #include "TestClient.h"
 #include "pen/dongle/TraceRecorder.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "shell/AlertBox.h"
 
 #include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QNetworkInterface>
 #include <QTcpServer>
@@ -15,8 +19,8 @@
 
 using namespace quorvel;
 using namespace quorvel::bridge;
-using bridge::test::TestClient;
-using bridge::test::runUntil;
+using bridge::fixture::TestClient;
+using quorvel::test::processEventsUntil;
 using nlohmann::json;
 
 namespace {
@@ -25,16 +29,15 @@ constexpr const char* successReply = R"({"cmd":"generateClipboard","result":true
 
 class ExtensionHelperTest : public testing::Test {
 protected:
+    void TearDown() override { shell::setAlerts(nullptr); }
+
     void SetUp() override
     {
-        test::testApplication();
+        ::quorvel::test::widgetApplication();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        helper.setAlertPresenter([this](const QString& text, std::function<void()> closed) {
-            alerts.append(text);
-            closeAlert = std::move(closed);
-        });
+        shell::setAlerts(alerts);
         helper.startWebSocketServer(0);
-        ASSERT_TRUE(runUntil([this] { return helper.isListening(); }));
+        ASSERT_TRUE(processEventsUntil([this] { return helper.isListening(); }));
         port = helper.serverPort();
     }
 
@@ -47,8 +50,7 @@ protected:
     platform::ScopedObserver connectedObserver{center, "OmbrithClientConnected", [this](auto&) { ++connectedPosts; }};
     platform::ScopedObserver disconnectedObserver{center, "OmbrithClientDisonnected", [this](auto&) { ++disconnectedPosts; }};
     ExtensionHelper helper{center};
-    QStringList alerts;
-    std::function<void()> closeAlert;
+    std::shared_ptr<fixture::ModalAlerts> alerts = std::make_shared<fixture::ModalAlerts>();
     quint16 port = 0;
 };
 
@@ -60,7 +62,7 @@ TEST_F(ExtensionHelperTest, PutsThePageOnTheClipboardAndAnswersTheExtension)
     ASSERT_TRUE(client.open(port));
     EXPECT_EQ(connectedPosts, 1);
 
-    client.send(test::validCommand(test::base64Image({37, 23}), "recognised 글"));
+    client.send(fixture::validCommand(fixture::base64Image({37, 23}), "recognised 글"));
     ASSERT_TRUE(client.waitForReplies(1));
     EXPECT_EQ(client.received, QStringList{successReply});
 
@@ -69,7 +71,7 @@ TEST_F(ExtensionHelperTest, PutsThePageOnTheClipboardAndAnswersTheExtension)
     EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1A\n"));
     EXPECT_EQ(QImage::fromData(png).size(), QSize(37, 23));
     EXPECT_EQ(clipboardText(), QStringLiteral("recognised 글"));
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(alerts->shown.isEmpty());
 }
 
 TEST_F(ExtensionHelperTest, ACommandThatDoesNotDecodeLeavesTheClipboardAndRaisesOneAlert)
@@ -84,7 +86,7 @@ TEST_F(ExtensionHelperTest, ACommandThatDoesNotDecodeLeavesTheClipboardAndRaises
     TestClient client;
     ASSERT_TRUE(client.open(port));
     for (const auto& [name, change] : cases) {
-        json message = test::validCommand();
+        json message = fixture::validCommand();
         change(message);
         client.received.clear();
         client.send(message);
@@ -95,10 +97,9 @@ TEST_F(ExtensionHelperTest, ACommandThatDoesNotDecodeLeavesTheClipboardAndRaises
         EXPECT_TRUE(reply["message"].get<std::string>().starts_with("Error: ")) << name;
         EXPECT_EQ(clipboardFormats(), QStringList{"text/plain"}) << name;
         EXPECT_EQ(clipboardText(), QStringLiteral("before")) << name;
-        ASSERT_EQ(alerts.size(), 1) << name;
-        EXPECT_TRUE(alerts.front().startsWith(QStringLiteral("[JSON PARSING ERROR]\n"))) << name;
-        alerts.clear();
-        closeAlert();
+        ASSERT_EQ(alerts->shown.size(), 1) << name;
+        EXPECT_TRUE(alerts->shown.front().startsWith(QStringLiteral("[JSON PARSING ERROR]\n"))) << name;
+        alerts->shown.clear();
     }
 }
 
@@ -108,10 +109,10 @@ TEST_F(ExtensionHelperTest, IgnoresEverythingButTheCommand)
     ASSERT_TRUE(client.open(port));
     for (const char* text : {R"("generateClipboard")", "[1]", R"({"cmd":1})", R"({"cmd":"GenerateClipboard"})", "{not json"})
         client.send(QString::fromLatin1(text));
-    client.socket().sendBinaryMessage(QByteArray::fromStdString(test::validCommand().dump()));
+    client.socket().sendBinaryMessage(QByteArray::fromStdString(fixture::validCommand().dump()));
 
     // A failing command behind them: its reply is the first and only one the client hears.
-    json failing = test::validCommand();
+    json failing = fixture::validCommand();
     failing.erase("ksfPageData");
     client.send(failing);
     ASSERT_TRUE(client.waitForReplies(1));
@@ -169,7 +170,7 @@ TEST_F(ExtensionHelperTest, AMessageOverTheLimitClosesOnlyItsSender)
     ASSERT_TRUE(flooder.waitUntilClosed());
     EXPECT_EQ(flooder.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
 
-    other.send(test::validCommand());
+    other.send(fixture::validCommand());
     ASSERT_TRUE(other.waitForReplies(1));
     EXPECT_EQ(other.received, QStringList{successReply});
 }
@@ -182,30 +183,30 @@ TEST_F(ExtensionHelperTest, AnswersTheSenderAndFollowsWhoIsConnected)
     ASSERT_TRUE(b.open(port));
     EXPECT_EQ(connectedPosts, 2);
 
-    a.send(test::validCommand());
+    a.send(fixture::validCommand());
     ASSERT_TRUE(a.waitForReplies(1));
-    b.send(test::validCommand());
+    b.send(fixture::validCommand());
     ASSERT_TRUE(b.waitForReplies(1));
     EXPECT_EQ(a.received.size(), 1); // A's reply went to A alone
     EXPECT_EQ(b.received.size(), 1);
 
     a.close();
-    ASSERT_TRUE(runUntil([&] { return helper.findChildren<QWebSocket*>().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return helper.findChildren<QWebSocket*>().size() == 1; }));
     EXPECT_EQ(disconnectedPosts, 0);
-    b.send(test::validCommand());
+    b.send(fixture::validCommand());
     ASSERT_TRUE(b.waitForReplies(2));
     EXPECT_EQ(b.received.last(), QString::fromLatin1(successReply));
 
     b.close();
-    ASSERT_TRUE(runUntil([&] { return disconnectedPosts == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return disconnectedPosts == 1; }));
 }
 
 TEST_F(ExtensionHelperTest, DropsTheReplyOfASenderThatLeft)
 {
     tests::TraceRecorder traces;
     constexpr ExtensionHelper::SessionId gone = 999;
-    helper.parseJsonStringDataFromClient(gone, QString::fromStdString(test::validCommand().dump()));
-    ASSERT_TRUE(runUntil([&] { return traces.contains("client 999 is gone, reply dropped"); }));
+    helper.parseJsonStringDataFromClient(gone, QString::fromStdString(fixture::validCommand().dump()));
+    ASSERT_TRUE(processEventsUntil([&] { return traces.contains("client 999 is gone, reply dropped"); }));
     EXPECT_EQ(clipboardFormats(), (QStringList{"image/png", "text/plain"}));
 }
 
@@ -216,7 +217,7 @@ TEST_F(ExtensionHelperTest, StartingAgainKeepsTheOneListener)
     // Both starts run on the main thread before anything posted after them.
     bool startsRan = false;
     platform::postToMain([&] { startsRan = true; });
-    ASSERT_TRUE(runUntil([&] { return startsRan; }));
+    ASSERT_TRUE(processEventsUntil([&] { return startsRan; }));
     EXPECT_EQ(helper.serverPort(), port);
     TestClient client;
     EXPECT_TRUE(client.open(port));
@@ -224,7 +225,7 @@ TEST_F(ExtensionHelperTest, StartingAgainKeepsTheOneListener)
 
 TEST(ExtensionHelperStart, TracesAPortHeldElsewhereAndTriesAgainLater)
 {
-    test::testApplication();
+    ::quorvel::test::widgetApplication();
     tests::TraceRecorder traces;
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
@@ -233,48 +234,57 @@ TEST(ExtensionHelperStart, TracesAPortHeldElsewhereAndTriesAgainLater)
     platform::NotificationCenter center;
     ExtensionHelper helper{center};
     helper.startWebSocketServer(port);
-    ASSERT_TRUE(runUntil([&] { return traces.contains("cannot listen on 127.0.0.1"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return traces.contains("cannot listen on 127.0.0.1"); }));
     EXPECT_FALSE(helper.isListening());
 
     holder.close();
     helper.startWebSocketServer(port);
-    ASSERT_TRUE(runUntil([&] { return helper.isListening(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return helper.isListening(); }));
     EXPECT_EQ(helper.serverPort(), port);
 }
 
 TEST_F(ExtensionHelperTest, ABurstOfBadCommandsGetsEveryReplyButOneAlert)
 {
-    json message = test::validCommand(std::string(3000, 'A'), "<b>x</b>");
+    json message = fixture::validCommand(std::string(3000, 'A'), "<b>x</b>");
     message.erase("backgroundRect");
     TestClient client;
     ASSERT_TRUE(client.open(port));
+    // The user reads the alert while the burst goes on, and closes it once every reply is out.
+    alerts->closeWhen = [&] { return client.received.size() >= 10; };
     for (int i = 0; i < 10; ++i)
         client.send(message);
     ASSERT_TRUE(client.waitForReplies(10));
     for (const QString& reply : client.received)
         EXPECT_TRUE(reply.contains(QStringLiteral("\"result\":false")));
-    ASSERT_EQ(alerts.size(), 1);
+    ASSERT_EQ(alerts->shown.size(), 1);
 
-    const QString received = alerts.front().mid(alerts.front().indexOf(QStringLiteral("ReceivedData:\n")) + 14);
-    EXPECT_TRUE(received.startsWith(QStringLiteral("{\"backgroundImage\"")));
+    // What the user sees: plain text, the received text cut within the alert's length and marked.
+    const QString alert = alerts->shown.front();
+    EXPECT_LE(alert.size(), shell::kMaximumAlertTextLength);
+    const QString received = alert.mid(alert.indexOf(QStringLiteral("ReceivedData:\n")) + 14).remove(QChar(0x200B));
     EXPECT_TRUE(received.endsWith(QStringLiteral("…")));
     EXPECT_LE(received.chopped(1).toUtf8().size(), 2048);
+    EXPECT_TRUE(QString::fromStdString(message.dump()).startsWith(received.chopped(1)));
+    std::unique_ptr<QMessageBox> box(shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), alert, {}));
+    const auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(informative);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(informative->text().contains(QStringLiteral("<b>x</b>")));
 
-    // Once it is closed, the next failure may raise one again.
-    closeAlert();
+    // Once it is closed, the next failure raises one again.
     client.send(message);
     ASSERT_TRUE(client.waitForReplies(11));
-    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts->shown.size(), 2);
 }
 
 TEST_F(ExtensionHelperTest, TracesNeverCarryTheMessagesText)
 {
     tests::TraceRecorder traces;
-    const std::string image = test::base64Image({9, 9});
+    const std::string image = fixture::base64Image({9, 9});
     TestClient client;
     ASSERT_TRUE(client.open(port));
-    client.send(test::validCommand(image, "secret-note-text"));
-    json failing = test::validCommand(image, "secret-note-text");
+    client.send(fixture::validCommand(image, "secret-note-text"));
+    json failing = fixture::validCommand(image, "secret-note-text");
     failing["ksfPageData"]["noteUUID"] = 7;
     client.send(failing);
     client.send(QStringLiteral("secret-not-json"));

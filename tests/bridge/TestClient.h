@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace quorvel::bridge::test {
+namespace quorvel::bridge::fixture {
 
 // A browser extension's end of the bridge: a real QWebSocket on loopback that keeps what it hears.
 class TestClient {
@@ -26,7 +26,7 @@ public:
     bool open(quint16 port, const QString& path = QStringLiteral("/"), const QString& host = QStringLiteral("127.0.0.1"))
     {
         socket_->open(QUrl(QStringLiteral("ws://%1:%2%3").arg(host).arg(port).arg(path)));
-        runUntil([this] { return everConnected || socket_->state() == QAbstractSocket::UnconnectedState; });
+        ::quorvel::test::processEventsUntil([this] { return everConnected || socket_->state() == QAbstractSocket::UnconnectedState; });
         return everConnected;
     }
 
@@ -35,12 +35,12 @@ public:
 
     bool waitForReplies(qsizetype count)
     {
-        return runUntil([&] { return received.size() >= count; });
+        return ::quorvel::test::processEventsUntil([&] { return received.size() >= count; });
     }
 
     bool waitUntilClosed()
     {
-        return runUntil([this] { return socket_->state() == QAbstractSocket::UnconnectedState; });
+        return ::quorvel::test::processEventsUntil([this] { return socket_->state() == QAbstractSocket::UnconnectedState; });
     }
 
     void close() { socket_->close(); waitUntilClosed(); }
@@ -54,4 +54,4 @@ private:
     std::unique_ptr<QWebSocket> socket_;
 };
 
-} // namespace quorvel::bridge::test
+} // namespace quorvel::bridge::fixture

@@ -18,7 +18,7 @@ struct Change {
 
 WebSocketCMDDecoding decodeChanged(const Change& change)
 {
-    json message = test::validCommand("AAAA");
+    json message = fixture::validCommand("AAAA");
     const json::json_pointer pointer(change.pointer);
     if (change.value)
         message[pointer] = *change.value;
@@ -31,7 +31,7 @@ WebSocketCMDDecoding decodeChanged(const Change& change)
 
 TEST(WebSocketCMDModel, DecodesEveryMemberOfAFullCommand)
 {
-    json message = test::validCommand("QUJD", "text");
+    json message = fixture::validCommand("QUJD", "text");
     const WebSocketCMDDecoding decoding = decodeWebSocketCMDModel(message);
     ASSERT_TRUE(decoding.model) << decoding.failure;
     const WebSocketCMDModel& command = *decoding.model;
