@@ -167,7 +167,8 @@ TEST_F(ExtensionHelperTest, AMessageOverTheLimitClosesOnlyItsSender)
     ASSERT_TRUE(other.open(port));
 
     flooder.send(QString(33 * 1024 * 1024, QLatin1Char('a')));
-    ASSERT_TRUE(flooder.waitUntilClosed());
+    // 33 MiB through both ends takes seconds in the sanitizer build on a busy machine.
+    ASSERT_TRUE(flooder.waitUntilClosed(120'000));
     EXPECT_EQ(flooder.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
 
     other.send(fixture::validCommand());

@@ -38,9 +38,10 @@ public:
         return ::quorvel::test::processEventsUntil([&] { return received.size() >= count; });
     }
 
-    bool waitUntilClosed()
+    bool waitUntilClosed(int deadlineMs = 20'000)
     {
-        return ::quorvel::test::processEventsUntil([this] { return socket_->state() == QAbstractSocket::UnconnectedState; });
+        return ::quorvel::test::processEventsUntil(
+            [this] { return socket_->state() == QAbstractSocket::UnconnectedState; }, deadlineMs);
     }
 
     void close() { socket_->close(); waitUntilClosed(); }
