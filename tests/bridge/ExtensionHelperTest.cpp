@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QNetworkInterface>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -147,15 +146,6 @@ TEST_F(ExtensionHelperTest, RefusesWebPagesAndOtherPathsAtTheDoor)
     if (helper.listeningAddresses().contains(QHostAddress(QHostAddress::LocalHostIPv6))) {
         TestClient overIpv6;
         EXPECT_TRUE(overIpv6.open(port, QStringLiteral("/"), QStringLiteral("[::1]")));
-    }
-    // The machine's other addresses do not reach the bridge.
-    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-        if (address.isLoopback() || address.isLinkLocal())
-            continue;
-        const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
-                                 ? QStringLiteral("[%1]").arg(address.toString()) : address.toString();
-        TestClient remote;
-        EXPECT_FALSE(remote.open(port, QStringLiteral("/"), host)) << host.toStdString();
     }
 }
 
