@@ -1,0 +1,294 @@
+#include "recorder/RecordingConversion.h"
+
+#include "platform/Trace.h"
+#include "recorder/device/NumberText.h"
+#include "recorder/device/RecordingSessions.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace fs = std::filesystem;
+using quorvel::platform::trace;
+
+namespace quorvel::recorder {
+
+namespace {
+constexpr const char* convertingStatus = "Tavo_transcribing_AudioData";
+}
+
+// The export in hand as the import sees it (cancel) and as the worker sees it (progress, cancel).
+class RecordingConversion::RunningExport final : public ExportHandle, public ExportControl {
+public:
+    void cancel() override { ExportControl::cancel(); }
+};
+
+RecordingConversion::RecordingConversion(std::shared_ptr<ImportSession> session, RecordingExporter& exporter,
+                                         RecordingAlerts& alerts, platform::Scheduler& scheduler,
+                                         RandomDigit randomDigit)
+    : session_(std::move(session))
+    , alerts_(alerts)
+    , scheduler_(scheduler)
+    , randomDigit_(std::move(randomDigit))
+    , queue_(exporter)
+{
+}
+
+RecordingConversion::~RecordingConversion()
+{
+    if (running_)
+        running_->cancel();
+}
+
+void RecordingConversion::addRecording(const fs::path& deviceFile)
+{
+    const std::string name = m4aFileName(recordingStartTime(deviceFile.filename().string()), randomDigit_);
+    if (session_->tavoPenDataDestinationURL)
+        session_->audioFileURLArrayForCancelTransfer.push_back(*session_->tavoPenDataDestinationURL / name);
+    session_->audioURLArrayForLoopAudioConverter.push_back({deviceFile, name});
+}
+
+void RecordingConversion::start()
+{
+    if (started_ || stopped())
+        return;
+    started_ = true;
+    if (session_->audioURLArrayForLoopAudioConverter.empty())
+        leaveConversionGroup();
+    else
+        audioConverter(session_->audioURLArrayForLoopAudioConverter.front());
+}
+
+bool RecordingConversion::stopped() const
+{
+    return session_->isCancelled();
+}
+
+// ---- One recording after another -------------------------------------------------------------
+
+void RecordingConversion::audioConverter(const AudioConversionEntry& entry)
+{
+    session_->setStatusText(convertingStatus);
+    session_->dataTransferProgress = 0;
+    session_->updateProgressView();
+    queue_.readHeader(entry.audioFileURL,
+                      [this, entry](RecordingHeader header) { handleRecordingHeader(entry, header); });
+}
+
+void RecordingConversion::handleRecordingHeader(const AudioConversionEntry& entry, const RecordingHeader& header)
+{
+    if (stopped())
+        return;
+    switch (header.kind) {
+    case RecordingHeader::Kind::cannotOpen:
+        exportFailed({header.error, "cannot open " + entry.audioFileURL.string()});
+        leaveConversionGroup();
+        return;
+    case RecordingHeader::Kind::empty:
+        // The import ends here: the alert's dismissal ends the sheet.
+        alerts_.showAudioFileSizeErrorAlert();
+        return;
+    case RecordingHeader::Kind::member: {
+        session_->continiousAudioFileDict[header.sessionCode].push_back(TavoAudioHeaderData{
+            header.sessionCode, header.sequenceNumber, header.isEndOfSession(), entry.savedFileName,
+            entry.audioFileURL});
+        if (session_->tavoPenDataDestinationURL)
+            std::erase(session_->audioFileURLArrayForCancelTransfer,
+                       *session_->tavoPenDataDestinationURL / entry.savedFileName);
+        startNextAudioConversion(entry.savedFileName + " is in sequence. converting cancelled.");
+        return;
+    }
+    case RecordingHeader::Kind::standalone:
+        queue_.probeDuration({entry.audioFileURL},
+                             [this, entry](DurationProbe probe) { exportRecording(entry, probe); });
+        return;
+    }
+}
+
+void RecordingConversion::exportRecording(const AudioConversionEntry& entry, const DurationProbe& probe)
+{
+    if (stopped())
+        return;
+    if (!probe.seconds || !session_->tavoPenDataDestinationURL) {
+        exportFailed(probe.seconds ? ExportFailure{ENOENT, "no recording folder"} : probe.failure);
+        leaveConversionGroup();
+        return;
+    }
+    const fs::path output = *session_->tavoPenDataDestinationURL / entry.savedFileName;
+    beginExport("===> ", entry.savedFileName);
+    session_->audioFileDataArray.push_back(
+        {entry.savedFileName, startTextOfName(entry.savedFileName), roundedText(*probe.seconds * 1000.0)});
+    queue_.exportM4a({entry.audioFileURL}, output, running_,
+                     [this, output](ExportResult result) { handleAudioExportCompletion(result, output); });
+}
+
+void RecordingConversion::handleAudioExportCompletion(const ExportResult& result, const fs::path& output)
+{
+    const auto finished = running_;
+    endExport();
+    if (result.status == ExportResult::Status::completed && stopped()) {
+        // Finished just as the import was cancelled: its clean-up may have run already.
+        session_->removeAudioDataFileAtAppSandBox(output);
+        return;
+    }
+    switch (result.status) {
+    case ExportResult::Status::completed:
+        session_->dataTransferProgress = 100;
+        session_->updateProgressView();
+        session_->fileFinishedCount += 1;
+        session_->checkTransferFinished();
+        std::erase(session_->exportSessionArray, finished);
+        startNextAudioConversion(output.filename().string() + " converting is completed!!!!!!!");
+        return;
+    case ExportResult::Status::failed:
+        exportFailed(result.failure);
+        session_->exportSessionArray.clear();
+        leaveConversionGroup();
+        return;
+    case ExportResult::Status::cancelled:
+        session_->exportSessionArray.clear();
+        return;
+    }
+}
+
+void RecordingConversion::startNextAudioConversion(const std::string& finished)
+{
+    trace(finished);
+    auto& queued = session_->audioURLArrayForLoopAudioConverter;
+    if (!queued.empty())
+        queued.erase(queued.begin());
+    if (stopped())
+        return;
+    if (queued.empty())
+        leaveConversionGroup();
+    else
+        audioConverter(queued.front());
+}
+
+void RecordingConversion::leaveConversionGroup()
+{
+    if (handedOver_ || stopped())
+        return;
+    handedOver_ = true;
+    convertContiniousAudioFiles();
+}
+
+// ---- Then one session after another ---------------------------------------------------------
+
+void RecordingConversion::convertContiniousAudioFiles()
+{
+    trace("===== convertContiniousAudioFiles");
+    if (auto session = prepareSession())
+        continiousAudioConverter(std::move(*session));
+}
+
+std::optional<RecordingSession> RecordingConversion::prepareSession()
+{
+    auto session = nextRecordingSession(session_->continiousAudioFileDict);
+    if (!session)
+        return std::nullopt;
+    session->fullFileName = m4aFileName(std::to_string(session->startTime), randomDigit_);
+    if (session_->tavoPenDataDestinationURL) {
+        session->output = *session_->tavoPenDataDestinationURL / session->fullFileName;
+        session_->audioFileURLArrayForCancelTransfer.push_back(session->output);
+    }
+    return session;
+}
+
+void RecordingConversion::continiousAudioConverter(RecordingSession session)
+{
+    session_->setStatusText(convertingStatus);
+    session_->dataTransferProgress = 0;
+    session_->updateProgressView();
+    RecordingExportQueue::Sources sources;
+    for (const TavoAudioHeaderData& member : session.members)
+        sources.push_back(member.audioFileURL);
+    queue_.probeDuration(std::move(sources), [this, session = std::move(session)](DurationProbe probe) {
+        exportSession(session, probe);
+    });
+}
+
+void RecordingConversion::exportSession(RecordingSession session, const DurationProbe& probe)
+{
+    if (stopped())
+        return;
+    if (!probe.seconds || session.output.empty()) {
+        exportFailed(probe.seconds ? ExportFailure{ENOENT, "no recording folder"} : probe.failure);
+        session_->exportSessionArray.clear();
+        return;
+    }
+    beginExport("~~~~~~~~~~~> ", session.fullFileName);
+    // The session covers the summed running time of its members from the earliest start.
+    session_->audioFileDataArray.push_back(
+        {session.fullFileName, std::to_string(session.startTime), roundedText(*probe.seconds * 1000.0)});
+    RecordingExportQueue::Sources sources;
+    for (const TavoAudioHeaderData& member : session.members)
+        sources.push_back(member.audioFileURL);
+    const fs::path output = session.output;
+    queue_.exportM4a(std::move(sources), output, running_, [this, session = std::move(session)](ExportResult result) {
+        handleSessionExportCompletion(result, session);
+    });
+}
+
+void RecordingConversion::handleSessionExportCompletion(const ExportResult& result, const RecordingSession& session)
+{
+    const auto finished = running_;
+    endExport();
+    if (result.status == ExportResult::Status::completed && stopped()) {
+        session_->removeAudioDataFileAtAppSandBox(session.output);
+        return;
+    }
+    switch (result.status) {
+    case ExportResult::Status::completed:
+        session_->dataTransferProgress = 100;
+        session_->updateProgressView();
+        session_->fileFinishedCount += static_cast<int>(session.members.size());
+        session_->checkTransferFinished();
+        std::erase(session_->exportSessionArray, finished);
+        startNextSessionConversion(session);
+        return;
+    case ExportResult::Status::failed:
+        exportFailed(result.failure);
+        session_->exportSessionArray.clear();
+        return;
+    case ExportResult::Status::cancelled:
+        session_->exportSessionArray.clear();
+        return;
+    }
+}
+
+void RecordingConversion::startNextSessionConversion(const RecordingSession& finished)
+{
+    trace("session joined:", finished.sessionCode);
+    removeJoinedSession(session_->continiousAudioFileDict, finished);
+    if (stopped())
+        return;
+    if (auto next = prepareSession())
+        continiousAudioConverter(std::move(*next));
+}
+
+// ---- Shared by both ---------------------------------------------------------------------------
+
+void RecordingConversion::beginExport(const std::string& tracePrefix, const std::string& name)
+{
+    running_ = std::make_shared<RunningExport>();
+    session_->exportSessionArray.push_back(running_);
+    poll_ = std::make_unique<ExportProgressPoll>(scheduler_, running_, tracePrefix, name, [this](int percent) {
+        session_->dataTransferProgress = percent;
+        session_->updateProgressView();
+    });
+}
+
+void RecordingConversion::endExport()
+{
+    poll_.reset();
+    running_.reset();
+}
+
+void RecordingConversion::exportFailed(const ExportFailure& failure)
+{
+    const std::string code = exportFailureCode(failure);
+    trace("export failed:", code, failure.message);
+    alerts_.showRequestRetryAlert(code);
+}
+
+} // namespace quorvel::recorder

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "recorder/ImportSession.h"
+#include "recorder/RecordingAlerts.h"
+#include "recorder/device/RecordingHeader.h"
+#include "recorder/device/RecordingNames.h"
+#include "recorder/media/ExportProgressPoll.h"
+#include "recorder/media/RecordingExportQueue.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace quorvel::recorder {
+
+struct RecordingSession;
+
+// Turns an import's recordings into m4a files in the account's recording folder: each standalone
+// recording on its own, then each recording session joined end to end, one export at a time on the
+// "recording_export_queue" worker. Works on the import session's fields on the main thread, counts
+// finished recordings, keeps a TavoAudioData per file for the linking and hands every output to the
+// cancel list before it can appear. Nothing starts once the import is cancelled; results that come
+// back after this object is gone are dropped.
+class RecordingConversion {
+public:
+    RecordingConversion(std::shared_ptr<ImportSession> session, RecordingExporter& exporter,
+                        RecordingAlerts& alerts, platform::Scheduler& scheduler,
+                        RandomDigit randomDigit = systemRandomDigit);
+    ~RecordingConversion();  // cancels the running export
+    RecordingConversion(const RecordingConversion&) = delete;
+    RecordingConversion& operator=(const RecordingConversion&) = delete;
+
+    // Queues one device recording: its start from its name, its m4a name, its planned output.
+    void addRecording(const std::filesystem::path& deviceFile);
+    // Converts the queued recordings, then joins the sessions; once per import.
+    void start();
+
+    // Blocks until the worker has run everything handed to it so far; its results may still wait
+    // on the main queue. Never while an export waits for something only the main thread does.
+    void waitUntilIdle() { queue_.waitUntilIdle(); }
+
+private:
+    class RunningExport;
+
+    // One recording after another.
+    void audioConverter(const AudioConversionEntry& entry);
+    void handleRecordingHeader(const AudioConversionEntry& entry, const RecordingHeader& header);
+    void exportRecording(const AudioConversionEntry& entry, const DurationProbe& probe);
+    void handleAudioExportCompletion(const ExportResult& result, const std::filesystem::path& output);
+    void startNextAudioConversion(const std::string& finished);
+    void leaveConversionGroup();
+
+    // Then one session after another.
+    void convertContiniousAudioFiles();
+    void continiousAudioConverter(RecordingSession session);
+    void exportSession(RecordingSession session, const DurationProbe& probe);
+    void handleSessionExportCompletion(const ExportResult& result, const RecordingSession& session);
+    void startNextSessionConversion(const RecordingSession& finished);
+    std::optional<RecordingSession> prepareSession();
+
+    // Shared by both.
+    void beginExport(const std::string& tracePrefix, const std::string& name);
+    void endExport();
+    void exportFailed(const ExportFailure& failure);
+    bool stopped() const;
+
+    std::shared_ptr<ImportSession> session_;
+    RecordingAlerts& alerts_;
+    platform::Scheduler& scheduler_;
+    RandomDigit randomDigit_;
+    std::shared_ptr<RunningExport> running_;
+    std::unique_ptr<ExportProgressPoll> poll_;
+    bool started_ = false;
+    bool handedOver_ = false;
+    RecordingExportQueue queue_;  // last: its worker stops first
+};
+
+} // namespace quorvel::recorder
