@@ -31,5 +31,9 @@
         <source>Saving strokes…</source>
         <translation>Saving strokes…</translation>
     </message>
+    <message id="Tavo_dataTransferError_requestRetry">
+        <source>The data could not be transferred (%@). Please try again.</source>
+        <translation>The data could not be transferred (%@). Please try again.</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,9 @@
         <source>Saving strokes…</source>
         <translation>필기 데이터를 저장하는 중…</translation>
     </message>
+    <message id="Tavo_dataTransferError_requestRetry">
+        <source>The data could not be transferred (%@). Please try again.</source>
+        <translation>데이터를 전송하지 못했습니다(%@). 다시 시도해 주세요.</translation>
+    </message>
 </context>
 </TS>
