@@ -186,7 +186,7 @@ std::optional<RecordingSession> RecordingConversion::prepareSession()
     auto session = nextRecordingSession(session_->continiousAudioFileDict);
     if (!session)
         return std::nullopt;
-    session->fullFileName = m4aFileName(std::to_string(session->startTime), randomDigit_);
+    session->fullFileName = m4aFileName(decimalText(session->startTime), randomDigit_);
     if (session_->tavoPenDataDestinationURL) {
         session->output = *session_->tavoPenDataDestinationURL / session->fullFileName;
         session_->audioFileURLArrayForCancelTransfer.push_back(session->output);
@@ -219,7 +219,7 @@ void RecordingConversion::exportSession(RecordingSession session, const Duration
     beginExport("~~~~~~~~~~~> ", session.fullFileName);
     // The session covers the summed running time of its members from the earliest start.
     session_->audioFileDataArray.push_back(
-        {session.fullFileName, std::to_string(session.startTime), roundedText(*probe.seconds * 1000.0)});
+        {session.fullFileName, decimalText(session.startTime), roundedText(*probe.seconds * 1000.0)});
     RecordingExportQueue::Sources sources;
     for (const TavoAudioHeaderData& member : session.members)
         sources.push_back(member.audioFileURL);

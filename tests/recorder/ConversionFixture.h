@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportFakes.h"
 #include "fakes/DeviceWavWriter.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
@@ -8,25 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace quorvel::recorder::test {
 
-class CountingDisplay final : public ImportDisplay {
-public:
-    std::vector<int> percents;
-    std::vector<std::string> statuses;
-    void showProgress(int percent, const std::string&) override { percents.push_back(percent); }
-    void showTransferCount(const std::string&) override {}
-    void showStatus(const std::string& key) override { statuses.push_back(key); }
-};
-
-class CountingSteps final : public ImportSteps {
-public:
-    int saveStarts = 0;
-    void offlineStorkeAndDotDataSynchronization() override { ++saveStarts; }
-    void showTransferComplete() override {}
-};
-
-class ScriptedAlerts final : public RecordingAlerts {
+// The retry and size alerts as the import sheet would show them.
+class RecordedAlerts final : public RecordingAlerts {
 public:
     std::vector<std::string> retryCodes;
     int sizeAlerts = 0;
@@ -70,6 +58,15 @@ protected:
         while (main.pump() > 0);
     }
 
+    // Serves the main queue until `done`, while the worker goes on by itself.
+    template <typename Predicate>
+    void pumpUntil(Predicate done)
+    {
+        while (!done())
+            if (main.pump() == 0)
+                std::this_thread::yield();
+    }
+
     std::vector<std::string> m4aFiles() const
     {
         std::vector<std::string> names;
@@ -91,9 +88,9 @@ protected:
     store::test::TraceLines traces;
     store::test::TempDir dir;
     std::atomic<bool> processing{true};
-    CountingDisplay display;
+    RecordingDisplay display;
     CountingSteps steps;
-    ScriptedAlerts alerts;
+    RecordedAlerts alerts;
     std::shared_ptr<ImportSession> session = ImportSession::create(processing, display, steps);
 };
 

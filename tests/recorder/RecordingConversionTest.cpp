@@ -88,7 +88,7 @@ TEST_F(Conversion, StandaloneRecordingsGoOneAfterAnotherThenTheSessionIsJoined)
     EXPECT_TRUE(session->exportSessionArray.empty());
     EXPECT_TRUE(session->audioURLArrayForLoopAudioConverter.empty());
     EXPECT_TRUE(session->continiousAudioFileDict.empty());
-    EXPECT_EQ(display.percents.back(), 100);
+    EXPECT_EQ(display.percent, 100);
     EXPECT_TRUE(alerts.retryCodes.empty());
 
     ASSERT_EQ(session->audioFileDataArray.size(), 3u);
@@ -125,10 +125,10 @@ TEST_F(Conversion, OneCodeUsedTwiceGivesTwoSessionsEarliestFirst)
     EXPECT_EQ(m4aFiles().size(), 2u);
 }
 
-TEST_F(Conversion, AMissingFirstFileFailsUndefinedAndTheJoinsStillRun)
+TEST_F(Conversion, AMissingFileFailsUndefinedStopsTheRecordingsAndTheJoinsStillRun)
 {
-    auto conversion = convert({device() / "210419-153045-123.wav", known("210419-160000-000.wav", 1),
-                               known("210419-170000-000.wav", 1, 0xFF, 0, 3)});
+    auto conversion = convert({known("210419-170000-000.wav", 1, 0xFF, 0, 3), device() / "210419-153045-123.wav",
+                               known("210419-160000-000.wav", 1)});
     settle(*conversion);
     EXPECT_EQ(alerts.retryCodes, std::vector<std::string>{"undefined"});
     EXPECT_EQ(exportedSources(), (Sources{{"210419-170000-000.wav"}}));
@@ -144,13 +144,15 @@ TEST_F(Conversion, AFailedExportAlertsItsCodeStopsTheRecordingsAndHandsOver)
     };
     for (const Case& c : {Case{EIO, "250"}, Case{0, "288"}, Case{ENOSPC, "undefined"}}) {
         exporter->results = {{Status::failed, {c.error, "scripted"}}};
-        auto conversion = convert({known("210419-153045-123.wav", 1), known("210419-160000-000.wav", 1),
-                                   known("210419-170000-000.wav", 1, 0xFF, 0, 3)});
+        auto conversion = convert({known("210419-170000-000.wav", 1, 0xFF, 0, 3), known("210419-153045-123.wav", 1),
+                                   known("210419-160000-000.wav", 1)});
         settle(*conversion);
         EXPECT_EQ(alerts.retryCodes.back(), c.code);
         EXPECT_TRUE(session->exportSessionArray.empty());
         // The session join follows; the second standalone recording never does.
-        EXPECT_EQ(exportedSources().back(), std::vector<std::string>{"210419-170000-000.wav"});
+        EXPECT_EQ(exportedSources(), (Sources{{"210419-153045-123.wav"}, {"210419-170000-000.wav"}}));
+        // The failed recording keeps its record; the joined session adds its own.
+        EXPECT_EQ(session->audioFileDataArray.size(), 2u);
         conversion.reset();
         freshImport();
     }
@@ -192,23 +194,22 @@ TEST_F(Conversion, ProgressShowsWholePercentsUntilCompletionThenNoTick)
 {
     exporter->holdExports = true;
     auto conversion = convert({known("210419-153045-123.wav", 1)});
-    ExportControl& control = exporter->waitForExport();
-    main.pump();
+    pumpUntil([&] { return exporter->held() != nullptr; });
+    ExportControl& control = *exporter->held();
     // The linking's record is there from the start of the export.
     ASSERT_EQ(session->audioFileDataArray.size(), 1u);
     EXPECT_EQ(session->audioFileDataArray[0].runningTimeMs, "1000");
-    for (const float progress : {0.5f, 0.987f, 0.99f}) {
+    for (const auto& [progress, shown] : {std::pair{0.5f, 50}, {0.987f, 98}, {0.99f, 98}}) {
         control.setProgress(progress);
         scheduler.advance(500ms);
+        main.pump();
+        EXPECT_EQ(display.percent, shown) << progress;
     }
-    EXPECT_EQ(session->dataTransferProgress, 98);
     exporter->release();
     settle(*conversion);
-    EXPECT_EQ(session->dataTransferProgress, 100);
+    EXPECT_EQ(display.percent, 100);
+    EXPECT_EQ(display.progress, "100 %");
     EXPECT_EQ(scheduler.pendingCount(), 0u);
-    main.pump();
-    ASSERT_GE(display.percents.size(), 3u);
-    EXPECT_EQ(std::vector<int>(display.percents.end() - 3, display.percents.end()), (std::vector<int>{50, 98, 100}));
 }
 
 TEST_F(Conversion, ACancelDuringAnExportOrAJoinIsSilentAndNothingFollows)
@@ -219,8 +220,7 @@ TEST_F(Conversion, ACancelDuringAnExportOrAJoinIsSilentAndNothingFollows)
         auto conversion = duringJoin
             ? convert({known("210419-110000-000.wav", 1, 0xFF, 0, 1), known("210419-120000-000.wav", 1, 0xFF, 0, 2)})
             : convert({known("210419-153045-123.wav", 1), known("210419-170000-000.wav", 1, 0xFF, 0, 3)});
-        exporter->waitForExport();
-        main.pump();
+        pumpUntil([&] { return exporter->held() != nullptr; });
         // As the import sheet cancels: the session, then every running export.
         session->cancel();
         for (const auto& running : session->exportSessionArray)

@@ -60,12 +60,11 @@ public:
         return result;
     }
 
-    // Waits until an export is in hand and sets its progress.
-    ExportControl& waitForExport()
+    // The export in hand, if one waits.
+    ExportControl* held() const
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return running_ != nullptr; });
-        return *running_;
+        std::lock_guard lock(mutex_);
+        return running_;
     }
     void release()
     {
