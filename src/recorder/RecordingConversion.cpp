@@ -2,7 +2,6 @@
 
 #include "platform/Trace.h"
 #include "recorder/device/NumberText.h"
-#include "recorder/device/RecordingSessions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,16 +10,6 @@ namespace fs = std::filesystem;
 using quorvel::platform::trace;
 
 namespace quorvel::recorder {
-
-namespace {
-constexpr const char* convertingStatus = "Tavo_transcribing_AudioData";
-}
-
-// The export in hand as the import sees it (cancel) and as the worker sees it (progress, cancel).
-class RecordingConversion::RunningExport final : public ExportHandle, public ExportControl {
-public:
-    void cancel() override { ExportControl::cancel(); }
-};
 
 RecordingConversion::RecordingConversion(std::shared_ptr<ImportSession> session, RecordingExporter& exporter,
                                          RecordingAlerts& alerts, platform::Scheduler& scheduler,
@@ -67,9 +56,7 @@ bool RecordingConversion::stopped() const
 
 void RecordingConversion::audioConverter(const AudioConversionEntry& entry)
 {
-    session_->setStatusText(convertingStatus);
-    session_->dataTransferProgress = 0;
-    session_->updateProgressView();
+    showConversionStart();
     queue_.readHeader(entry.audioFileURL,
                       [this, entry](RecordingHeader header) { handleRecordingHeader(entry, header); });
 }
@@ -172,101 +159,14 @@ void RecordingConversion::leaveConversionGroup()
     convertContiniousAudioFiles();
 }
 
-// ---- Then one session after another ---------------------------------------------------------
+// ---- Shared by both ---------------------------------------------------------------------------
 
-void RecordingConversion::convertContiniousAudioFiles()
+void RecordingConversion::showConversionStart()
 {
-    trace("===== convertContiniousAudioFiles");
-    if (auto session = prepareSession())
-        continiousAudioConverter(std::move(*session));
-}
-
-std::optional<RecordingSession> RecordingConversion::prepareSession()
-{
-    auto session = nextRecordingSession(session_->continiousAudioFileDict);
-    if (!session)
-        return std::nullopt;
-    session->fullFileName = m4aFileName(decimalText(session->startTime), randomDigit_);
-    if (session_->tavoPenDataDestinationURL) {
-        session->output = *session_->tavoPenDataDestinationURL / session->fullFileName;
-        session_->audioFileURLArrayForCancelTransfer.push_back(session->output);
-    }
-    return session;
-}
-
-void RecordingConversion::continiousAudioConverter(RecordingSession session)
-{
-    session_->setStatusText(convertingStatus);
+    session_->setStatusText("Tavo_transcribing_AudioData");
     session_->dataTransferProgress = 0;
     session_->updateProgressView();
-    RecordingExportQueue::Sources sources;
-    for (const TavoAudioHeaderData& member : session.members)
-        sources.push_back(member.audioFileURL);
-    queue_.probeDuration(std::move(sources), [this, session = std::move(session)](DurationProbe probe) {
-        exportSession(session, probe);
-    });
 }
-
-void RecordingConversion::exportSession(RecordingSession session, const DurationProbe& probe)
-{
-    if (stopped())
-        return;
-    if (!probe.seconds || session.output.empty()) {
-        exportFailed(probe.seconds ? ExportFailure{ENOENT, "no recording folder"} : probe.failure);
-        session_->exportSessionArray.clear();
-        return;
-    }
-    beginExport("~~~~~~~~~~~> ", session.fullFileName);
-    // The session covers the summed running time of its members from the earliest start.
-    session_->audioFileDataArray.push_back(
-        {session.fullFileName, decimalText(session.startTime), roundedText(*probe.seconds * 1000.0)});
-    RecordingExportQueue::Sources sources;
-    for (const TavoAudioHeaderData& member : session.members)
-        sources.push_back(member.audioFileURL);
-    const fs::path output = session.output;
-    queue_.exportM4a(std::move(sources), output, running_, [this, session = std::move(session)](ExportResult result) {
-        handleSessionExportCompletion(result, session);
-    });
-}
-
-void RecordingConversion::handleSessionExportCompletion(const ExportResult& result, const RecordingSession& session)
-{
-    const auto finished = running_;
-    endExport();
-    if (result.status == ExportResult::Status::completed && stopped()) {
-        session_->removeAudioDataFileAtAppSandBox(session.output);
-        return;
-    }
-    switch (result.status) {
-    case ExportResult::Status::completed:
-        session_->dataTransferProgress = 100;
-        session_->updateProgressView();
-        session_->fileFinishedCount += static_cast<int>(session.members.size());
-        session_->checkTransferFinished();
-        std::erase(session_->exportSessionArray, finished);
-        startNextSessionConversion(session);
-        return;
-    case ExportResult::Status::failed:
-        exportFailed(result.failure);
-        session_->exportSessionArray.clear();
-        return;
-    case ExportResult::Status::cancelled:
-        session_->exportSessionArray.clear();
-        return;
-    }
-}
-
-void RecordingConversion::startNextSessionConversion(const RecordingSession& finished)
-{
-    trace("session joined:", finished.sessionCode);
-    removeJoinedSession(session_->continiousAudioFileDict, finished);
-    if (stopped())
-        return;
-    if (auto next = prepareSession())
-        continiousAudioConverter(std::move(*next));
-}
-
-// ---- Shared by both ---------------------------------------------------------------------------
 
 void RecordingConversion::beginExport(const std::string& tracePrefix, const std::string& name)
 {

@@ -41,7 +41,11 @@ public:
     void waitUntilIdle() { queue_.waitUntilIdle(); }
 
 private:
-    class RunningExport;
+    // The export in hand as the import sees it (cancel) and as the worker sees it (progress, cancel).
+    class RunningExport final : public ExportHandle, public ExportControl {
+    public:
+        void cancel() override { ExportControl::cancel(); }
+    };
 
     // One recording after another.
     void audioConverter(const AudioConversionEntry& entry);
@@ -60,6 +64,7 @@ private:
     std::optional<RecordingSession> prepareSession();
 
     // Shared by both.
+    void showConversionStart();
     void beginExport(const std::string& tracePrefix, const std::string& name);
     void endExport();
     void exportFailed(const ExportFailure& failure);
