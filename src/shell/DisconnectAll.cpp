@@ -33,12 +33,19 @@ void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub)
     const auto macs = store::getConnectedPenMacList(account);
     if (macs.empty())
         return;
+    bool cleared = false;
     for (const auto& mac : macs) {
         trace("disconnectedPen : " + mac);
         if (const auto link = hub.penForMacAddress(mac); link && link->transport)
             link->transport->disconnect();
-        // Every account's flags, once per pen: the accounts share the machine's pens.
-        store::setAllPenDisconnected();
+        // Every account's flags, once per pen: the accounts share the machine's pens. One write
+        // that commits clears them all.
+        cleared = store::setAllPenDisconnected() || cleared;
+    }
+    // The alert says the pens are marked disconnected; it is shown only when they are.
+    if (!cleared) {
+        trace("DisconnectAllPen: the connected flags could not be cleared; no alert");
+        return;
     }
     showAllPenDisconnectedAlert(hub);
 }

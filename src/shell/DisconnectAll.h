@@ -10,7 +10,8 @@ namespace quorvel::shell {
 
 // Cleans up the transport of each of the account's connected pens and clears the connected flag of
 // every pen of every account, then shows "all pens disconnected" through the hub's shell. Without a
-// connected pen it writes nothing and shows nothing.
+// connected pen it writes nothing and shows nothing; when no write commits it traces that and
+// shows nothing.
 void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub = *pen::ZorPenHelper::shared());
 
 // Asks every dongle of the hub to drop its pen, closes its serial line and empties the hub's table.

@@ -4,6 +4,7 @@
 #include "platform/Trace.h"
 #include "store/db/DefaultDatabase.h"
 #include "store/records/MyPenListData.h"
+#include "store/records/NotebookModels.h"
 #include "store/records/Objects.h"
 #include "store/records/StoreModels.h"
 
@@ -11,7 +12,8 @@ namespace quorvel::store {
 
 std::vector<TableDefinition> quorvelTables()
 {
-    return tableDefinitions<ExtensionStrokeData, UserHandleData, OmbrithTypeData, NoteServerNoteData, MyPenListData>();
+    return tableDefinitions<ExtensionStrokeData, UserHandleData, OmbrithTypeData, NoteServerNoteData, MyPenListData,
+                            NoteData, PageData, SymbolData>();
 }
 
 Configuration quorvelConfiguration(std::filesystem::path file)

@@ -22,12 +22,14 @@ Results<MyPenListData> pensOf(Database* database, std::string_view mac, std::str
 }
 
 // Runs one write transaction; a failure is traced with the caller's wording and the database's reason.
-void write(Database* database, std::string_view failure, const std::function<bool(Database&)>& body)
+bool write(Database* database, std::string_view failure, const std::function<bool(Database&)>& body)
 {
     if (!database)
-        return;
-    if (!database->write([&] { return body(*database); }))
-        trace(std::string(failure) + database->lastError());
+        return false;
+    if (database->write([&] { return body(*database); }))
+        return true;
+    trace(std::string(failure) + database->lastError());
+    return false;
 }
 
 std::vector<std::string> getPenMacList(std::string_view account, bool connected)
@@ -45,13 +47,22 @@ bool setProperty(Database& database, std::int64_t penNumber, std::string_view pr
     return pens(&database).filter("penNumber = ?", penNumber).setValue(property, value);
 }
 
-void changePenConnectedState(std::string_view mac, std::string_view account, bool connected)
+// Sets one property of the first record of `matching`, found inside the write so that no other
+// writer can renumber or remove it in between; no record is nothing to change.
+template <typename Value>
+bool changeFirst(std::string_view failure, const std::function<Results<MyPenListData>(Database&)>& matching,
+                 std::string_view property, const Value& value)
 {
-    Database* database = defaultDatabase();
-    const auto pen = pensOf(database, mac, account).only({"penNumber"}).first();
-    write(database, "realm error: ", [&](Database& db) {
-        return !pen || setProperty(db, pen->penNumber, "isConnected", connected);
+    return write(defaultDatabase(), failure, [&](Database& db) {
+        const auto pen = matching(db).only({"penNumber"}).first();
+        return !pen || setProperty(db, pen->penNumber, property, value);
     });
+}
+
+bool changePenConnectedState(std::string_view mac, std::string_view account, bool connected)
+{
+    return changeFirst("realm error: ", [&](Database& db) { return pensOf(&db, mac, account); }, "isConnected",
+                       connected);
 }
 } // namespace
 
@@ -74,22 +85,24 @@ std::string getPenSubName(std::string_view mac, std::string_view account)
     return pen ? pen->subName : std::string();
 }
 
-void changeSubNamePen(std::string_view mac, std::string_view subName, std::string_view account)
+bool changeSubNamePen(std::string_view mac, std::string_view subName, std::string_view account)
 {
     trace("subname changed mac : " + std::string(mac));
-    Database* database = defaultDatabase();
-    auto pen = pensOf(database, mac, account).first();
-    if (!pen) {
-        trace("can't change subname.mac is not exist");
-        return;
-    }
-    trace("changeSubNamePen : " + pen->description());
-    write(database, "realm error: ", [&](Database& db) {
+    bool found = false;
+    const bool committed = write(defaultDatabase(), "realm error: ", [&](Database& db) {
+        const auto pen = pensOf(&db, mac, account).first();
+        if (!pen)
+            return true;
+        found = true;
+        trace("changeSubNamePen : " + pen->description());
         if (!setProperty(db, pen->penNumber, "subName", subName))
             return false;
         trace("SubName changed in DB");
         return true;
     });
+    if (committed && !found)
+        trace("can't change subname.mac is not exist");
+    return committed && found;
 }
 
 std::vector<std::string> getConnectedPenMacList(std::string_view account)
@@ -102,9 +115,9 @@ std::vector<std::string> getDisconnectedPenMacList(std::string_view account)
     return getPenMacList(account, false);
 }
 
-void setAllPenDisconnected()
+bool setAllPenDisconnected()
 {
-    write(defaultDatabase(), "realm error: ", [](Database& db) {
+    return write(defaultDatabase(), "realm error: ", [](Database& db) {
         if (!pens(&db).setValue("isConnected", false))
             return false;
         trace("My All pen disconnected");
@@ -112,12 +125,12 @@ void setAllPenDisconnected()
     });
 }
 
-void addMyPen(std::string_view account, std::string_view mac, std::string_view subName, bool isConnected,
+bool addMyPen(std::string_view account, std::string_view mac, std::string_view subName, bool isConnected,
               std::string_view uuidString)
 {
     MyPenListData pen{0, std::string(mac), std::string(account), std::string(subName), isConnected,
                       std::string(uuidString)};
-    write(defaultDatabase(), "realm error: ", [&](Database& db) {
+    return write(defaultDatabase(), "realm error: ", [&](Database& db) {
         // Numbered inside the transaction: two writers never share a number, so neither
         // overwrites the other's pen.
         pen.penNumber = MyPenListData::incrementID();
@@ -125,23 +138,20 @@ void addMyPen(std::string_view account, std::string_view mac, std::string_view s
     });
 }
 
-void setPenConnected(std::string_view mac, std::string_view account)
+bool setPenConnected(std::string_view mac, std::string_view account)
 {
-    changePenConnectedState(mac, account, true);
+    return changePenConnectedState(mac, account, true);
 }
 
-void setPenDisconnected(std::string_view mac, std::string_view account)
+bool setPenDisconnected(std::string_view mac, std::string_view account)
 {
-    changePenConnectedState(mac, account, false);
+    return changePenConnectedState(mac, account, false);
 }
 
-void changeUUIDString(std::string_view mac, std::string_view uuidString)
+bool changeUUIDString(std::string_view mac, std::string_view uuidString)
 {
-    Database* database = defaultDatabase();
-    const auto pen = pens(database).filter("mac = ?", mac).only({"penNumber"}).first();
-    write(database, "Change UUIDString Error: ", [&](Database& db) {
-        return !pen || setProperty(db, pen->penNumber, "uuidString", uuidString);
-    });
+    return changeFirst("Change UUIDString Error: ", [&](Database& db) { return pens(&db).filter("mac = ?", mac); },
+                       "uuidString", uuidString);
 }
 
 std::optional<std::string> getPenMac(std::string_view uuidString)
@@ -157,15 +167,19 @@ bool isPenExist(std::string_view mac, std::string_view account)
     return pensOf(defaultDatabase(), mac, account).count() > 0;
 }
 
-void deletePen(std::string_view mac, std::string_view account)
+bool deletePen(std::string_view mac, std::string_view account)
 {
-    Database* database = defaultDatabase();
-    const auto pen = pensOf(database, mac, account).only({"penNumber"}).first();
-    if (!pen) {
+    bool found = false;
+    const bool committed = write(defaultDatabase(), "realm error: ", [&](Database& db) {
+        const auto pen = pensOf(&db, mac, account).only({"penNumber"}).first();
+        if (!pen)
+            return true;
+        found = true;
+        return remove<MyPenListData>(db, pen->penNumber);
+    });
+    if (committed && !found)
         trace("mac is not exists in realm DB");
-        return;
-    }
-    write(database, "realm error: ", [&](Database& db) { return remove<MyPenListData>(db, pen->penNumber); });
+    return committed && found;
 }
 
 } // namespace quorvel::store

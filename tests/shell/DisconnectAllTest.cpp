@@ -82,6 +82,24 @@ TEST_F(DisconnectAll, ConnectedPenWithoutATransportIsSkippedAndStillAlertedOnce)
     EXPECT_THAT(shell->events(), ElementsAre("alert Dialog_allPenDisconnected"));
 }
 
+TEST_F(DisconnectAll, FlagsThatCannotBeClearedShowNoAlert)
+{
+    addMyPen("me", "aa01", "", true, "u1");
+    const auto mine = connect("aa01");
+    auto readOnly = quorvelConfiguration(file());
+    readOnly.readOnly = true;
+    setDefaultConfiguration(readOnly);
+    pen::testing::TraceLines traces;
+
+    DisconnectAllPen("me", *hub);
+
+    EXPECT_EQ(mine->disconnects, 1) << "the pen is still let go";
+    EXPECT_EQ(mainQueue.pump(), 0);
+    EXPECT_THAT(shell->events(), IsEmpty());
+    EXPECT_TRUE(traces.contains("the connected flags could not be cleared"));
+    EXPECT_THAT(connected("me"), ElementsAre("aa01"));
+}
+
 TEST_F(DisconnectAll, WithoutAShellTheFlagsAreClearedAndNothingIsPosted)
 {
     addMyPen("me", "aa01", "", true, "u1");

@@ -113,13 +113,13 @@ TEST_F(RegisteredPens, SubNamesAreStoredAsGiven)
 {
     addMyPen("me", "A", "", true, "");
     TraceLines traces;
-    changeSubNamePen("A", "Kim's pen \\ 'quoted'", "me");
+    EXPECT_TRUE(changeSubNamePen("A", "Kim's pen \\ 'quoted'", "me"));
     EXPECT_EQ(getPenSubName("A", "me"), "Kim's pen \\ 'quoted'");
     EXPECT_TRUE(traces.contains("SubName changed in DB"));
 
-    changeSubNamePen("missing", "x", "me");
+    EXPECT_FALSE(changeSubNamePen("missing", "x", "me"));
     EXPECT_TRUE(traces.contains("can't change subname.mac is not exist"));
-    deletePen("missing", "me");
+    EXPECT_FALSE(deletePen("missing", "me"));
     EXPECT_TRUE(traces.contains("mac is not exists in realm DB"));
     EXPECT_EQ(allPens().size(), 1u);
 }
@@ -129,15 +129,33 @@ TEST_F(RegisteredPens, AFailedChangeIsTracedAndLeavesTheRecord)
     addMyPen("me", "A", "old", true, "u1");
     refuseChanges();
     TraceLines traces;
-    changeSubNamePen("A", "new", "me");
-    setPenDisconnected("A", "me");
-    changeUUIDString("A", "u2");
-    setAllPenDisconnected();
+    EXPECT_FALSE(changeSubNamePen("A", "new", "me"));
+    EXPECT_FALSE(setPenDisconnected("A", "me"));
+    EXPECT_FALSE(changeUUIDString("A", "u2"));
+    EXPECT_FALSE(setAllPenDisconnected());
+    EXPECT_TRUE(setPenDisconnected("not registered", "me")); // nothing to change
     EXPECT_EQ(allPens(), (std::vector<MyPenListData>{{0, "A", "me", "old", true, "u1"}}));
     EXPECT_TRUE(traces.contains("realm error: "));
     EXPECT_TRUE(traces.contains("Change UUIDString Error: "));
     EXPECT_FALSE(traces.contains("SubName changed in DB"));
     EXPECT_FALSE(traces.contains("My All pen disconnected"));
+}
+
+TEST_F(RegisteredPens, EveryWriteToAReadOnlyFileReportsFailure)
+{
+    ASSERT_TRUE(addMyPen("me", "A", "old", true, "u1"));
+    auto readOnly = quorvelConfiguration(file());
+    readOnly.readOnly = true;
+    setDefaultConfiguration(readOnly);
+
+    EXPECT_FALSE(addMyPen("me", "B", "", true, "u2"));
+    EXPECT_FALSE(setPenConnected("A", "me"));
+    EXPECT_FALSE(setPenDisconnected("A", "me"));
+    EXPECT_FALSE(setAllPenDisconnected());
+    EXPECT_FALSE(changeSubNamePen("A", "new", "me"));
+    EXPECT_FALSE(changeUUIDString("A", "u2"));
+    EXPECT_FALSE(deletePen("A", "me"));
+    EXPECT_EQ(allPens(), (std::vector<MyPenListData>{{0, "A", "me", "old", true, "u1"}}));
 }
 
 TEST_F(RegisteredPens, PensAddedFromTwoThreadsAllKeepTheirRecords)

@@ -1,6 +1,7 @@
 #include "store/StoreFixture.h"
 
 #include "store/DBFunctionForPenData.h"
+#include "store/records/NotebookModels.h"
 
 #include <sqlite3.h>
 
@@ -207,6 +208,7 @@ TEST_F(StrokeStore, AVersionZeroFileOpensWithEveryStrokeUnsynchronised)
     ASSERT_FALSE(configureDatabase(old));
     EXPECT_EQ(database().userVersion(), 1u);
     EXPECT_EQ(getUnsynchronizedStrokes("Guest").count(), 2u);
+    EXPECT_EQ(objects<NoteData>(database()).count(), 0u) << "the tables added since are created empty";
     ASSERT_TRUE(addStrokeToDB(entry("1_1_1_1")));
     EXPECT_EQ(allStrokes().back().dataNumber, 2);
 
@@ -223,6 +225,39 @@ TEST_F(StrokeStore, AFreshFileHasSchemaVersionOne)
     EXPECT_EQ(database().userVersion(), 1u);
     EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_EQ(defaultDatabasePath().filename(), "default.realm");
+}
+
+TEST_F(StrokeStore, TheSchemaHoldsEveryRecordTableAndNotebookDefinitionsRoundTrip)
+{
+    std::set<std::string> tables;
+    Statement names = database().prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (names.step())
+        tables.emplace(names.text(0));
+    for (const char* table : {"ExtensionStrokeData", "UserHandleData", "OmbrithTypeData", "MyPenListData",
+                              "NoteServerNoteData", "NoteData", "NoteData_pageList", "NoteData_symbolList", "PageData",
+                              "SymbolData"})
+        EXPECT_TRUE(tables.contains(table)) << table;
+
+    NoteData note;
+    note.id = "3_27_611_0";
+    note.title = "Kim's notebook";
+    note.section = 3;
+    note.pageList = {PageData{"3_27_611_1", 1, 0, 0, 600, 800, 10, 11, 12, 13, true}, PageData{"3_27_611_2", 2}};
+    note.symbolList = {SymbolData{"3_27_611_1", 5, 1, "play", "audio", "a.m4a", 1, 2, 3, 4, false, false}};
+    note.paperSize = Rect{0, 0, 600, 800};
+    ASSERT_TRUE(database().write([&] { return add(database(), note); }));
+
+    const auto stored = objects<NoteData>(database()).list();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].title, "Kim's notebook");
+    ASSERT_EQ(stored[0].pageList.size(), 2u);
+    EXPECT_EQ(stored[0].pageList[0].crop_margin_bottom, 13.0f);
+    EXPECT_TRUE(stored[0].pageList[0].bg_disabled);
+    EXPECT_EQ(stored[0].pageList[1].pageId, 2);
+    ASSERT_EQ(stored[0].symbolList.size(), 1u);
+    EXPECT_EQ(stored[0].symbolList[0].cmdParam, "a.m4a");
+    EXPECT_TRUE(stored[0].symbolList[0].checked) << "not stored: back at its initial value";
+    EXPECT_FALSE(stored[0].paperSize) << "not stored";
 }
 
 TEST_F(StrokeStore, WritesToAReadOnlyDatabaseReportFailure)

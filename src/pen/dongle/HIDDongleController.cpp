@@ -193,14 +193,14 @@ void HIDDongleController::startResponseHandler()
     if (link_->loopRunning)
         return;
     link_->loopRunning = true;
-    std::thread loop(&HIDDongleController::responseHandler, link_, this);
+    std::thread loop(&HIDDongleController::responseHandler, link_, weak_from_this());
     link_->loopThread = loop.get_id();
     // Detached: close waits for the loop itself, and a loop that ends the controller (its last
     // owner let go in a callback) must not join its own thread.
     loop.detach();
 }
 
-void HIDDongleController::responseHandler(std::shared_ptr<Link> link, HIDDongleController* controller)
+void HIDDongleController::responseHandler(std::shared_ptr<Link> link, std::weak_ptr<HIDDongleController> weak)
 {
     PenDeframer deframer;
     std::array<std::uint8_t, 512> buffer{};
@@ -227,7 +227,10 @@ void HIDDongleController::responseHandler(std::shared_ptr<Link> link, HIDDongleC
             continue;
         }
         deframePenPacketBytes(deframer, ByteSpan(buffer.data(), result.count), [&](ByteSpan packet) {
-            if (!link->controllerGone)
+            // Held for the whole callback: a pen delegate may let go of the last other owner from
+            // inside it, and the parsers must outlive the packet they are reading.
+            const auto controller = weak.lock();
+            if (controller && !link->controllerGone)
                 controller->hidCommandParser_.parseHIDPacket(packet);
         });
     }

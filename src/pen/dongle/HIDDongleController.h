@@ -30,6 +30,9 @@ public:
 
 // The transport of one USB pen dongle: its serial line, the receive loop, the dongle's requests,
 // the link state of the dongle's pen with its 3-second poll, and the pen behind it (type HID).
+// The receive loop holds the controller while it hands over what it read, so a receiver may let
+// go of the last other owner from inside a callback; the controller then ends on the loop's
+// thread once that callback returns, and the scheduler it borrows must outlive it.
 class HIDDongleController final : public PenTransport,
                                   public HIDCommandTarget,
                                   public std::enable_shared_from_this<HIDDongleController> {
@@ -107,7 +110,7 @@ public:
 
 private:
     struct Link;
-    static void responseHandler(std::shared_ptr<Link> link, HIDDongleController* controller);
+    static void responseHandler(std::shared_ptr<Link> link, std::weak_ptr<HIDDongleController> controller);
     void closeLine();
     void pollTick(std::uint64_t generation);
     void schedulePollLocked();

@@ -1,6 +1,8 @@
 #include "pen/dongle/SerialLine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -64,9 +66,20 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string& path, OpenFailur
     return std::make_unique<SerialLine>(Token{}, fd, wakeFd);
 }
 
-SerialLine::SerialLine(Token, int fd, int wakeFd)
+std::unique_ptr<SerialLine> SerialLine::adopt(int fd, std::chrono::milliseconds failurePause)
+{
+    const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<SerialLine>(Token{}, fd, wakeFd, failurePause);
+}
+
+SerialLine::SerialLine(Token, int fd, int wakeFd, std::chrono::milliseconds failurePause)
     : fd_(fd)
     , wakeFd_(wakeFd)
+    , failurePause_(failurePause)
 {
 }
 
@@ -121,7 +134,28 @@ SerialLine::ReadResult SerialLine::waitForInput(std::span<std::uint8_t> buffer)
         // A failure the line keeps reporting would have us read again at once, forever.
         if (fds[0].revents & (POLLERR | POLLHUP))
             return {Input::Gone, 0, lastError()};
-        return {Input::Failed, 0, lastError()};
+        const std::error_code error = lastError();
+        if (wokenWithin(failurePause_))
+            return {Input::Woken, 0, {}};
+        return {Input::Failed, 0, error};
+    }
+}
+
+bool SerialLine::wokenWithin(std::chrono::milliseconds pause)
+{
+    const auto deadline = std::chrono::steady_clock::now() + pause;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd wake{wakeFd_, POLLIN, 0};
+        const int ready = poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(left.count(), INT32_MAX)));
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
     }
 }
 

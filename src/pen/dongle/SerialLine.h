@@ -2,6 +2,7 @@
 
 #include "pen/wire/Bytes.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,7 +23,10 @@ public:
         std::error_code error;
     };
     static std::unique_ptr<SerialLine> open(const std::string& path, OpenFailure& failure);
-    SerialLine(Token, int fd, int wakeFd);
+    // Takes a descriptor that is already open, as it is: no lock and no line settings. For a
+    // stand-in device in tests. Null when no wake descriptor can be made (the fd is then closed).
+    static std::unique_ptr<SerialLine> adopt(int fd, std::chrono::milliseconds failurePause = kFailurePause);
+    SerialLine(Token, int fd, int wakeFd, std::chrono::milliseconds failurePause = kFailurePause);
     ~SerialLine();
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -36,7 +40,12 @@ public:
         std::size_t count = 0;
         std::error_code error;
     };
+    // How long a failed read holds its answer back: a line that keeps failing without saying it
+    // is gone must not have its reader read again at once, forever. The line's own read gap.
+    static constexpr std::chrono::milliseconds kFailurePause{200};
+
     // Blocks until bytes arrive (read into `buffer`), wake() is called, or the device goes away.
+    // A failed read answers Failed after the failure pause, or Woken when woken during it.
     ReadResult waitForInput(std::span<std::uint8_t> buffer);
     // Releases waitForInput() now and every later call; safe from any thread.
     void wake();
@@ -44,8 +53,12 @@ public:
     int descriptor() const { return fd_; }
 
 private:
+    // True when woken within `pause`.
+    bool wokenWithin(std::chrono::milliseconds pause);
+
     int fd_;
     int wakeFd_;
+    std::chrono::milliseconds failurePause_;
 };
 
 } // namespace quorvel::pen::dongle

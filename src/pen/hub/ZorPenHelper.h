@@ -64,7 +64,9 @@ public:
     ClosureSlot<bool> passwordChangeDelegate;
     ClosureSlot<const OfflineNoteList&, const std::string&> offlinenoteDelegate;
     ClosureSlot<const OfflinePageList&, const std::string&> offlinepageDelegate;
-    ClosureSlot<const OffLineData&> offlinedataDelegate;
+    // Takes one chunk of stored strokes and the pen's MAC address; answers whether it kept them.
+    // The pen is told the chunk arrived only on true, and may then delete it.
+    AnsweringClosureSlot<bool, const OffLineData&, const std::string&> offlinedataDelegate;
     ClosureSlot<float> offlinestatusDelegate;
     ClosureSlot<bool> fwUpdateSuccessDelegate;
     ClosureSlot<float> penFWUpgradePerDelegate;
@@ -74,6 +76,9 @@ public:
     void handlePenMessage(const ZorPenMessage& message, PenConnectingType connectingType,
                           const Controller& controller) override;
     void penHoverDot(const Dot& dot, PenConnectingType connectingType, const Controller& controller) override;
+    // False for a pen that is not authorised and when no offline-data closure is installed.
+    bool keepOfflineData(const OffLineData& data, PenConnectingType connectingType,
+                         const Controller& controller) override;
 
 private:
     struct AuthorizedPen {

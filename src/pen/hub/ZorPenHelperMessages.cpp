@@ -176,12 +176,10 @@ void ZorPenHelper::handlePenMessage(const ZorPenMessage& message, PenConnectingT
         break;
     }
     case Kind::OFFLINE_DATA_SEND_SUCCESS: {
-        banner(kindName(kind));
+        // The parser hands chunks to keepOfflineData, which answers the pen; here nobody listens.
         const OffLineData* chunk = nullptr;
-        if (!payload(chunk))
-            return;
-        platform::trace("• OffData StrokeCount: ", chunk->strokeArray.size());
-        offlinedataDelegate(*chunk);
+        if (payload(chunk))
+            keepOfflineData(*chunk, connectingType, controller);
         break;
     }
     case Kind::PEN_PROFILE: {
@@ -223,6 +221,25 @@ void ZorPenHelper::handlePenMessage(const ZorPenMessage& message, PenConnectingT
         platform::trace("• Message: ", kindName(kind));
         break;
     }
+}
+
+bool ZorPenHelper::keepOfflineData(const OffLineData& data, PenConnectingType connectingType,
+                                   const Controller& controller)
+{
+    if (!controller || controller->connectingType() != connectingType) {
+        platform::trace(notPeripheralTrace(connectingType));
+        return false;
+    }
+    if (!isAuthorized(controller)) {
+        platform::trace("penMessage OFFLINE_DATA_SEND_SUCCESS of a pen that is not authorised... return");
+        return false;
+    }
+    banner(kindName(Kind::OFFLINE_DATA_SEND_SUCCESS));
+    platform::trace("• OffData StrokeCount: ", data.strokeArray.size());
+    const std::optional<bool> kept = offlinedataDelegate(data, controller->macAddress());
+    if (!kept)
+        platform::trace("No offline-data closure: the chunk is not kept");
+    return kept.value_or(false);
 }
 
 void ZorPenHelper::handleLowBattery(int level)

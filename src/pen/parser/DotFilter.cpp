@@ -40,8 +40,8 @@ void DotFilter::filterDot(const Dot& dot)
         return;
     switch (dot.dotType) {
     case DotType::Down:
+        // Inside an open window it only replaces the first dot: the stroke under way goes on.
         dot1 = dot;
-        strokeStarted = false;
         break;
     case DotType::Move:
         moveDot(dot);
@@ -126,7 +126,10 @@ void DotFilter::emit(Dot dot)
 {
     if (!strokeStarted) {
         if (dot.dotType == DotType::Up) {
-            // The stroke's other dots were all rejected: it still starts with a Down.
+            // Nothing of the stroke passed: a stroke with no dot in the writable area is none at
+            // all; one whose only passing dot is its end still starts with a Down.
+            if (!inWritableArea(dot))
+                return;
             if (listener)
                 listener->filteredDot(withType(dot, DotType::Down));
         } else {

@@ -36,7 +36,8 @@ public:
 private:
     void moveDot(const Dot& dot);
     void upDot(const Dot& dot);
-    // Every dot that passes goes through here: the first one of a stroke always leaves as Down.
+    // Every dot that passes goes through here: the first one of a stroke always leaves as Down,
+    // and a stroke that reaches its end with no dot in the writable area is not handed on.
     void emit(Dot dot);
 
     Dot dot1;

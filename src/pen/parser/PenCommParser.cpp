@@ -77,10 +77,15 @@ void PenCommParser::parsePenDataPacket(ByteSpan p)
     }
     const std::size_t length = readUInt16LE(p, lengthOffset(*cmd));
     const std::size_t offset = payloadOffset(*cmd);
+    // Both events take their one byte whatever the length field says.
     if (*cmd == CMD::EVENT_POWER_OFF) {
-        // The reason byte is taken whatever the length field says.
         if (p.size() > 3)
             handlePowerOff(p[3]);
+        return;
+    }
+    if (*cmd == CMD::EVENT_BATT_ALARM) {
+        if (p.size() > 3)
+            sendPenMessage(penConnectedType_, ZorPenMessage::eventLowBattery(p[3]));
         return;
     }
     if (p.size() - offset < length) {
@@ -126,10 +131,6 @@ void PenCommParser::parsePenDataPacket(ByteSpan p)
     case CMD::EVENT_NEW_DOT_ERROR:
         if (const DotError error = DotError::read(payload); error.isValid)
             sendPenMessage(penConnectedType_, ZorPenMessage::eventDotError(error));
-        break;
-    case CMD::EVENT_BATT_ALARM:
-        if (!payload.empty())
-            sendPenMessage(penConnectedType_, ZorPenMessage::eventLowBattery(payload[0]));
         break;
     case CMD::RES_VERSION_INFO:
         handleVersionInfo(errorCode, payload);
@@ -188,12 +189,7 @@ void PenCommParser::handlePageInfo(ByteSpan payload)
     }
     if (currentDot_) {
         // A new page while writing closes the stroke on its old page; the next dot opens one here.
-        if (strokeOpen_) {
-            Dot up = *currentDot_;
-            up.dotType = DotType::Up;
-            filter_.filterDot(up);
-            strokeOpen_ = false;
-        }
+        endOpenStroke();
         isDown_ = true;
     }
     currentPage_ = page;
@@ -201,6 +197,9 @@ void PenCommParser::handlePageInfo(ByteSpan payload)
 
 void PenCommParser::handlePenDown(std::int64_t time, PenTipType tip, PenColor color)
 {
+    // A pen-up that went missing (or came malformed): the open stroke still ends before the new
+    // one starts, or its last dot would open the next stroke and the hub would never see its end.
+    endOpenStroke();
     isDown_ = true;
     timestamp_ = time;
     penTipType_ = tip;
@@ -208,6 +207,11 @@ void PenCommParser::handlePenDown(std::int64_t time, PenTipType tip, PenColor co
 }
 
 void PenCommParser::handlePenUp()
+{
+    endOpenStroke();
+}
+
+void PenCommParser::endOpenStroke()
 {
     // Only an open stroke is closed: a pen-up with no dot since the last one adds no stroke.
     if (!currentDot_ || !strokeOpen_)

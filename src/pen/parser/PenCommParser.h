@@ -3,6 +3,7 @@
 #include "pen/wire/AnswerRecords.h"
 #include "pen/wire/Bytes.h"
 #include "pen/wire/Cmd.h"
+#include "pen/wire/OffLineData.h"
 #include "pen/parser/DotFilter.h"
 #include "pen/wire/PenFrame.h"
 #include "pen/parser/PenLink.h"
@@ -87,8 +88,8 @@ public:
     void deleteProfileValue(std::string_view name, const requests::ProfilePassword& password,
                             const std::vector<std::string>& keys) override;
 
-    // Reads one chunk's stroke data and hands the chunk to the delegate; what to acknowledge.
-    ErrorCode parseSDK2OfflinePenData(ByteSpan strokeData, OffLineData header);
+    // Reads one chunk's stroke data into `chunk` and hands it to the delegate; what to acknowledge.
+    ErrorCode parseSDK2OfflinePenData(ByteSpan strokeData, OffLineData& chunk);
     // Starts a firmware transfer; the pen then asks for each piece.
     void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion, bool compress);
     // Replies to the pen's request for the piece at `offset`.
@@ -126,6 +127,8 @@ private:
     void handlePageInfo(ByteSpan payload);
     void handlePenDown(std::int64_t time, PenTipType tip, PenColor color);
     void handlePenUp();
+    // Hands the filter the Up copy of the last dot when a stroke is open.
+    void endOpenStroke();
     void handleDot(ByteSpan payload);
     void handleCompactDot(CMD cmd);
     void handleHoverDot(ByteSpan payload);
@@ -167,6 +170,10 @@ private:
     float maxForce_ = 256.0f;
     std::int64_t offlineTotalDataReceived_ = 0;
     std::int64_t offlineTotalDataSize_ = 0;
+    // The stored-note chunk being read, its inflated bytes and its reader, kept across chunks.
+    OffLineData offlineChunk_;
+    Bytes inflated_;
+    OfflineStrokeReader offlineStrokeReader_;
 
     std::atomic<bool> cancelOfflineSync_{false};
     std::atomic<bool> cancelFWUpdate_{false};

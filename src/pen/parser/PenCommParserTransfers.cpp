@@ -9,15 +9,18 @@ namespace quorvel::pen {
 
 void PenCommParser::handleOfflineChunk(ByteSpan payload)
 {
-    OffLineData header = OffLineData::readHeader(payload);
-    if (!header.isValid)
+    // One record for every chunk: its strokes keep their buffers for the next chunk.
+    std::vector<OffLineStroke> strokes = std::move(offlineChunk_.strokeArray);
+    offlineChunk_ = OffLineData::readHeader(payload);
+    offlineChunk_.strokeArray = std::move(strokes);
+    if (!offlineChunk_.isValid)
         return; // no packet id to acknowledge
-    const std::uint16_t packetId = header.packetId;
-    if (header.trasPosition == OfflineTransPosition::End) {
+    const std::uint16_t packetId = offlineChunk_.packetId;
+    if (offlineChunk_.trasPosition == OfflineTransPosition::End) {
         platform::trace("OFFLINE_DATA_RECEIVE_END");
         sendPenMessage(penConnectedType_, ZorPenMessage::offlineDataSendStatus(100.0f));
     } else {
-        offlineTotalDataReceived_ += header.sizeBeforeZip;
+        offlineTotalDataReceived_ += offlineChunk_.sizeBeforeZip;
         // No announcement (or an empty one) gives no meaningful share: report 0.
         const float percent = offlineTotalDataSize_ > 0
             ? static_cast<float>(offlineTotalDataReceived_) * 100.0f / static_cast<float>(offlineTotalDataSize_)
@@ -28,41 +31,40 @@ void PenCommParser::handleOfflineChunk(ByteSpan payload)
 
     ErrorCode result = ErrorCode::Fail;
     const ByteSpan sent = payload.subspan(OffLineData::kHeaderSize);
-    if (sent.size() < header.sentDataSize()) {
+    if (sent.size() < offlineChunk_.sentDataSize()) {
         platform::trace("Offline chunk shorter than its header says; acknowledged as failed");
-    } else if (header.isZip == 1) {
-        const CompressResult inflated = CompressUtil::uncompress(sent.first(header.sizeAfterZip), header.sizeBeforeZip);
-        if (inflated.error) {
-            platform::trace("Offline zip file received badly, OfflineFileStatus fail",
-                            inflated.error->localizedDescription);
+    } else if (offlineChunk_.isZip == 1) {
+        const auto error =
+            CompressUtil::uncompressInto(sent.first(offlineChunk_.sizeAfterZip), offlineChunk_.sizeBeforeZip, inflated_);
+        if (error) {
+            platform::trace("Offline zip file received badly, OfflineFileStatus fail", error->localizedDescription);
         } else {
             platform::trace("Offline zip file received successfully");
-            result = parseSDK2OfflinePenData(inflated.data, std::move(header));
+            result = parseSDK2OfflinePenData(inflated_, offlineChunk_);
         }
     } else {
-        result = parseSDK2OfflinePenData(sent.first(header.sizeBeforeZip), std::move(header));
+        result = parseSDK2OfflinePenData(sent.first(offlineChunk_.sizeBeforeZip), offlineChunk_);
     }
     requestOfflineDataAck(packetId, result,
                           cancelOfflineSync_ ? requests::OfflineAckTransOP::Stop : requests::OfflineAckTransOP::Continue);
 }
 
-ErrorCode PenCommParser::parseSDK2OfflinePenData(ByteSpan strokeData, OffLineData header)
+ErrorCode PenCommParser::parseSDK2OfflinePenData(ByteSpan strokeData, OffLineData& chunk)
 {
     platform::trace("---------- parseSDK2OfflinePenData ----------");
     const std::shared_ptr<PenTransport> transport = transport_.lock();
     if (!transport)
         return ErrorCode::Fail;
-    auto strokes = readOfflineStrokes(strokeData, header.nNumOfStrokes, transport->macAddress(), maxForce_);
-    if (!strokes) {
+    if (!offlineStrokeReader_.read(strokeData, transport->macAddress(), maxForce_, chunk)) {
         // Counts from the pen that do not fit the data: nothing of this chunk is trusted.
         platform::trace("Offline chunk strokes run past their data; acknowledged as failed");
         return ErrorCode::Fail;
     }
-    header.strokeArray = std::move(*strokes);
+    // Without a receiver nobody keeps the strokes: the pen must not delete them.
     const auto receiver = delegate();
     if (!receiver)
-        return ErrorCode::Success;
-    return receiver->keepOfflineData(header, penConnectedType_, transport) ? ErrorCode::Success : ErrorCode::Fail;
+        return ErrorCode::Fail;
+    return receiver->keepOfflineData(chunk, penConnectedType_, transport) ? ErrorCode::Success : ErrorCode::Fail;
 }
 
 void PenCommParser::updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion,

@@ -24,16 +24,25 @@ std::optional<CompressError> CompressUtil::error(int zlibStatus)
 
 CompressResult CompressUtil::uncompress(ByteSpan bytes, std::uint16_t expectedSize)
 {
-    Bytes out(expectedSize);
+    CompressResult result;
+    result.error = uncompressInto(bytes, expectedSize, result.data);
+    if (result.error)
+        result.data.clear();
+    return result;
+}
+
+std::optional<CompressError> CompressUtil::uncompressInto(ByteSpan bytes, std::uint16_t expectedSize, Bytes& out)
+{
+    out.resize(expectedSize);
     uLongf outLength = expectedSize;
     // zlib wants a non-null buffer even for no bytes.
     static Bytef empty = 0;
     const int status = ::uncompress(out.empty() ? &empty : out.data(), &outLength,
                                     bytes.empty() ? &empty : bytes.data(), static_cast<uLong>(bytes.size()));
     if (status != Z_OK)
-        return {{}, error(status)};
+        return error(status);
     out.resize(outLength);
-    return {std::move(out), std::nullopt};
+    return std::nullopt;
 }
 
 CompressResult CompressUtil::compress(ByteSpan bytes)

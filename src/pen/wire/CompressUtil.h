@@ -29,6 +29,8 @@ public:
 
     // Inflates into a buffer of exactly `expectedSize`; data that inflates to more fails ("buf error").
     static CompressResult uncompress(ByteSpan bytes, std::uint16_t expectedSize);
+    // The same into `out`, whose buffer is reused; `out` holds the inflated bytes when no error.
+    static std::optional<CompressError> uncompressInto(ByteSpan bytes, std::uint16_t expectedSize, Bytes& out);
     static CompressResult compress(ByteSpan bytes);
     static std::optional<CompressError> error(int zlibStatus);
 };

@@ -38,31 +38,52 @@ OffLineData OffLineData::readHeader(ByteSpan payload)
     return data;
 }
 
-std::optional<std::vector<OffLineStroke>> readOfflineStrokes(ByteSpan strokeData, std::uint16_t strokeCount,
-                                                             std::string_view macAddress, float maxForce)
+bool OfflineStrokeReader::read(ByteSpan strokeData, std::string_view macAddress, float maxForce, OffLineData& chunk)
 {
-    std::vector<OffLineStroke> strokes;
-    strokes.reserve(std::min<std::size_t>(strokeCount, strokeData.size() / OffLineStroke::kHeaderSize));
+    std::vector<OffLineStroke>& strokes = chunk.strokeArray;
+    std::size_t used = 0;
+    const auto parkUnused = [&] {
+        while (strokes.size() > used) {
+            spare_.push_back(std::move(strokes.back()));
+            strokes.pop_back();
+        }
+    };
     std::size_t at = 0;
-    for (std::uint16_t i = 0; i < strokeCount; ++i) {
-        if (strokeData.size() - at < OffLineStroke::kHeaderSize)
-            return std::nullopt;
-        OffLineStroke stroke = OffLineStroke::readHeader(strokeData.subspan(at, OffLineStroke::kHeaderSize));
+    for (std::uint16_t i = 0; i < chunk.nNumOfStrokes; ++i) {
+        if (strokeData.size() - at < OffLineStroke::kHeaderSize) {
+            parkUnused();
+            return false;
+        }
+        if (used == strokes.size()) {
+            if (spare_.empty()) {
+                strokes.emplace_back();
+            } else {
+                strokes.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
+        }
+        OffLineStroke& stroke = strokes[used++];
+        std::vector<Dot> dots = std::move(stroke.dotArray);
+        stroke = OffLineStroke::readHeader(strokeData.subspan(at, OffLineStroke::kHeaderSize));
+        stroke.dotArray = std::move(dots);
+        stroke.dotArray.clear();
         at += OffLineStroke::kHeaderSize;
         const std::size_t dotBytes = std::size_t{stroke.dotCount} * OffLineStroke::kDotSize;
-        if (strokeData.size() - at < dotBytes)
-            return std::nullopt;
+        if (strokeData.size() - at < dotBytes) {
+            parkUnused();
+            return false;
+        }
         stroke.dotArray.reserve(stroke.dotCount);
         for (std::size_t j = 0; j < stroke.dotCount; ++j) {
-            Dot dot = Dot::readEvent(strokeData.subspan(at + j * OffLineStroke::kDotSize, OffLineStroke::kDotSize),
-                                     macAddress, maxForce);
-            if (dot.nCheckSum == dot.CalCheckSum)
-                stroke.dotArray.push_back(std::move(dot));
+            Dot& dot = stroke.dotArray.emplace_back(Dot::readEvent(
+                strokeData.subspan(at + j * OffLineStroke::kDotSize, OffLineStroke::kDotSize), macAddress, maxForce));
+            if (dot.nCheckSum != dot.CalCheckSum)
+                stroke.dotArray.pop_back();
         }
         at += dotBytes;
-        strokes.push_back(std::move(stroke));
     }
-    return strokes;
+    parkUnused();
+    return true;
 }
 
 } // namespace quorvel::pen

@@ -5,7 +5,6 @@
 #include "pen/wire/PenTypes.h"
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -53,9 +52,19 @@ struct OffLineData {
     friend bool operator==(const OffLineData&, const OffLineData&) = default;
 };
 
-// The strokes of one chunk's stroke data. No value when a stroke or dot would run past the data.
-// Dots whose checksum does not match are left out; their stroke keeps the count the pen sent.
-std::optional<std::vector<OffLineStroke>> readOfflineStrokes(ByteSpan strokeData, std::uint16_t strokeCount,
-                                                             std::string_view macAddress, float maxForce);
+// Reads the stroke data of chunk after chunk into one record. The strokes and their dot lists
+// keep their buffers from one chunk to the next, so a transfer stops allocating once its largest
+// chunk has been read.
+class OfflineStrokeReader {
+public:
+    // Fills chunk.strokeArray with its nNumOfStrokes strokes; false when a stroke or dot would run
+    // past the data, and then nothing of the chunk is to be trusted. Dots whose checksum does not
+    // match are left out; their stroke keeps the count the pen sent.
+    bool read(ByteSpan strokeData, std::string_view macAddress, float maxForce, OffLineData& chunk);
+
+private:
+    // Strokes a smaller chunk did not need, kept with their dot buffers for a larger one.
+    std::vector<OffLineStroke> spare_;
+};
 
 } // namespace quorvel::pen

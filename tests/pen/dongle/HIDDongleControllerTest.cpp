@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,10 +42,20 @@ protected:
                                    [this](const platform::Notification& n) { posted.push_back(n.name); });
     }
 
+    // The receive loop may hold a controller for the rest of a callback after the test let go of
+    // it, and then ends it on its own thread: the scheduler and the fake dongle must outlive that.
+    ~DongleControllerTest() override
+    {
+        for (const auto& controller : made)
+            EXPECT_TRUE(waitUntil([&] { return controller.expired(); }));
+    }
+
     std::shared_ptr<HIDDongleController> makeController(std::optional<std::string> path)
     {
-        return HIDDongleController::make(HIDDongleDevice{}, "2.0.11", scheduler,
-                                         [path](const HIDDongleDevice&) { return path; });
+        auto controller = HIDDongleController::make(HIDDongleDevice{}, "2.0.11", scheduler,
+                                                    [path](const HIDDongleDevice&) { return path; });
+        made.push_back(controller);
+        return controller;
     }
 
     // Opens the controller on the fake dongle and answers the connect request.
@@ -70,6 +82,7 @@ protected:
     fakes::FakeDongle dongle;
     std::vector<platform::ScopedObserver> observers;
     std::vector<std::string> posted;
+    std::vector<std::weak_ptr<HIDDongleController>> made;
 };
 
 TEST_F(DongleControllerTest, OpeningWritesExactlyTheFramedConnectRequestOnARawLine)
@@ -269,6 +282,36 @@ TEST_F(DongleControllerTest, RelayedPenFramesAreJoinedAcrossDonglePackets)
     EXPECT_EQ(pen->reports()[0].controller, controller);
 }
 
+// Owns the controller and lets go of it from inside the report it receives, as a view that
+// drops its pen on a message may.
+class ReleasingDelegate final : public ZorPenDataDelegate {
+public:
+    void penDot(const Dot&, PenConnectingType, const std::shared_ptr<PenTransport>&) override {}
+    void handlePenMessage(const ZorPenMessage&, PenConnectingType, const std::shared_ptr<PenTransport>&) override
+    {
+        owner.reset();
+        released = true;
+    }
+    void penHoverDot(const Dot&, PenConnectingType, const std::shared_ptr<PenTransport>&) override {}
+
+    std::shared_ptr<HIDDongleController> owner;
+    std::atomic<bool> released{false};
+};
+
+TEST_F(DongleControllerTest, AControllerReleasedFromItsOwnPenCallbackIsFreedOnlyAfterIt)
+{
+    auto delegate = std::make_shared<ReleasingDelegate>();
+    delegate->owner = connected();
+    delegate->owner->setPenDelegate(delegate);
+
+    // Two low-battery events in one dongle packet: the first ends the controller, the second
+    // finds it gone. The sanitizer build catches any read of the freed parsers.
+    dongle.send(Bytes{0xBF, 0x00, 0x0C, 0x00, 0xC0, 0x61, 0x01, 0x00, 0x32, 0xC1, 0xC0, 0x61, 0x01, 0x00, 0x33, 0xC1});
+    ASSERT_TRUE(waitUntil([&] { return delegate->released.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return traces.contains("responseHandler Serial Port is nil... break loop"); }));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
 TEST_F(DongleControllerTest, UnpluggingTheDongleEndsTheLoopAsDeviceGone)
 {
     auto controller = connected();
@@ -311,7 +354,8 @@ TEST_F(DongleControllerTest, DestroyingAnOpenControllerEndsItsLoop)
     auto controller = connected();
     controller->setPenConnectingState(HID_PenConnectingStateEnum::Scanning);
     controller.reset();
-    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    // The loop may be finishing a callback, holding the controller: it then ends it itself.
+    EXPECT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 0; }));
     dongle.send(stateReply(HID_PenConnectingStateEnum::TryingConnect));
     EXPECT_EQ(dongle.nextFrame(50ms), std::nullopt);
 }

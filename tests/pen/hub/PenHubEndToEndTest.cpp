@@ -187,3 +187,43 @@ TEST(PenHubEndToEnd, APenWhoseProfileRefusesOurPasswordIsWrittenOncePerAsk)
     connected.mainQueue.pump();
     EXPECT_TRUE(connected.registeredPens->changes().empty());
 }
+
+TEST(PenHubEndToEnd, TheStoredNoteAcknowledgementFollowsWhatTheReceiverDid)
+{
+    fakes::StoredNote note;
+    note.strokes.push_back({1, 1718000000000, 1718000001000, 0, 0xFF000000, {{5, 100, 100}, {5, 100, 101}}});
+    struct Case {
+        const char* what;
+        bool locked;
+        bool closure;
+        bool stored; // what the closure's store write answers
+        ErrorCode ack;
+        std::size_t chunksSeen;
+    };
+    const Case cases[] = {
+        {"stored", false, true, true, ErrorCode::Success, 1},
+        {"the store write fails", false, true, false, ErrorCode::Fail, 1},
+        {"no closure installed", false, false, true, ErrorCode::Fail, 0},
+        {"a pen that is not authorised", true, true, true, ErrorCode::Fail, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectedPen connected({.locked = c.locked, .password = "1234"});
+        std::vector<std::string> seen;
+        if (c.closure)
+            connected.hub->offlinedataDelegate.set([&](const OffLineData& chunk, const std::string& mac) {
+                seen.push_back(mac + " " + std::to_string(chunk.strokeArray.size()));
+                return c.stored;
+            });
+        connected.connect();
+        connected.pen->sendUnsolicited({fakes::storedNoteChunk(note, note.strokes, 7, 1, true)});
+        connected.settle();
+
+        EXPECT_EQ(connected.pen->receivedRequests().back(),
+                  requests::offlineDataAck(7, c.ack, requests::OfflineAckTransOP::Continue));
+        EXPECT_EQ(seen.size(), c.chunksSeen);
+        if (!seen.empty()) {
+            EXPECT_EQ(seen.front(), connected.pen->macAddress() + " 1");
+        }
+    }
+}

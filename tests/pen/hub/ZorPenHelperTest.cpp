@@ -46,7 +46,10 @@ struct Bench {
         hub->offlinepageDelegate.set([=](const OfflinePageList& list, const std::string& mac) {
             add("pages " + mac + " " + std::to_string(list.page.size()));
         });
-        hub->offlinedataDelegate.set([=](const OffLineData& data) { add("data " + std::to_string(data.strokeArray.size())); });
+        hub->offlinedataDelegate.set([add, this](const OffLineData& data, const std::string& mac) {
+            add("data " + mac + " " + std::to_string(data.strokeArray.size()));
+            return keepsOfflineData;
+        });
         hub->offlinestatusDelegate.set([=](float percent) { add("offlineStatus " + std::to_string(int(percent))); });
         hub->fwUpdateSuccessDelegate.set([=](bool ok) { add(std::string("fwSuccess ") + (ok ? "true" : "false")); });
         hub->penFWUpgradePerDelegate.set([=](float percent) { add("fwPercent " + std::to_string(int(percent))); });
@@ -70,6 +73,7 @@ struct Bench {
     std::shared_ptr<FakeParser> parser = std::make_shared<FakeParser>();
     std::mutex mutex;
     std::vector<std::string> events;
+    bool keepsOfflineData = true; // what the offline-data closure answers
 };
 
 OfflineNoteList twoNotes()
@@ -131,7 +135,8 @@ TEST(ZorPenHelper, HandlesEachMessageAsItsCaseSays)
          PenConnectingType::BT, {}, "---------- OFFLINE_DATA_NOTE_LIST ----------"},
         {"a page list goes with the pen's MAC address", ZorPenMessage::offlineDataPageList(pages), true, true,
          PenConnectingType::BT, {"pages " + mac + " 3"}},
-        {"stored data", ZorPenMessage::offlineDataSendSuccess(chunk), true, true, PenConnectingType::BT, {"data 1"},
+        {"stored data", ZorPenMessage::offlineDataSendSuccess(chunk), true, true, PenConnectingType::BT,
+         {"data " + mac + " 1"},
          "• OffData StrokeCount:  1"},
         {"stored-data progress", ZorPenMessage::offlineDataSendStatus(40.0f), true, true, PenConnectingType::BT,
          {"offlineStatus 40"}},
@@ -166,6 +171,40 @@ TEST(ZorPenHelper, HandlesEachMessageAsItsCaseSays)
         }
         EXPECT_EQ(bench.hub->maxPressure(), c.maxPressure);
         EXPECT_EQ(bench.hub->passwordRetryCount(), c.retryCount);
+    }
+}
+
+TEST(ZorPenHelper, StoredDataIsKeptOnlyWhenTheClosureOfAnAuthorisedPenSaysSo)
+{
+    OffLineData chunk;
+    chunk.strokeArray.resize(2);
+    struct Case {
+        const char* what;
+        bool authorized;
+        bool closure;
+        bool closureKeeps;
+        PenConnectingType reportedAs;
+        bool kept;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"the closure keeps the chunk", true, true, true, PenConnectingType::BT, true, {"data a1b2c3d4e5f6 2"}},
+        {"the closure could not keep it", true, true, false, PenConnectingType::BT, false, {"data a1b2c3d4e5f6 2"}},
+        {"no closure installed", true, false, true, PenConnectingType::BT, false, {}},
+        {"a pen that is not authorised", false, true, true, PenConnectingType::BT, false, {}},
+        {"a controller of the other kind", true, true, true, PenConnectingType::HID, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench bench;
+        if (c.authorized)
+            bench.authorize();
+        bench.keepsOfflineData = c.closureKeeps;
+        if (c.closure)
+            bench.installClosures();
+        bench.takeEvents();
+        EXPECT_EQ(bench.hub->keepOfflineData(chunk, c.reportedAs, bench.transport), c.kept);
+        EXPECT_EQ(bench.takeEvents(), c.events);
     }
 }
 

@@ -77,7 +77,15 @@ TEST(DotFilter, StrokesComeOutOneDotLateWithSpikesAndBadEndsRepaired)
         {"Up outside the area: the middle dot becomes the Up",
          {dotAt(Down, 100), dotAt(Move, 110), dotAt(Up, 20000)}, "D100 M110 U110"},
         {"bounds 1 and 15070 are inside", {dotAt(Down, 1), dotAt(Move, 1), dotAt(Up, 1)}, "D1 M1 U1"},
-        {"a stroke wholly outside still has a Down before its Up", {dotAt(Down, 0), dotAt(Up, 0)}, "D0 U0"},
+        {"a stroke wholly outside reaches the listener as nothing",
+         {dotAt(Down, 0), dotAt(Move, 20000), dotAt(Move, 0, 9000), dotAt(Up, 0)}, ""},
+        {"a tap outside reaches the listener as nothing", {dotAt(Down, 0), dotAt(Up, 0)}, ""},
+        {"and the stroke after it starts with its Down",
+         {dotAt(Down, 0), dotAt(Up, 0), dotAt(Down, 200), dotAt(Move, 205), dotAt(Up, 205)}, "D200 M205 U205"},
+        // A Down inside an open window only replaces the window's first dot.
+        {"a Down inside a stroke does not re-type the stroke's dots",
+         {dotAt(Down, 100), dotAt(Move, 101), dotAt(Move, 102), dotAt(Down, 103), dotAt(Move, 104), dotAt(Up, 104)},
+         "D100 M101 M102 M104 U104"},
         {"two strokes", {dotAt(Down, 100), dotAt(Up, 100), dotAt(Down, 200), dotAt(Move, 205), dotAt(Up, 205)},
          "D100 U100 D200 M205 U205"},
     };

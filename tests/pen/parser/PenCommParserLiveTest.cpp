@@ -116,6 +116,61 @@ TEST_F(PenCommParserLive, TwoStrokesGiveTwoRunsAndNoExtraDot)
     EXPECT_EQ(strokes(), "D@102 M@104 U@104 D@202 M@204 U@204");
 }
 
+TEST_F(PenCommParserLive, StrokeEventSequencesReachTheDelegateAsCompleteStrokesOfTheirOwnDots)
+{
+    const auto dots = [](std::uint16_t from, std::uint16_t to) {
+        std::vector<Bytes> out;
+        for (std::uint16_t x = from; x <= to; ++x)
+            out.push_back(packets::dot(1, 100, x, 100));
+        return out;
+    };
+    const auto upDown = [](std::uint8_t upDownByte) {
+        Bytes payload{upDownByte};
+        payload.resize(14, 0);
+        return packets::event(CMD::EVENT_PEN_UPDOWN, payload);
+    };
+    const Bytes malformedPenUp = packets::event(CMD::EVENT_NEW_PEN_UP, Bytes(18, 0));
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Bytes>> events;
+        std::string strokes; // type letter and x of every dot the delegate received
+    };
+    const std::vector<Case> cases = {
+        {"pen-down twice without a pen-up",
+         {{packets::penDown(0), packets::pageAddress(3, 27, 610, 1)}, dots(100, 103), {packets::penDown(50)},
+          dots(104, 106), {packets::penUp()}},
+         "D100 M101 M102 M103 U103 D104 M105 M106 U106"},
+        {"a malformed pen-up, then the next pen-down",
+         {{packets::penDown(0), packets::pageAddress(3, 27, 610, 1)}, dots(100, 102), {malformedPenUp},
+          {packets::penDown(50)}, dots(104, 105), {packets::penUp()}},
+         "D100 M101 M102 U102 D104 M105 U105"},
+        // An up/down byte the pen link does not know reads as a pen-down.
+        {"an unknown up/down byte mid-stroke",
+         {{packets::penDown(0), packets::pageAddress(3, 27, 610, 1)}, dots(100, 102), {upDown(7)}, dots(103, 104),
+          {upDown(1)}},
+         "D100 M101 M102 U102 D103 M104 U104"},
+        {"a page change mid-stroke",
+         {{packets::penDown(0), packets::pageAddress(3, 27, 610, 1)}, dots(100, 101),
+          {packets::pageAddress(3, 27, 610, 2)}, dots(200, 201), {packets::penUp()}},
+         "D100 M101 U101 D200 M201 U201"},
+    };
+    for (const Case& c : cases) {
+        auto fresh = PenCommParser::create(PenConnectingType::BT, pen, "1.0.0");
+        fresh->setPenDelegate(delegate);
+        delegate->clear();
+        for (const auto& group : c.events)
+            for (const Bytes& packet : group)
+                fresh->parsePenDataPacket(packet);
+        std::string text;
+        for (const Dot& dot : delegate->dots()) {
+            text += text.empty() ? "" : " ";
+            text += dot.dotType == DotType::Down ? 'D' : dot.dotType == DotType::Move ? 'M' : 'U';
+            text += std::to_string(static_cast<int>(dot.x));
+        }
+        EXPECT_EQ(text, c.strokes) << c.name;
+    }
+}
+
 TEST_F(PenCommParserLive, StrokeWhoseDownFailsTheFilterStillStartsWithDown)
 {
     feed(packets::pageAddress(3, 27, 610, 1));
@@ -184,19 +239,23 @@ TEST_F(PenCommParserLive, HoverDotsBypassTheStrokeAndTakeTheCurrentPage)
 TEST_F(PenCommParserLive, EventsBecomeMessagesAndPowerOffDisconnects)
 {
     feed(packets::event(CMD::EVENT_BATT_ALARM, {12}));
+    feed(Bytes{0x61, 0x00, 0x00, 0x14}); // the level is taken whatever the length field says
+    feed(Bytes{0x61, 0x00, 0x00});       // no level: nothing
     feed(packets::event(CMD::EVENT_NEW_DOT_ERROR, Bytes(12, 2)));
     feed(packets::event(CMD::EVENT_POWER_OFF, {static_cast<std::uint8_t>(PenPowerOffReason::Update)}));
     feed(Bytes{0x62, 0x09, 0x00, 0x0C}); // length field ignored; unknown reason reads as None
     const auto messages = delegate->messages();
-    ASSERT_EQ(messages.size(), 4u);
+    ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[0].kind, Kind::EVENT_LOW_BATTERY);
     EXPECT_EQ(*messages[0].payloadIf<int>(), 12);
-    EXPECT_EQ(messages[1].kind, Kind::EVENT_DOT_ERROR);
-    EXPECT_EQ(messages[1].payloadIf<DotError>()->errorCount, 2);
-    EXPECT_EQ(messages[2].kind, Kind::PEN_FW_UPGRADE_STATUS);
-    EXPECT_EQ(*messages[2].payloadIf<float>(), 100.0f);
-    EXPECT_EQ(messages[3].kind, Kind::EVENT_POWER_OFF);
-    EXPECT_EQ(*messages[3].payloadIf<PenPowerOffReason>(), PenPowerOffReason::None);
+    EXPECT_EQ(messages[1].kind, Kind::EVENT_LOW_BATTERY);
+    EXPECT_EQ(*messages[1].payloadIf<int>(), 20);
+    EXPECT_EQ(messages[2].kind, Kind::EVENT_DOT_ERROR);
+    EXPECT_EQ(messages[2].payloadIf<DotError>()->errorCount, 2);
+    EXPECT_EQ(messages[3].kind, Kind::PEN_FW_UPGRADE_STATUS);
+    EXPECT_EQ(*messages[3].payloadIf<float>(), 100.0f);
+    EXPECT_EQ(messages[4].kind, Kind::EVENT_POWER_OFF);
+    EXPECT_EQ(*messages[4].payloadIf<PenPowerOffReason>(), PenPowerOffReason::None);
     EXPECT_EQ(pen->disconnectCount(), 2u);
 }
 
