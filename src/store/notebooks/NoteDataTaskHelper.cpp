@@ -129,21 +129,32 @@ void NoteDataTaskHelper::getNoteDataFromNoteServer(Done done)
     QNetworkRequest request(url);
     request.setTransferTimeout(kRequestTimeoutMs);
     QNetworkReply* reply = network().get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done] {
+    auto text = std::make_shared<QByteArray>();
+    const auto body = BoundedReplyBody::follow(*reply, config_.maxNoteListBytes, [text](const QByteArray& piece) {
+        text->append(piece);
+        return true;
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, body, text, done] {
         reply->deleteLater();
-        finishNoteList(*reply, done);
+        body->drain();
+        finishNoteList(*reply, *text, body->tooLarge(), done);
     });
 }
 
-void NoteDataTaskHelper::finishNoteList(QNetworkReply& reply, Done done)
+void NoteDataTaskHelper::finishNoteList(QNetworkReply& reply, const QByteArray& body, bool tooLarge, Done done)
 {
+    if (tooLarge) {
+        trace("getNoteDataFromNoteServer error : the reply is larger than " + std::to_string(config_.maxNoteListBytes) +
+              " bytes");
+        report(done, false);
+        return;
+    }
     if (isTransportError(reply)) {
         trace("getNoteDataFromNoteServer error : " + reply.errorString().toStdString());
         report(done, false);
         return;
     }
     // The status is not looked at: any complete answer in the list's form is the list.
-    const QByteArray body = reply.readAll();
     std::string error;
     const auto data = decodeNoteServerData(std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
                                            &error);
@@ -192,15 +203,17 @@ void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& 
         report(done, false);
         return;
     }
-    // The body goes to a temporary file as it arrives, as large packages would not fit in memory.
-    struct Body {
-        QTemporaryFile file;
-        bool failed = false;
-    };
-    auto body = std::make_shared<Body>();
-    body->file.setAutoRemove(false);
-    if (!body->file.open()) {
-        trace(std::string(kDownloadTrace) + " download task error: " + body->file.errorString().toStdString());
+    // The body goes to a temporary file beside the package folder as it arrives: a package may not
+    // fit in memory, and one past the limit is stopped before it fills the disk.
+    const fs::path archive = notePackageArchivePath(toURL);
+    std::error_code folderError;
+    fs::create_directories(archive.parent_path(), folderError);
+    auto file = std::make_shared<QTemporaryFile>(QString::fromStdString(
+        (archive.parent_path() / ("." + archive.filename().string() + ".download-XXXXXX")).string()));
+    file->setAutoRemove(false);
+    if (folderError || !file->open()) {
+        trace(std::string(kDownloadTrace) + " download task error: " +
+              (folderError ? folderError.message() : file->errorString().toStdString()));
         report(done, false);
         return;
     }
@@ -208,20 +221,20 @@ void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& 
     QNetworkRequest request(atURL);
     request.setTransferTimeout(kRequestTimeoutMs);
     QNetworkReply* reply = network().get(request);
-    const auto keep = [reply, body] {
-        if (body->file.write(reply->readAll()) < 0)
-            body->failed = true;
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, keep);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, body, keep, toURL, done] {
+    const auto body = BoundedReplyBody::follow(*reply, config_.maxPackageBytes,
+                                               [file](const QByteArray& piece) { return file->write(piece) >= 0; });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, file, body, toURL, done] {
         reply->deleteLater();
-        keep();
-        const bool written = !body->failed && body->file.flush();
-        const fs::path bodyPath = body->file.fileName().toStdString();
-        body->file.close();
-        if (!written) {
+        body->drain();
+        const bool written = !body->sinkFailed() && file->flush();
+        const fs::path bodyPath = file->fileName().toStdString();
+        file->close();
+        if (body->tooLarge() || !written) {
             removeQuietly(bodyPath);
-            trace(std::string(kDownloadTrace) + " download task error: " + body->file.errorString().toStdString());
+            const std::string reason = body->tooLarge()
+                ? "the package is larger than " + std::to_string(config_.maxPackageBytes) + " bytes"
+                : file->errorString().toStdString();
+            trace(std::string(kDownloadTrace) + " download task error: " + reason);
             report(done, false);
             return;
         }

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include <QtGlobal>
+
+class QByteArray;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QUrl;
@@ -34,6 +37,10 @@ public:
 
     struct Config {
         UnzipLimits unzipLimits;
+        // The largest notebook list reply and package the server may send; larger ones are
+        // stopped as they arrive and count as failed.
+        qint64 maxNoteListBytes = qint64{16} << 20;
+        qint64 maxPackageBytes = qint64{1} << 30;
         std::shared_ptr<platform::UserDefaults> defaults;  // the standard ones when null
         const platform::ServiceConfiguration* services = nullptr;  // the shared one when null
         const platform::Clock* clock = nullptr;           // the system clock when null
@@ -70,7 +77,7 @@ private:
     platform::UserDefaults& defaults() const;
     const platform::ServiceConfiguration& services() const;
     const platform::Clock& clock() const;
-    void finishNoteList(QNetworkReply& reply, Done done);
+    void finishNoteList(QNetworkReply& reply, const QByteArray& body, bool tooLarge, Done done);
     void finishDownload(QNetworkReply& reply, const std::filesystem::path& body,
                         const std::filesystem::path& toURL, Done done);
 

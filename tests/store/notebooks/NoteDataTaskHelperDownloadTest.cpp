@@ -14,6 +14,7 @@ using namespace quorvel::store;
 using namespace quorvel::store::test;
 using quorvel::fakes::FakeHttpResponse;
 using quorvel::fakes::FakeHttpServer;
+using quorvel::fakes::StreamedBody;
 
 namespace {
 
@@ -55,7 +56,15 @@ protected:
 
     TempDir temp_;
     FakeHttpServer server_;
-    NoteDataTaskHelper helper_;
+    NoteDataTaskHelper helper_{config()};
+
+    static constexpr qint64 kMaxPackageBytes = 1 << 20;
+    static NoteDataTaskHelper::Config config()
+    {
+        NoteDataTaskHelper::Config config;
+        config.maxPackageBytes = kMaxPackageBytes;
+        return config;
+    }
 };
 
 } // namespace
@@ -134,4 +143,50 @@ TEST_F(NotePackageDownload, OnlyWebLinksAreFetched)
     }
     EXPECT_TRUE(itemsInNotebooks().empty());
     EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(NotePackageDownload, APackagePastTheLimitIsStoppedAsItArrivesAndLeavesNothing)
+{
+    const QByteArray piece(64 * 1024, 'z');
+    struct Case {
+        const char* what;
+        StreamedBody body;
+    };
+    const Case cases[] = {
+        {"an endless body", {piece, -1, false}},
+        {"a body announced too large", {piece, 2 * kMaxPackageBytes / piece.size(), true}},
+        {"a body one piece too large that did not say so", {piece, kMaxPackageBytes / piece.size() + 1, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.respond("/p.zip", FakeHttpResponse::streaming(c.body));
+        const qint64 before = server_.streamedBytes();
+        TraceLines trace;
+
+        EXPECT_EQ(download(server_.url("/p.zip")), false);
+
+        EXPECT_TRUE(itemsInNotebooks().empty());
+        EXPECT_TRUE(trace.contains("download task error: the package is larger than 1048576 bytes"));
+        // The transfer ended instead of running on into the disk.
+        EXPECT_TRUE(runUntil([&] { return server_.openConnections() == 0; }));
+        EXPECT_LT(server_.streamedBytes() - before, 64 * kMaxPackageBytes);
+    }
+}
+
+TEST_F(NotePackageDownload, APackageOfExactlyTheLimitIsTakenAndOneByteMoreIsNot)
+{
+    const QByteArray good = package({{"note_570.pgdef", kPgdef}});
+    server_.respond("/p.zip", {200, good});
+    for (const qint64 limit : {qint64{good.size()} - 1, qint64{good.size()}}) {
+        SCOPED_TRACE(limit);
+        NoteDataTaskHelper::Config config;
+        config.maxPackageBytes = limit;
+        NoteDataTaskHelper helper(config);
+        std::optional<bool> result;
+        helper.downloadNoteZipFile(server_.url("/p.zip"), folder(), [&](bool succeeded) { result = succeeded; });
+        ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+        helper.waitUntilIdle();
+        EXPECT_EQ(result, limit == good.size());
+        EXPECT_EQ(itemsInNotebooks().size(), limit == good.size() ? 1u : 0u);
+    }
 }

@@ -129,6 +129,24 @@ TEST_F(NoteListRefresh, TheStatusIsNotLookedAtWhenTheBodyIsAList)
     EXPECT_EQ(stored()[0].title, "despite0");
 }
 
+TEST_F(NoteListRefresh, AReplyPastTheLimitIsStoppedAndStoresNothing)
+{
+    NoteDataTaskHelper::Config config = configWith(clock_, &services_);
+    config.maxNoteListBytes = 64 * 1024;
+    NoteDataTaskHelper small(config);
+    server_.respond(kEndpoint, FakeHttpResponse::streaming({QByteArray(4096, ' '), -1, false}));
+    TraceLines trace;
+
+    std::optional<bool> stored;
+    small.getNoteDataFromNoteServer([&](bool succeeded) { stored = succeeded; });
+    ASSERT_TRUE(runUntil([&] { return stored.has_value(); }));
+
+    EXPECT_EQ(stored, false);
+    EXPECT_TRUE(trace.contains("getNoteDataFromNoteServer error : the reply is larger than 65536 bytes"));
+    EXPECT_FALSE(savedDate());
+    EXPECT_TRUE(runUntil([&] { return server_.openConnections() == 0; }));
+}
+
 TEST_F(NoteListRefresh, NoAnswerStoresNothing)
 {
     QTcpServer closed;
