@@ -66,14 +66,6 @@ std::string bytesToString(ByteSpan bytes)
     return text;
 }
 
-std::uint32_t byteSum(ByteSpan bytes)
-{
-    std::uint32_t sum = 0;
-    for (const std::uint8_t byte : bytes)
-        sum += byte; // wraps past 32 bits; no caller sums that much
-    return sum;
-}
-
 std::array<std::uint8_t, 16> textField16(std::string_view text) { return textField<16>(text); }
 std::array<std::uint8_t, 8> textField8(std::string_view text) { return textField<8>(text); }
 

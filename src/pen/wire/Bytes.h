@@ -55,7 +55,14 @@ void appendLE(Bytes& out, T value)
 
 // Text as the pen sends it: every zero byte dropped, the rest UTF-8; "" when that is not valid UTF-8.
 std::string bytesToString(ByteSpan bytes);
-std::uint32_t byteSum(ByteSpan bytes);
+// Inline: it runs over every dot of every stored-note chunk.
+constexpr std::uint32_t byteSum(ByteSpan bytes)
+{
+    std::uint32_t sum = 0;
+    for (const std::uint8_t byte : bytes)
+        sum += byte; // wraps past 32 bits; no caller sums that much
+    return sum;
+}
 // Fixed-width text fields: the UTF-8 bytes cut to the width, padded with zero bytes.
 std::array<std::uint8_t, 16> textField16(std::string_view text);
 std::array<std::uint8_t, 8> textField8(std::string_view text);

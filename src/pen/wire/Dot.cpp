@@ -51,29 +51,35 @@ PageInfo PageInfo::read(ByteSpan payload)
 Dot Dot::readEvent(ByteSpan payload, std::string_view macAddress, float maxForce)
 {
     Dot dot;
+    dot.assignEvent(payload, macAddress, maxForce);
+    return dot;
+}
+
+void Dot::assignEvent(ByteSpan payload, std::string_view macAddress, float maxForce)
+{
     if (payload.size() < kDotEventSize) {
         traceDataSizeError("Dot");
-        return dot;
+        isValid = false;
+        return;
     }
     ByteSpan body = payload.first(kDotEventSize);
     if (payload.size() == 14) {
-        dot.eventcount = payload[0];
+        eventcount = payload[0];
         body = payload.subspan(1, kDotEventSize);
     } else if (payload.size() == 16) {
-        dot.reserved = {payload[13], payload[14]};
-        dot.nCheckSum = payload[15];
-        dot.CalCheckSum = static_cast<std::uint8_t>(byteSum(payload.first(15)));
+        reserved = {payload[13], payload[14]};
+        nCheckSum = payload[15];
+        CalCheckSum = static_cast<std::uint8_t>(byteSum(payload.first(15)));
     }
-    dot.isValid = true;
-    dot.macAddress = macAddress;
-    dot.nTimeDelta = body[0];
-    dot.force = static_cast<float>(readUInt16LE(body, 1)) / maxForce;
-    dot.x = coordinate(readUInt16LE(body, 3), body[7]);
-    dot.y = coordinate(readUInt16LE(body, 5), body[8]);
-    dot.xtilt = body[9];
-    dot.ytilt = body[10];
-    dot.twist = readUInt16LE(body, 11);
-    return dot;
+    isValid = true;
+    this->macAddress = macAddress;
+    nTimeDelta = body[0];
+    force = static_cast<float>(readUInt16LE(body, 1)) / maxForce;
+    x = coordinate(readUInt16LE(body, 3), body[7]);
+    y = coordinate(readUInt16LE(body, 5), body[8]);
+    xtilt = body[9];
+    ytilt = body[10];
+    twist = readUInt16LE(body, 11);
 }
 
 Dot Dot::fromBlob16(ByteSpan blob)

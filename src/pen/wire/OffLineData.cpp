@@ -65,21 +65,27 @@ bool OfflineStrokeReader::read(ByteSpan strokeData, std::string_view macAddress,
         OffLineStroke& stroke = strokes[used++];
         std::vector<Dot> dots = std::move(stroke.dotArray);
         stroke = OffLineStroke::readHeader(strokeData.subspan(at, OffLineStroke::kHeaderSize));
-        stroke.dotArray = std::move(dots);
-        stroke.dotArray.clear();
         at += OffLineStroke::kHeaderSize;
         const std::size_t dotBytes = std::size_t{stroke.dotCount} * OffLineStroke::kDotSize;
         if (strokeData.size() - at < dotBytes) {
+            stroke.dotArray = std::move(dots);
             parkUnused();
             return false;
         }
-        stroke.dotArray.reserve(stroke.dotCount);
+        // Every dot here is read from the same 16-byte form, so one read in place over a dot of an
+        // earlier chunk leaves it exactly as a fresh read would.
+        dots.resize(stroke.dotCount);
+        std::size_t kept = 0;
         for (std::size_t j = 0; j < stroke.dotCount; ++j) {
-            Dot& dot = stroke.dotArray.emplace_back(Dot::readEvent(
-                strokeData.subspan(at + j * OffLineStroke::kDotSize, OffLineStroke::kDotSize), macAddress, maxForce));
-            if (dot.nCheckSum != dot.CalCheckSum)
-                stroke.dotArray.pop_back();
+            // A dot whose checksum does not match is left out: the next one takes its place.
+            Dot& dot = dots[kept];
+            dot.assignEvent(strokeData.subspan(at + j * OffLineStroke::kDotSize, OffLineStroke::kDotSize), macAddress,
+                            maxForce);
+            if (dot.nCheckSum == dot.CalCheckSum)
+                ++kept;
         }
+        dots.resize(kept);
+        stroke.dotArray = std::move(dots);
         at += dotBytes;
     }
     parkUnused();
