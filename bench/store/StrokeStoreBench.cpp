@@ -7,6 +7,8 @@
 //  - the next stroke number: the same on an empty, a small and the large database.
 // The large database (100,000 strokes x 100 dots, 2 accounts, 500 pages) is generated once per
 // run in a temp folder and removed at the end.
+#include "BenchDatabase.h"
+
 #include "platform/UserDefaults.h"
 #include "store/DBFunctionForPenData.h"
 #include "store/DBFunctionForQuorvel.h"
@@ -59,29 +61,7 @@ StrokeEntry makeStroke(int seed, int dots, std::string note, bool linked, bool s
     return entry;
 }
 
-// A database file in its own temp folder, removed when the run ends.
-class BenchDatabase {
-public:
-    explicit BenchDatabase(const std::string& name)
-    {
-        folder_ = std::filesystem::temp_directory_path() / ("quorvel-bench-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        use();
-    }
-    ~BenchDatabase() { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path file() const { return folder_ / "default.realm"; }
-    void use() const
-    {
-        if (defaultConfiguration().path != file())
-            if (auto error = configureDatabase(file()))
-                std::fprintf(stderr, "cannot open %s\n", error->c_str());
-    }
-
-private:
-    std::filesystem::path folder_;
-};
+using bench::BenchDatabase;
 
 // 100,000 strokes x 100 dots: the hot page of A holds 2,000 linked strokes; 98,000 more lie on
 // 499 pages of A and B, one in ten linked; 100 strokes of A spread over the file are unsynchronised.

@@ -5,6 +5,16 @@
 namespace quorvel::pen {
 namespace {
 
+template <std::size_t Width>
+std::array<std::uint8_t, Width> textField(std::string_view text)
+{
+    std::array<std::uint8_t, Width> field{};
+    std::copy_n(text.begin(), std::min(text.size(), Width), field.begin());
+    return field;
+}
+
+} // namespace
+
 bool isValidUtf8(std::string_view text)
 {
     std::size_t i = 0;
@@ -43,16 +53,6 @@ bool isValidUtf8(std::string_view text)
     }
     return true;
 }
-
-template <std::size_t Width>
-std::array<std::uint8_t, Width> textField(std::string_view text)
-{
-    std::array<std::uint8_t, Width> field{};
-    std::copy_n(text.begin(), std::min(text.size(), Width), field.begin());
-    return field;
-}
-
-} // namespace
 
 std::string bytesToString(ByteSpan bytes)
 {

@@ -53,6 +53,9 @@ void appendLE(Bytes& out, T value)
         out.push_back(byte);
 }
 
+// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
 // Text as the pen sends it: every zero byte dropped, the rest UTF-8; "" when that is not valid UTF-8.
 std::string bytesToString(ByteSpan bytes);
 // Inline: it runs over every dot of every stored-note chunk.

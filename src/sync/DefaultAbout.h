@@ -1,0 +1,19 @@
+#pragma once
+
+#include "sync/InkServerRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel::sync {
+
+// First the interface language ("en-US" for English, 1; "ko-KR" for anything else), then the first
+// of the system's preferred languages, when it has any.
+About makeDefaultAbout(std::int64_t supportingAppLanguage, const std::vector<std::string>& systemLanguages);
+
+// As now set: "supportingAppLanguage" of the standard user defaults (0 when missing) and the
+// system's languages as Qt reports them.
+About makeDefaultAbout();
+
+} // namespace quorvel::sync

@@ -1,0 +1,246 @@
+#include "pen/wire/Bytes.h"
+#include "platform/Trace.h"
+#include "sync/InkServerRecords.h"
+
+#include <charconv>
+#include <cmath>
+
+// A page's JSON text is mostly its strokes' dot texts. It is written without a JSON tree, into
+// one string reserved to its exact size, so that each dot text is copied once: a first pass over
+// the page counts the bytes (and finds what cannot be written), a second pass writes them.
+namespace quorvel::sync {
+namespace {
+
+struct ByteCounter {
+    static constexpr bool counting = true;
+    std::size_t size = 0;
+    void push(char) { ++size; }
+    void append(std::string_view text) { size += text.size(); }
+};
+
+struct StringAppender {
+    static constexpr bool counting = false;
+    std::string& text;
+    void push(char c) { text.push_back(c); }
+    void append(std::string_view more) { text.append(more); }
+};
+
+std::string_view escaped(unsigned char c, char (&buffer)[7])
+{
+    switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: {
+        constexpr char kHex[] = "0123456789abcdef";
+        buffer[0] = '\\', buffer[1] = 'u', buffer[2] = '0', buffer[3] = '0';
+        buffer[4] = kHex[c >> 4], buffer[5] = kHex[c & 0xF], buffer[6] = '\0';
+        return {buffer, 6};
+    }
+    }
+}
+
+// Compact JSON in the order given. After a nested value closes, its parent holds at least one
+// member, so one "first" flag serves every level.
+template <typename Out>
+class JsonWriter {
+public:
+    explicit JsonWriter(Out& out)
+        : out_(out)
+    {
+    }
+
+    const std::string& error() const { return error_; }
+
+    void openObject() { open('{'); }
+    void closeObject() { close('}'); }
+    void openArray() { open('['); }
+    void closeArray() { close(']'); }
+
+    void key(std::string_view name)
+    {
+        separate();
+        out_.push('"');
+        out_.append(name);
+        out_.append("\":");
+        first_ = true;  // the value that follows needs no comma
+    }
+
+    void element() { separate(); first_ = true; }
+
+    void string(std::string_view text)
+    {
+        if (Out::counting && error_.empty() && !pen::isValidUtf8(text))
+            error_ = "a text is not valid UTF-8";
+        out_.push('"');
+        std::size_t run = 0;
+        char buffer[7];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            out_.append(text.substr(run, i - run));
+            out_.append(escaped(c, buffer));
+            run = i + 1;
+        }
+        out_.append(text.substr(run));
+        out_.push('"');
+        first_ = false;
+    }
+
+    template <typename Number>
+    void number(Number value)
+    {
+        if constexpr (std::is_floating_point_v<Number>) {
+            if (!std::isfinite(value) && error_.empty())
+                error_ = "a number is not finite";
+        }
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out_.append({buffer, static_cast<std::size_t>(written.ptr - buffer)});
+        first_ = false;
+    }
+
+    void strings(const std::vector<std::string>& texts)
+    {
+        openArray();
+        for (const std::string& text : texts) {
+            element();
+            string(text);
+        }
+        closeArray();
+    }
+
+private:
+    void open(char bracket)
+    {
+        out_.push(bracket);
+        first_ = true;
+    }
+    void close(char bracket)
+    {
+        out_.push(bracket);
+        first_ = false;
+    }
+    void separate()
+    {
+        if (!first_)
+            out_.push(',');
+    }
+
+    Out& out_;
+    bool first_ = true;
+    std::string error_;
+};
+
+template <typename Out>
+void writeStroke(JsonWriter<Out>& json, const Stroke& stroke)
+{
+    json.openObject();
+    if (stroke.linkType) {
+        json.key("linkType");
+        json.string(*stroke.linkType);
+    }
+    if (stroke.linkData) {
+        json.key("linkData");
+        json.openObject();
+        if (stroke.linkData->uri) {
+            json.key("uri");
+            json.string(*stroke.linkData->uri);
+        }
+        if (stroke.linkData->time) {
+            json.key("time");
+            json.number(*stroke.linkData->time);
+        }
+        json.closeObject();
+    }
+    json.key("color");
+    json.number(stroke.color);
+    if (stroke.thickness) {
+        json.key("thickness");
+        json.number(*stroke.thickness);  // shortest float form: 0.2
+    }
+    if (stroke.penTipType) {
+        json.key("penTipType");
+        json.number(*stroke.penTipType);
+    }
+    json.key("strokeType");
+    json.number(Stroke::strokeType);
+    json.key("startTime");
+    json.number(stroke.startTime);
+    json.key("mac");
+    json.string(stroke.mac);
+    json.key("dots");
+    json.string(stroke.dots);
+    json.key("dotCount");
+    json.number(stroke.dotCount);
+    json.key("updated");
+    json.number(stroke.updated);
+    json.closeObject();
+}
+
+template <typename Out>
+void writeInkServerData(JsonWriter<Out>& json, const InkServerData& data)
+{
+    const Page& page = data.page;
+    json.openObject();
+    json.key("version");
+    json.number(InkServerData::version);
+    json.key("page");
+    json.openObject();
+    json.key("section");
+    json.number(page.section);
+    json.key("owner");
+    json.number(page.owner);
+    json.key("bookCode");
+    json.number(page.bookCode);
+    json.key("bookName");
+    json.string(page.bookName);
+    json.key("category");
+    json.string(Page::category);
+    json.key("totalPages");
+    json.number(Page::totalPages);
+    json.key("pageNumber");
+    json.number(page.pageNumber);
+    json.key("strokes");
+    json.openArray();
+    for (const Stroke& stroke : page.strokes) {
+        json.element();
+        writeStroke(json, stroke);
+    }
+    json.closeArray();
+    json.key("about");
+    json.openObject();
+    json.key("language");
+    json.strings(page.about.language);
+    json.key("hint");
+    json.strings(page.about.hint);
+    json.closeObject();
+    json.closeObject();
+    json.closeObject();
+}
+
+} // namespace
+
+std::string InkServerData::jsonString() const
+{
+    ByteCounter counter;
+    JsonWriter measure(counter);
+    writeInkServerData(measure, *this);
+    if (!measure.error().empty()) {
+        platform::trace("InkServerJsonEncoding Error:", measure.error());
+        return {};
+    }
+    std::string text;
+    text.reserve(counter.size);
+    StringAppender appender{text};
+    JsonWriter write(appender);
+    writeInkServerData(write, *this);
+    return text;
+}
+
+} // namespace quorvel::sync

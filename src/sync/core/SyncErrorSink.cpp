@@ -1,0 +1,43 @@
+#include "sync/core/SyncErrorSink.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "sync/core/SyncKeys.h"
+
+#include <vector>
+
+namespace quorvel::sync {
+
+void inkServerSyncErrorHandler(const SyncErrorType& error, const platform::Clock& clock)
+{
+    platform::trace("=====> inkServerSyncErrorHandler");
+    if (error.errorType == SyncError::nsError)
+        platform::trace("nsError, errorCode:", error.errorCode);
+    else
+        platform::trace(text(error.errorType));
+    if (error.errorType == SyncError::nsError && error.errorCode == kCancelledRequestCode) {
+        platform::trace("is Cnacel task. return");
+        return;
+    }
+
+    const auto defaults = platform::UserDefaults::standard();
+    // Kept as bytes, as a data value: the reason reader takes nothing else.
+    if (const auto record = encodeSyncErrorType(error))
+        defaults->set(key::failReason, std::vector<std::uint8_t>(record->begin(), record->end()));
+
+    platform::trace("InkServer state set: error");
+    const std::string state(text(InkServerSynchronizeState::error));
+    defaults->set(key::synchronizeState, state);
+    platform::NotificationCenter::defaultCenter().post(key::synchronizeStateChanged, {{std::string(key::syncState), state}});
+    defaults->set(key::lastFailDate, clock.now());
+    defaults->synchronize();
+}
+
+void inkServerSyncErrorHandler(SyncError errorType, std::int64_t errorCode, std::string errorReason,
+                               const platform::Clock& clock)
+{
+    inkServerSyncErrorHandler(SyncErrorType{errorType, errorCode, std::move(errorReason)}, clock);
+}
+
+} // namespace quorvel::sync
