@@ -3,6 +3,7 @@
 #include "sync/InkServerRecords.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 // A page's JSON text is mostly its strokes' dot texts. It is written without a JSON tree, into
@@ -24,6 +25,25 @@ struct StringAppender {
     void push(char c) { text.push_back(c); }
     void append(std::string_view more) { text.append(more); }
 };
+
+// The length of the text's start that is ASCII needing no escape, eight bytes at a time: a dot
+// text is all of it, and is then neither checked nor escaped byte by byte.
+std::size_t plainAsciiPrefix(std::string_view text)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t special = (word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs)
+            | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
+        if (special)
+            break;
+    }
+    return i;
+}
 
 std::string_view escaped(unsigned char c, char (&buffer)[7])
 {
@@ -74,12 +94,15 @@ public:
 
     void string(std::string_view text)
     {
-        if (Out::counting && error_.empty() && !pen::isValidUtf8(text))
-            error_ = "a text is not valid UTF-8";
+        const std::size_t plain = plainAsciiPrefix(text);
+        if constexpr (Out::counting) {
+            if (error_.empty() && !pen::isValidUtf8(text.substr(plain)))
+                error_ = "a text is not valid UTF-8";
+        }
         out_.push('"');
         std::size_t run = 0;
         char buffer[7];
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        for (std::size_t i = plain; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             if (c >= 0x20 && c != '"' && c != '\\')
                 continue;

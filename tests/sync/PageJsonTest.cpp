@@ -32,7 +32,7 @@ InkServerData samplePage()
     data.page.section = 3;
     data.page.owner = 27;
     data.page.bookCode = 601;
-    data.page.bookName = "Idea \"pad\" \\ \x01\n 한글";
+    data.page.bookName = "Idea pad for \"notes\" \\ \x01\n 한글 \x7f";
     data.page.pageNumber = 12;
     data.page.strokes = {sampleStroke(), Stroke{}};
     data.page.about = makeDefaultAbout(1, {"ko-KR"});
@@ -77,6 +77,7 @@ TEST(PageJson, TextsThatCannotBeWrittenGiveNothingWithATrace)
         void (*spoil)(InkServerData&);
     } cases[] = {
         {"mac not UTF-8", [](InkServerData& d) { d.page.strokes[0].mac = "a1\xff"; }},
+        {"dots not UTF-8 past a plain start", [](InkServerData& d) { d.page.strokes[1].dots = "0123456789abcdef\xff"; }},
         {"book name cut inside a character", [](InkServerData& d) { d.page.bookName = "\xed\x95"; }},
         {"a surrogate", [](InkServerData& d) { d.page.about.language[1] = "\xed\xa0\x80"; }},
         {"an infinite time", [](InkServerData& d) { d.page.strokes[1].updated = INFINITY; }},
