@@ -64,8 +64,8 @@ std::string_view escaped(unsigned char c, char (&buffer)[7])
     }
 }
 
-// Compact JSON in the order given. After a nested value closes, its parent holds at least one
-// member, so one "first" flag serves every level.
+// Compact JSON in the order given. A nested value is always its parent's latest member, so when
+// it closes one "first" flag serves every level again.
 template <typename Out>
 class JsonWriter {
 public:
@@ -87,10 +87,9 @@ public:
         out_.push('"');
         out_.append(name);
         out_.append("\":");
-        first_ = true;  // the value that follows needs no comma
     }
 
-    void element() { separate(); first_ = true; }
+    void element() { separate(); }
 
     void string(std::string_view text)
     {
@@ -112,7 +111,6 @@ public:
         }
         out_.append(text.substr(run));
         out_.push('"');
-        first_ = false;
     }
 
     template <typename Number>
@@ -125,7 +123,6 @@ public:
         char buffer[32];
         const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
         out_.append({buffer, static_cast<std::size_t>(written.ptr - buffer)});
-        first_ = false;
     }
 
     void strings(const std::vector<std::string>& texts)
@@ -153,6 +150,7 @@ private:
     {
         if (!first_)
             out_.push(',');
+        first_ = false;
     }
 
     Out& out_;

@@ -138,6 +138,7 @@ TEST_F(SinkTest, ReasonTextFollowsTheKeptFailure)
         {SyncError::nsError, -1003, "", "code -1003"},
         {SyncError::httpResponseError, 500, "", "code 500"},
         {SyncError::httpResponseError, 1234567, "", "code 1234567"},
+        {SyncError::httpResponseError, -1, "", "code -1"},
         {SyncError::dataError, 0, "Fail_Stroke_Upload", "gave up on stroke upload"},
         {SyncError::dataError, 0, "Fail_Metadata_Update", "gave up on Fail_Metadata_Update"},
         {SyncError::dataError, 0, "bogus", "gave up on Undefined"},
