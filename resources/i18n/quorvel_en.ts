@@ -35,5 +35,65 @@
         <source>The data could not be transferred (%@). Please try again.</source>
         <translation>The data could not be transferred (%@). Please try again.</translation>
     </message>
+    <message id="Error_InkServer_loginInfoNotFound">
+        <source>Your sign-in details were not found. Please sign in again.</source>
+        <translation>Your sign-in details were not found. Please sign in again.</translation>
+    </message>
+    <message id="Error_InkServer_decodingError">
+        <source>The data from the server could not be read.</source>
+        <translation>The data from the server could not be read.</translation>
+    </message>
+    <message id="Error_InkServer_refreshToken_expired">
+        <source>Your sign-in has expired. Please sign in again.</source>
+        <translation>Your sign-in has expired. Please sign in again.</translation>
+    </message>
+    <message id="Error_InkServer_networkOffline">
+        <source>You are not connected to the internet.</source>
+        <translation>You are not connected to the internet.</translation>
+    </message>
+    <message id="Error_InkServer_cannotConnectToServer">
+        <source>Could not connect to the server.</source>
+        <translation>Could not connect to the server.</translation>
+    </message>
+    <message id="Error_InkServer_connectionTimeOut">
+        <source>The connection to the server timed out.</source>
+        <translation>The connection to the server timed out.</translation>
+    </message>
+    <message id="Error_InkServer_undefined_errorCode">
+        <source>An unknown error occurred (code %d).</source>
+        <translation>An unknown error occurred (code %d).</translation>
+    </message>
+    <message id="Error_InkServer_synchronize_Fail_exceededRetryCount">
+        <source>Synchronisation stopped after too many retries: %@</source>
+        <translation>Synchronisation stopped after too many retries: %@</translation>
+    </message>
+    <message id="Fail_Handle_Create">
+        <source>creating your cloud storage</source>
+        <translation>creating your cloud storage</translation>
+    </message>
+    <message id="Fail_Stroke_Download">
+        <source>downloading strokes</source>
+        <translation>downloading strokes</translation>
+    </message>
+    <message id="Fail_Stroke_Upload">
+        <source>uploading strokes</source>
+        <translation>uploading strokes</translation>
+    </message>
+    <message id="Fail_DataPointer_Update">
+        <source>updating the synchronisation position</source>
+        <translation>updating the synchronisation position</translation>
+    </message>
+    <message id="Fail_AudioFile_Download">
+        <source>downloading recordings</source>
+        <translation>downloading recordings</translation>
+    </message>
+    <message id="Fail_AudioFile_Upload">
+        <source>uploading recordings</source>
+        <translation>uploading recordings</translation>
+    </message>
+    <message id="Fail_Metadata_Update">
+        <source>updating recording details</source>
+        <translation>updating recording details</translation>
+    </message>
 </context>
 </TS>

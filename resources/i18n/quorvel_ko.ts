@@ -35,5 +35,65 @@
         <source>The data could not be transferred (%@). Please try again.</source>
         <translation>데이터를 전송하지 못했습니다(%@). 다시 시도해 주세요.</translation>
     </message>
+    <message id="Error_InkServer_loginInfoNotFound">
+        <source>Your sign-in details were not found. Please sign in again.</source>
+        <translation>로그인 정보를 찾을 수 없습니다. 다시 로그인해 주세요.</translation>
+    </message>
+    <message id="Error_InkServer_decodingError">
+        <source>The data from the server could not be read.</source>
+        <translation>서버에서 받은 데이터를 읽을 수 없습니다.</translation>
+    </message>
+    <message id="Error_InkServer_refreshToken_expired">
+        <source>Your sign-in has expired. Please sign in again.</source>
+        <translation>로그인이 만료되었습니다. 다시 로그인해 주세요.</translation>
+    </message>
+    <message id="Error_InkServer_networkOffline">
+        <source>You are not connected to the internet.</source>
+        <translation>인터넷에 연결되어 있지 않습니다.</translation>
+    </message>
+    <message id="Error_InkServer_cannotConnectToServer">
+        <source>Could not connect to the server.</source>
+        <translation>서버에 연결할 수 없습니다.</translation>
+    </message>
+    <message id="Error_InkServer_connectionTimeOut">
+        <source>The connection to the server timed out.</source>
+        <translation>서버 연결 시간이 초과되었습니다.</translation>
+    </message>
+    <message id="Error_InkServer_undefined_errorCode">
+        <source>An unknown error occurred (code %d).</source>
+        <translation>알 수 없는 오류가 발생했습니다(코드 %d).</translation>
+    </message>
+    <message id="Error_InkServer_synchronize_Fail_exceededRetryCount">
+        <source>Synchronisation stopped after too many retries: %@</source>
+        <translation>재시도 횟수를 초과하여 동기화를 중단했습니다: %@</translation>
+    </message>
+    <message id="Fail_Handle_Create">
+        <source>creating your cloud storage</source>
+        <translation>클라우드 저장소 만들기</translation>
+    </message>
+    <message id="Fail_Stroke_Download">
+        <source>downloading strokes</source>
+        <translation>필기 내려받기</translation>
+    </message>
+    <message id="Fail_Stroke_Upload">
+        <source>uploading strokes</source>
+        <translation>필기 올리기</translation>
+    </message>
+    <message id="Fail_DataPointer_Update">
+        <source>updating the synchronisation position</source>
+        <translation>동기화 위치 갱신</translation>
+    </message>
+    <message id="Fail_AudioFile_Download">
+        <source>downloading recordings</source>
+        <translation>녹음 파일 내려받기</translation>
+    </message>
+    <message id="Fail_AudioFile_Upload">
+        <source>uploading recordings</source>
+        <translation>녹음 파일 올리기</translation>
+    </message>
+    <message id="Fail_Metadata_Update">
+        <source>updating recording details</source>
+        <translation>녹음 정보 갱신</translation>
+    </message>
 </context>
 </TS>

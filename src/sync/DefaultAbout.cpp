@@ -1,7 +1,7 @@
 #include "sync/DefaultAbout.h"
 
 #include "platform/UserDefaults.h"
-#include "sync/core/SyncKeys.h"
+#include "shell/NamesAndKeys.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -23,7 +23,7 @@ About makeDefaultAbout(std::int64_t supportingAppLanguage, const std::vector<std
 
 About makeDefaultAbout()
 {
-    const auto language = platform::valueAs<std::int64_t>(platform::UserDefaults::standard()->value(key::supportingAppLanguage));
+    const auto language = platform::valueAs<std::int64_t>(platform::UserDefaults::standard()->value(shell::defaultsKey::supportingAppLanguage));
     const QStringList system = QLocale::system().uiLanguages();
     std::vector<std::string> languages;
     if (!system.isEmpty())

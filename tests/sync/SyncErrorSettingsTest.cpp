@@ -27,7 +27,7 @@ TEST(SyncErrorSettings, TheFailureIsWrittenThroughAndReadsBackAfterARestart)
     EXPECT_EQ(restarted->dateForKey("lastSynchronizedDate_Fail"), clock.now());
 
     platform::UserDefaults::setStandard(restarted);
-    EXPECT_EQ(getInkServerSyncErrorReason([](std::string_view key) { return std::string(key) + " %1"; }),
+    EXPECT_EQ(getInkServerSyncErrorReason([](std::string_view key) { return std::string(key) + " %d"; }),
               "Error_InkServer_undefined_errorCode 503");
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
 }

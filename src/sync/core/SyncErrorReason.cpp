@@ -1,7 +1,8 @@
+#include "pen/hub/PenHubShell.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
+#include "shell/NamesAndKeys.h"
 #include "sync/core/SyncErrorSink.h"
-#include "sync/core/SyncKeys.h"
 
 #include <vector>
 
@@ -10,14 +11,6 @@ namespace {
 
 constexpr std::string_view kUndefinedError = "Undefined Error";
 
-// The text behind a format key with its one placeholder, %1, filled in.
-std::string formatted(std::string format, std::string_view argument)
-{
-    for (auto at = format.find("%1"); at != std::string::npos; at = format.find("%1", at + argument.size()))
-        format.replace(at, 2, argument);
-    return format;
-}
-
 std::string networkText(std::int64_t code, const TextLookup& localized)
 {
     switch (static_cast<URLTaskNSErrorEnum>(code)) {
@@ -25,7 +18,7 @@ std::string networkText(std::int64_t code, const TextLookup& localized)
     case URLTaskNSErrorEnum::cannotConnectToServerError: return localized("Error_InkServer_cannotConnectToServer");
     case URLTaskNSErrorEnum::connectionTimeOutError: return localized("Error_InkServer_connectionTimeOut");
     }
-    return formatted(localized("Error_InkServer_undefined_errorCode"), std::to_string(code));
+    return pen::formatWithInteger(localized("Error_InkServer_undefined_errorCode"), code);
 }
 
 std::string reasonText(const SyncErrorType& error, const TextLookup& localized)
@@ -36,12 +29,12 @@ std::string reasonText(const SyncErrorType& error, const TextLookup& localized)
     case SyncError::refreshTokenExpiredError: return localized("Error_InkServer_refreshToken_expired");
     case SyncError::nsError: return networkText(error.errorCode, localized);
     case SyncError::httpResponseError:
-        return formatted(localized("Error_InkServer_undefined_errorCode"), std::to_string(error.errorCode));
+        return pen::formatWithInteger(localized("Error_InkServer_undefined_errorCode"), error.errorCode);
     case SyncError::dataError: {
         // The reason is shown only when it names a kind of request; anything else is "Undefined".
         const std::string request = syncFailDataFromText(error.errorReason) ? localized(error.errorReason)
                                                                             : std::string("Undefined");
-        return formatted(localized("Error_InkServer_synchronize_Fail_exceededRetryCount"), request);
+        return pen::formatWithText(localized("Error_InkServer_synchronize_Fail_exceededRetryCount"), request);
     }
     }
     return std::string(kUndefinedError);
@@ -52,10 +45,13 @@ std::string reasonText(const SyncErrorType& error, const TextLookup& localized)
 std::string getInkServerSyncErrorReason(const TextLookup& localized)
 {
     platform::trace("========== getInkServerSyncErrorReason ==========");
-    const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(platform::UserDefaults::standard()->value(key::failReason));
+    // Only a data value is a kept failure; a text under the key is not read.
+    const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(
+        platform::UserDefaults::standard()->value(shell::defaultsKey::inkServerSynchronize_FailReaseon));
     if (!bytes)
         return std::string(kUndefinedError);
-    const auto error = decodeJson<SyncErrorType>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const auto error =
+        decodeJson<SyncErrorType>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!error)
         return std::string(kUndefinedError);
     std::string reason = reasonText(*error, localized);

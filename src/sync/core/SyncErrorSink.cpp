@@ -3,11 +3,13 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "sync/core/SyncKeys.h"
+#include "shell/NamesAndKeys.h"
 
 #include <vector>
 
 namespace quorvel::sync {
+
+using namespace shell;
 
 void inkServerSyncErrorHandler(const SyncErrorType& error, const platform::Clock& clock)
 {
@@ -24,13 +26,13 @@ void inkServerSyncErrorHandler(const SyncErrorType& error, const platform::Clock
     const auto defaults = platform::UserDefaults::standard();
     // Kept as bytes, as a data value: the reason reader takes nothing else.
     if (const auto record = encodeSyncErrorType(error))
-        defaults->set(key::failReason, std::vector<std::uint8_t>(record->begin(), record->end()));
+        defaults->set(defaultsKey::inkServerSynchronize_FailReaseon, std::vector<std::uint8_t>(record->begin(), record->end()));
 
     platform::trace("InkServer state set: error");
     const std::string state(text(InkServerSynchronizeState::error));
-    defaults->set(key::synchronizeState, state);
-    platform::NotificationCenter::defaultCenter().post(key::synchronizeStateChanged, {{std::string(key::syncState), state}});
-    defaults->set(key::lastFailDate, clock.now());
+    defaults->set(defaultsKey::inkServerSynchronizeState, state);
+    platform::NotificationCenter::defaultCenter().post(notification::inkServerSynchronizeStateChanged, {{std::string(userInfoKey::syncState), state}});
+    defaults->set(defaultsKey::lastSynchronizedDate_Fail, clock.now());
     defaults->synchronize();
 }
 

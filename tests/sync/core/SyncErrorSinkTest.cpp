@@ -114,8 +114,8 @@ std::string fakeText(std::string_view key)
         {"Error_InkServer_networkOffline", "offline"},
         {"Error_InkServer_cannotConnectToServer", "no server"},
         {"Error_InkServer_connectionTimeOut", "timed out"},
-        {"Error_InkServer_undefined_errorCode", "code %1"},
-        {"Error_InkServer_synchronize_Fail_exceededRetryCount", "gave up on %1"},
+        {"Error_InkServer_undefined_errorCode", "code %d"},
+        {"Error_InkServer_synchronize_Fail_exceededRetryCount", "gave up on %@"},
         {"Error_InkServer_loginInfoNotFound", "no login"},
         {"Fail_Stroke_Upload", "stroke upload"},
     };
