@@ -1,0 +1,200 @@
+#include "app/AppDelegate.h"
+
+#include "app/AboutViewController.h"
+#include "app/LaunchRules.h"
+#include "app/UrlScheme.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppLanguage.h"
+#include "shell/StoryboardFactory.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quorvel::app {
+
+AppDelegate::AppDelegate(LaunchServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), window_(std::make_unique<shell::ZorWindowController>())
+{
+    if (services_.centralHelper)
+        centralHelper_ = services_.centralHelper();
+    quitPath_ = new QuitPath({[this] { markPensDisconnected(); },
+                              [this] {
+                                  if (services_.closeDeliveredNotifications)
+                                      services_.closeDeliveredNotifications();
+                              }},
+                             services_.exit, this);
+    window_->setQuitHandler([this] { terminate(); });
+    // Logging out ends the session's programs: the pens are marked as the quit would.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this] { markPensDisconnected(); });
+    QCoreApplication::instance()->installEventFilter(this);
+    makeApplicationMenu();
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (shell::applicationDelegate() == this)
+        shell::setApplicationDelegate(nullptr);
+}
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
+{
+    if (const std::optional<QUrl> url = quorvelURLArgument(arguments))
+        pendingRequests_.push_back({InstanceRequest::Kind::open, QString::fromLatin1(url->toEncoded())});
+    QTimer::singleShot(0, this, &AppDelegate::startApplication);
+}
+
+void AppDelegate::startApplication()
+{
+    if (quitPath_->isQuitting())
+        return;
+    if (services_.registerDefaultSettings)
+        services_.registerDefaultSettings();
+
+    if (const std::optional<std::string> failure = services_.configureDatabase()) {
+        platform::trace("Database cannot be opened:", *failure);
+        services_.showAlert(services_.localized("Dialog_databaseOpenFailed") + QStringLiteral("\n\n") +
+                            QString::fromStdString(*failure));
+        quitPath_->quit(1);
+        return;
+    }
+    databaseReady_ = true;
+
+    resetSynchronizeFlags();
+    setDefaultLanguage();
+    makeStatusItem();
+    window_->show();
+    services_.loadBookmarks();
+    services_.setAllPenDisconnected();
+    services_.loadCredentials([this] {
+        credentialsLoaded_ = true;
+        for (auto& then : std::exchange(afterCredentials_, {}))
+            then();
+    });
+    startVersionCheck();
+
+    launched_ = true;
+    for (const InstanceRequest& request : std::exchange(pendingRequests_, {}))
+        handleInstanceRequest(request);
+}
+
+void AppDelegate::resetSynchronizeFlags()
+{
+    platform::UserDefaults& defaults = *services_.defaults;
+    defaults.set("terminateAfterSynchronize", false);
+    defaults.set("inkServerSynchronizeState", std::string("none"));
+    defaults.set("isInkServerSynchronizeStateObserving", false);
+    defaults.synchronize();
+}
+
+void AppDelegate::setDefaultLanguage()
+{
+    services_.setLanguage(shell::chooseLaunchLanguage(*services_.defaults, services_.uiLanguages()));
+    retranslate();
+}
+
+void AppDelegate::makeStatusItem()
+{
+    hasTray_ = services_.statusItem && services_.statusItem->isAvailable();
+    if (!hasTray_) {
+        // Without a tray the window is the program: closing it quits.
+        platform::trace("No system tray: Quorvel runs with its window alone");
+        window_->setCloseRule([] { return shell::ZorWindowController::CloseAction::quit; });
+        return;
+    }
+    services_.statusItem->onAction = [this](shell::StatusMenuAction action) { handleStatusMenuAction(action); };
+    services_.statusItem->show(services_.icon("ic_statusbar"));
+    // The login menu from the start, so the program can be quit before any view is chosen.
+    makeLoginStatusBarMenu();
+}
+
+void AppDelegate::startVersionCheck()
+{
+    if (!services_.versionCheck) {
+        continueLaunchAfterVersionCheck();
+        return;
+    }
+    services_.versionCheck->checkAtLaunch([this](shell::VersionCheckOutcome outcome) {
+        switch (outcome) {
+        case shell::VersionCheckOutcome::continueLaunch:
+            continueLaunchAfterVersionCheck();
+            return;
+        case shell::VersionCheckOutcome::stopLaunch:
+            platform::trace("Launch stops after the new version's download");
+            return;
+        case shell::VersionCheckOutcome::quit:
+            terminate();
+            return;
+        }
+    });
+}
+
+void AppDelegate::continueLaunchAfterVersionCheck()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (quitPath_->isQuitting())
+            return;
+        services_.refreshNoteDataDaily();
+        whenCredentialsLoaded([this] { checkTermsOfUseAgreement(); });
+    });
+}
+
+void AppDelegate::whenCredentialsLoaded(std::function<void()> then)
+{
+    if (!then)
+        return;
+    if (credentialsLoaded_)
+        then();
+    else
+        afterCredentials_.push_back(std::move(then));
+}
+
+void AppDelegate::checkTermsOfUseAgreement()
+{
+    if (quitPath_->isQuitting())
+        return;
+    updateUserIdMenuItem();
+    if (services_.defaults->boolForKey("isUserAgreedTermsOfUse")) {
+        routeToFirstWindow();
+        return;
+    }
+    QWidget* agreement = shell::StoryboardFactory::makeUserAgreementVC();
+    if (!agreement)
+        return;
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(agreement);
+    agreementWindow_ = window;
+    window->show();
+}
+
+void AppDelegate::updateUserIdMenuItem()
+{
+    const std::optional<QString> title = userIdMenuTitle(services_.defaults->stringForKey("userIdFromAgreementServer"));
+    if (title && applicationMenuUserID_)
+        applicationMenuUserID_->setText(*title);
+}
+
+void AppDelegate::routeToFirstWindow()
+{
+    if (!services_.loginManager) {
+        platform::trace("No login manager: the window stays empty");
+        return;
+    }
+    if (routesToMainView(services_.defaults->stringForKey("lastLoginAccount")))
+        services_.loginManager->showMainSplitViewController();
+    else
+        services_.loginManager->showLoginViewController();
+}
+
+} // namespace quorvel::app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace quorvel::app {
+
+// The title of the application menu's user-id item for the stored answer of the terms service:
+// "User ID: <id>" for a text "userid", "Not Authorized User" without one, and nothing (keep the
+// title) when "userid" holds something other than text. Both are fixed English texts.
+std::optional<QString> userIdMenuTitle(const std::optional<std::string>& userIdFromAgreementServer);
+
+// The first content of the window: the main view for a signed-in account, else the login view.
+bool routesToMainView(const std::optional<std::string>& lastLoginAccount);
+
+} // namespace quorvel::app

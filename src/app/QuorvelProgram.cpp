@@ -1,0 +1,89 @@
+#include "app/QuorvelProgram.h"
+
+#include "app/AppDelegate.h"
+#include "app/SingleInstance.h"
+#include "app/SystemTrayStatusItem.h"
+#include "pen/ble/CentralHelper.h"
+#include "recorder/ZorStorageManager.h"
+#include "platform/QtMainDispatcher.h"
+#include "platform/SettingsUserDefaults.h"
+#include "shell/DesktopOpener.h"
+#include "store/QuorvelDatabase.h"
+#include "store/RegisteredPens.h"
+#include "store/files/BookmarkManager.h"
+#include "store/notebooks/NoteDataTaskHelper.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+namespace quorvel::app {
+namespace {
+
+QString keyText(const char* key)
+{
+    return QString::fromUtf8(key);
+}
+
+LaunchServices programServices(shell::DesktopOpener& opener, const store::BookmarkManager& bookmarks)
+{
+    LaunchServices services;
+    services.defaults = platform::UserDefaults::standard();
+    services.centralHelper = [] { return &pen::ble::CentralHelper::shared(); };
+    services.configureDatabase = [] { return store::configureDatabase(); };
+    services.uiLanguages = [] { return QLocale::system().uiLanguages(); };
+    services.setLanguage = [](const std::string&) {};
+    services.localized = keyText;
+    services.icon = [](const char*) { return QIcon(); };
+    services.loadBookmarks = [&bookmarks] { bookmarks.loadBookmarks(); };
+    services.setAllPenDisconnected = [] { store::setAllPenDisconnected(); };
+    services.refreshNoteDataDaily = [] { store::NoteDataTaskHelper::shared().refreshNoteDataIfNeeded(); };
+    services.loadCredentials = [](std::function<void()> done) { done(); };
+    services.showAlert = [](const QString& message) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Quorvel"), message);
+        alert.exec();
+    };
+    services.statusItem = std::make_unique<SystemTrayStatusItem>(keyText);
+    services.opener = &opener;
+    return services;
+}
+
+} // namespace
+
+int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    // Windows come and go (the about pane, the agreement); only the quit path ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Before the database, the radio or a window: a later start only hands its request over.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Role::secondary)
+        return SingleInstance::forward(SingleInstance::defaultFolder(), requestFromArguments(application.arguments()))
+                   ? 0
+                   : 1;
+
+    platform::installQtMainDispatcher();
+    platform::UserDefaults::setStandard(std::make_shared<platform::SettingsUserDefaults>());
+
+    shell::QtDesktopOpener opener;
+    // The recording device's volumes and the user's consent to read them, for the launch and the panels.
+    store::BookmarkManager bookmarks(recorder::ZorStorageManager::shared());
+    LaunchServices services = programServices(opener, bookmarks);
+    if (hooks.adjustServices)
+        hooks.adjustServices(services);
+
+    AppDelegate delegate(std::move(services));
+    shell::setApplicationDelegate(&delegate);
+    delegate.quitPath().watchTerminationSignals();
+    instance.setRequestHandler([&delegate](const InstanceRequest& request) { delegate.handleInstanceRequest(request); });
+    delegate.applicationDidFinishLaunching(application.arguments());
+    if (hooks.delegateReady)
+        hooks.delegateReady(delegate);
+    return application.exec();
+}
+
+} // namespace quorvel::app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace quorvel::app {
+
+class AppDelegate;
+struct LaunchServices;
+
+// Where a test or benchmark build of the program adds to it; the program itself uses none.
+struct ProgramHooks {
+    // Runs after the program's services are made, before the delegate takes them.
+    std::function<void(LaunchServices&)> adjustServices;
+    // Runs once the delegate exists and its launch is queued.
+    std::function<void(AppDelegate&)> delegateReady;
+};
+
+// The program: the single-instance rule first (a later start hands over and returns its status),
+// then the services, the application delegate and the event loop.
+int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks = {});
+
+} // namespace quorvel::app

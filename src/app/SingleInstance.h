@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/InstanceRequest.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace quorvel::app {
+
+// One program per user: the first start holds a lock file and listens on a user-only local socket
+// beside it; a later start hands its request over that socket and leaves before it opens anything.
+class SingleInstance final : public QObject {
+public:
+    enum class Role { primary, secondary, unguarded };
+
+    // $XDG_RUNTIME_DIR/quorvel.
+    static QString defaultFolder();
+
+    explicit SingleInstance(QString folder = defaultFolder());
+    ~SingleInstance() override;
+
+    // Takes the lock and listens (primary), or finds another instance holding it (secondary). When the
+    // folder cannot hold a lock at all, the program runs unguarded rather than not at all.
+    Role claim();
+    // Requests of later starts, read on the event loop once claim() made this the primary.
+    void setRequestHandler(std::function<void(const InstanceRequest&)> handler);
+
+    // From a later start: sends the request and waits for the running instance's "ok". Keeps trying
+    // to connect until the timeout, since the first start may still be setting up its socket.
+    static bool forward(const QString& folder, const InstanceRequest& request,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    QString socketPath() const;
+
+private:
+    void acceptConnections();
+    void readRequest(QLocalSocket& connection);
+
+    QString folder_;
+    QLockFile lock_;
+    QLocalServer* server_ = nullptr;
+    std::function<void(const InstanceRequest&)> handler_;
+};
+
+} // namespace quorvel::app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace quorvel::shell {
+
+// Hands web pages and folders to the desktop. Tests record what would have opened.
+class DesktopOpener {
+public:
+    virtual ~DesktopOpener() = default;
+
+    // Web pages only: a link of any other scheme (a file, a program's own) is refused.
+    bool openWebPage(const QUrl& url);
+    // A local folder in the file manager; false when it is no folder.
+    bool openFolder(const QString& path);
+
+    static bool isWebPage(const QUrl& url);
+
+protected:
+    virtual bool open(const QUrl& url) = 0;
+};
+
+// The desktop's own opener (xdg-open behind QDesktopServices).
+class QtDesktopOpener final : public DesktopOpener {
+protected:
+    bool open(const QUrl& url) override;
+};
+
+} // namespace quorvel::shell

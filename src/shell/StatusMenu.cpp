@@ -1,0 +1,21 @@
+#include "shell/StatusMenu.h"
+
+namespace quorvel::shell {
+
+StatusMenu loginStatusMenu()
+{
+    return {{"StatusBar_Open", StatusMenuAction::openQuorvelWindow},
+            {{}, StatusMenuAction::separator},
+            {"StatusBar_Quit", StatusMenuAction::appTerminate}};
+}
+
+StatusMenu mainStatusMenu()
+{
+    return {{"StatusBar_Open", StatusMenuAction::openQuorvelWindow},
+            {{}, StatusMenuAction::separator},
+            {"StatusBar_Setting", StatusMenuAction::openSettingWindow},
+            {{}, StatusMenuAction::separator},
+            {"StatusBar_Quit", StatusMenuAction::terminate}};
+}
+
+} // namespace quorvel::shell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QIcon>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvel::shell {
+
+// What a status-menu item does; the application delegate carries it out.
+enum class StatusMenuAction {
+    separator,
+    openQuorvelWindow,  // raise the main window
+    openSettingWindow,  // raise it and open the settings pane
+    appTerminate,       // end every sheet, then quit
+    terminate,          // quit
+};
+
+struct StatusMenuItem {
+    std::string key;  // the title's text key; empty for a separator
+    StatusMenuAction action = StatusMenuAction::separator;
+
+    friend bool operator==(const StatusMenuItem&, const StatusMenuItem&) = default;
+};
+
+using StatusMenu = std::vector<StatusMenuItem>;
+
+// The menu while the login view shows: only the login menu's Quit ends open sheets first.
+StatusMenu loginStatusMenu();
+// The menu while the main view shows.
+StatusMenu mainStatusMenu();
+
+// The status item in the desktop's tray. Tests use a fake; without a tray the program has its window alone.
+class StatusItem {
+public:
+    virtual ~StatusItem() = default;
+
+    virtual bool isAvailable() const = 0;
+    virtual void show(const QIcon& icon) = 0;
+    // Replaces the whole menu; its items report through onAction.
+    virtual void setMenu(const StatusMenu& menu) = 0;
+
+    std::function<void(StatusMenuAction)> onAction;
+};
+
+} // namespace quorvel::shell

@@ -1,0 +1,272 @@
+#include "app/AppDelegate.h"
+
+#include "app/LaunchFakes.h"
+#include "fakes/TestApplication.h"
+#include "platform/NotificationCenter.h"
+#include "shell/StoryboardFactory.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::app;
+using app::test::FakeLaunch;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Runs what the event loop has queued, and what that queues, until nothing is left.
+void settle()
+{
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quorvel::test::guiApplication();
+        shell::StoryboardFactory::removeAllMakers();
+    }
+    void TearDown() override { shell::StoryboardFactory::removeAllMakers(); }
+
+    std::unique_ptr<AppDelegate> launch(bool tray = true, const QStringList& arguments = {})
+    {
+        auto delegate = std::make_unique<AppDelegate>(fake.services(tray));
+        delegate->applicationDidFinishLaunching(arguments);
+        settle();
+        return delegate;
+    }
+    std::vector<std::string> effectsFrom(const std::string& first) const
+    {
+        const auto& all = fake.log.effects;
+        return {std::find(all.begin(), all.end(), first), all.end()};
+    }
+
+    FakeLaunch fake;
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, TheLaunchRunsItsStepsInOrderAndRoutesAGuestToTheLogin)
+{
+    fake.defaults->set("isUserAgreedTermsOfUse", true);
+    fake.log.effects.clear();
+    const auto delegate = launch();
+    EXPECT_THAT(fake.log.effects,
+                ElementsAre("register defaults", "configure database", "set terminateAfterSynchronize",
+                            "set inkServerSynchronizeState", "set isInkServerSynchronizeStateObserving",
+                            "set supportingAppLanguage", "set defaultLanguageDefined", "language en", "icon ic_statusbar",
+                            "tray shown", "tray menu", "load bookmarks", "pens disconnected", "load credentials",
+                            "refresh notebooks", "show login"));
+    EXPECT_EQ(fake.defaults->stringForKey("inkServerSynchronizeState"), "none");
+    EXPECT_FALSE(fake.defaults->boolForKey("terminateAfterSynchronize"));
+    EXPECT_TRUE(delegate->zorWindowController().isVisible());
+    EXPECT_EQ(delegate->zorWindowController().content(), nullptr);
+    ASSERT_EQ(fake.statusItem->menus.size(), 1u);
+    EXPECT_EQ(fake.statusItem->menus.front(), shell::loginStatusMenu());
+    EXPECT_EQ(delegate->userIdMenuItem()->text(), QStringLiteral("Not Authorized User"));
+    EXPECT_THAT(fake.exits, IsEmpty());
+}
+
+TEST_F(AppDelegateTest, KoreanFirstLaunchStoresZeroAndAppliesKo)
+{
+    fake.uiLanguages = {QStringLiteral("ko-KR")};
+    const auto delegate = launch();
+    EXPECT_TRUE(fake.log.contains("language ko"));
+    EXPECT_EQ(platform::valueAs<std::int64_t>(fake.defaults->value("supportingAppLanguage")), 0);
+}
+
+TEST_F(AppDelegateTest, TheVersionCheckDecidesWhetherTheLaunchGoesOn)
+{
+    const struct {
+        shell::VersionCheckOutcome outcome;
+        std::vector<std::string> after;
+        std::vector<int> exits;
+    } cases[] = {
+        {shell::VersionCheckOutcome::continueLaunch, {"refresh notebooks", "show main"}, {}},
+        {shell::VersionCheckOutcome::stopLaunch, {}, {}},
+        {shell::VersionCheckOutcome::quit, {"pens disconnected", "close notifications", "exit 0"}, {0}},
+    };
+    for (const auto& c : cases) {
+        FakeLaunch fresh;
+        fresh.defaults->set("isUserAgreedTermsOfUse", true);
+        fresh.defaults->set("lastLoginAccount", std::string("u1"));
+        app::test::ScriptedVersionCheck versionCheck(fresh.log);
+        LaunchServices services = fresh.services();
+        services.versionCheck = &versionCheck;
+        AppDelegate delegate(std::move(services));
+        delegate.applicationDidFinishLaunching();
+        settle();
+        ASSERT_TRUE(versionCheck.pending);
+        EXPECT_EQ(fresh.log.effects.back(), "version check");
+        fresh.log.effects.clear();
+
+        versionCheck.pending(c.outcome);
+        settle();
+        EXPECT_EQ(fresh.log.effects, c.after);
+        EXPECT_EQ(fresh.exits, c.exits);
+    }
+}
+
+TEST_F(AppDelegateTest, AQuitBeforeTheQueuedContinuationRunsLeavesItUndone)
+{
+    const auto delegate = std::make_unique<AppDelegate>(fake.services());
+    delegate->applicationDidFinishLaunching();
+    settle();
+    fake.log.effects.clear();
+    delegate->continueLaunchAfterVersionCheck();
+    delegate->terminate();
+    delegate->terminate();
+    settle();
+    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "close notifications", "exit 0"));
+}
+
+TEST_F(AppDelegateTest, AnUnopenableDatabaseShowsTheAlertAndEndsWithStatusOne)
+{
+    fake.databaseFailure = "file is not a database";
+    const auto delegate = launch();
+    EXPECT_THAT(fake.log.effects,
+                ElementsAre("register defaults", "configure database",
+                            "alert Dialog_databaseOpenFailed\n\nfile is not a database", "close notifications", "exit 1"));
+    EXPECT_FALSE(delegate->zorWindowController().isVisible());
+    // The quit steps leave an unopened database alone.
+    delegate->terminate();
+    EXPECT_FALSE(fake.log.contains("pens disconnected"));
+}
+
+TEST_F(AppDelegateTest, WithoutATrayTheWindowIsTheProgramAndClosingItQuits)
+{
+    const auto delegate = launch(false);
+    EXPECT_FALSE(delegate->hasTray());
+    EXPECT_FALSE(fake.log.contains("tray shown"));
+    EXPECT_TRUE(delegate->zorWindowController().isVisible());
+    delegate->makeStatusBarMenu();  // the main view asks for its menu: no tray, nothing to do
+    EXPECT_THAT(fake.statusItem->menus, IsEmpty());
+    fake.log.effects.clear();
+
+    delegate->zorWindowController().close();
+    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "close notifications", "exit 0"));
+}
+
+TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
+{
+    const auto delegate = launch();
+    delegate->makeStatusBarMenu();
+    ASSERT_EQ(fake.statusItem->menus.size(), 2u);
+    EXPECT_EQ(fake.statusItem->menus[0], (shell::StatusMenu{{"StatusBar_Open", shell::StatusMenuAction::openQuorvelWindow},
+                                                            {"", shell::StatusMenuAction::separator},
+                                                            {"StatusBar_Quit", shell::StatusMenuAction::appTerminate}}));
+    EXPECT_EQ(fake.statusItem->menus[1],
+              (shell::StatusMenu{{"StatusBar_Open", shell::StatusMenuAction::openQuorvelWindow},
+                                 {"", shell::StatusMenuAction::separator},
+                                 {"StatusBar_Setting", shell::StatusMenuAction::openSettingWindow},
+                                 {"", shell::StatusMenuAction::separator},
+                                 {"StatusBar_Quit", shell::StatusMenuAction::terminate}}));
+
+    delegate->zorWindowController().hide();
+    int settingPosts = 0;
+    platform::ScopedObserver observer(platform::NotificationCenter::defaultCenter(), "openSettingMenu",
+                                      [&](const platform::Notification&) { ++settingPosts; });
+    fake.statusItem->onAction(shell::StatusMenuAction::openSettingWindow);
+    EXPECT_TRUE(delegate->zorWindowController().isVisible());
+    EXPECT_EQ(settingPosts, 1);
+
+    // With a tray the close button only closes the window; the tray brings it back.
+    delegate->zorWindowController().close();
+    EXPECT_FALSE(delegate->zorWindowController().isVisible());
+    EXPECT_THAT(fake.exits, IsEmpty());
+    fake.statusItem->onAction(shell::StatusMenuAction::openQuorvelWindow);
+    EXPECT_TRUE(delegate->zorWindowController().isVisible());
+
+    fake.log.effects.clear();
+    fake.statusItem->onAction(shell::StatusMenuAction::terminate);
+    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "close notifications", "exit 0"));
+}
+
+TEST_F(AppDelegateTest, OnlyTheLoginMenusQuitEndsTheSheetsFirst)
+{
+    const auto delegate = launch();
+    fake.log.effects.clear();
+    fake.statusItem->onAction(shell::StatusMenuAction::appTerminate);
+    EXPECT_THAT(fake.log.effects, ElementsAre("end sheets", "pens disconnected", "close notifications", "exit 0"));
+}
+
+TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
+{
+    const struct {
+        std::optional<bool> agreed;
+        std::optional<std::string> account;
+        const char* route;  // nullptr: no routing
+    } cases[] = {
+        {std::nullopt, std::nullopt, nullptr}, {false, "u1", nullptr},         {true, std::nullopt, "show login"},
+        {true, "", "show login"},              {true, "Guest", "show login"}, {true, "u1", "show main"},
+    };
+    shell::StoryboardFactory::registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
+    for (const auto& c : cases) {
+        FakeLaunch fresh;
+        if (c.agreed)
+            fresh.defaults->set("isUserAgreedTermsOfUse", *c.agreed);
+        if (c.account)
+            fresh.defaults->set("lastLoginAccount", *c.account);
+        fresh.defaults->set("userIdFromAgreementServer", std::string(R"({"userid":"u-7"})"));
+        AppDelegate delegate(fresh.services());
+        delegate.applicationDidFinishLaunching();
+        settle();
+        const std::string route = c.route ? c.route : "";
+        EXPECT_EQ(fresh.log.contains("show login"), route == "show login");
+        EXPECT_EQ(fresh.log.contains("show main"), route == "show main");
+        EXPECT_EQ(bool(delegate.agreementWindow()), c.route == nullptr);
+        if (!c.route) {
+            EXPECT_TRUE(delegate.agreementWindow()->isVisible());
+            EXPECT_TRUE(delegate.agreementWindow()->findChild<QLabel*>());
+            delete delegate.agreementWindow();
+        }
+        EXPECT_EQ(delegate.userIdMenuItem()->text(), QStringLiteral("User ID: u-7"));
+    }
+}
+
+TEST_F(AppDelegateTest, TheGateWaitsForTheCredentialStore)
+{
+    fake.credentialsAnswerAtOnce = false;
+    fake.defaults->set("isUserAgreedTermsOfUse", true);
+    const auto delegate = launch();
+    EXPECT_TRUE(fake.log.contains("refresh notebooks"));
+    EXPECT_FALSE(fake.log.contains("show login"));
+    ASSERT_TRUE(fake.credentialsDone);
+    fake.credentialsDone();
+    EXPECT_EQ(fake.log.effects.back(), "show login");
+}
+
+TEST_F(AppDelegateTest, LinksOfTheSchemeReachTheLoginAfterTheLaunch)
+{
+    const auto delegate = launch(true, {"quorvel", "quorvel://login?code=abc&state=S"});
+    ASSERT_TRUE(fake.log.contains("authorize abc S login"));
+    EXPECT_LT(std::find(fake.log.effects.begin(), fake.log.effects.end(), std::string("load credentials")),
+              std::find(fake.log.effects.begin(), fake.log.effects.end(), std::string("authorize abc S login")));
+
+    fake.log.effects.clear();
+    delegate->zorWindowController().hide();
+    delegate->handleInstanceRequest({});
+    EXPECT_TRUE(delegate->zorWindowController().isVisible());
+    for (const char* nothing : {"quorvel://", "quorvel://login?code=&code=z", "quorvel://login?Code=abc"})
+        delegate->handleInstanceRequest({InstanceRequest::Kind::open, QString::fromLatin1(nothing)});
+    delegate->handleInstanceRequest({InstanceRequest::Kind::open, QStringLiteral("quorvel://x?state=x&code=abc")});
+    EXPECT_THAT(fake.log.effects, ElementsAre("authorize abc x x"));
+}
+
+TEST_F(AppDelegateTest, RequestsOfLaterStartsWaitForTheLaunch)
+{
+    const auto delegate = std::make_unique<AppDelegate>(fake.services());
+    delegate->applicationDidFinishLaunching();
+    delegate->handleInstanceRequest({InstanceRequest::Kind::open, QStringLiteral("quorvel://login?code=abc&state=S")});
+    EXPECT_FALSE(fake.log.contains("authorize abc S login"));
+    settle();
+    EXPECT_TRUE(fake.log.contains("authorize abc S login"));
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/LaunchServices.h"
+#include "platform/UserDefaults.h"
+#include "shell/DesktopOpener.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel::app::test {
+
+// Every effect of the launch, in the order it happened.
+struct EffectLog {
+    std::vector<std::string> effects;
+    void add(std::string effect) { effects.push_back(std::move(effect)); }
+    bool contains(const std::string& effect) const
+    {
+        return std::find(effects.begin(), effects.end(), effect) != effects.end();
+    }
+};
+
+// User defaults that log each write.
+class RecordingDefaults final : public platform::UserDefaults {
+public:
+    explicit RecordingDefaults(EffectLog& log) : log_(log) {}
+
+protected:
+    std::optional<platform::Value> stored(std::string_view key) const override
+    {
+        const auto found = values_.find(key);
+        return found == values_.end() ? std::nullopt : std::optional(found->second);
+    }
+    void store(std::string_view key, platform::Value value) override
+    {
+        log_.add("set " + std::string(key));
+        values_.insert_or_assign(std::string(key), std::move(value));
+    }
+    void erase(std::string_view key) override { values_.erase(std::string(key)); }
+
+private:
+    EffectLog& log_;
+    platform::ValueMap values_;
+};
+
+class FakeStatusItem final : public shell::StatusItem {
+public:
+    FakeStatusItem(EffectLog& log, bool available) : log_(log), available_(available) {}
+    bool isAvailable() const override { return available_; }
+    void show(const QIcon&) override { log_.add("tray shown"); }
+    void setMenu(const shell::StatusMenu& menu) override
+    {
+        menus.push_back(menu);
+        log_.add("tray menu");
+    }
+    std::vector<shell::StatusMenu> menus;
+
+private:
+    EffectLog& log_;
+    bool available_;
+};
+
+class RecordingLoginManager final : public shell::LoginManager {
+public:
+    explicit RecordingLoginManager(EffectLog& log) : log_(log) {}
+    void showLoginViewController() override { log_.add("show login"); }
+    void showMainSplitViewController() override { log_.add("show main"); }
+    void getAuthorizeToken(const std::string& code, const std::string& state, const std::string& host) override
+    {
+        log_.add("authorize " + code + " " + state + " " + host);
+    }
+
+private:
+    EffectLog& log_;
+};
+
+class ScriptedVersionCheck final : public shell::VersionCheck {
+public:
+    explicit ScriptedVersionCheck(EffectLog& log) : log_(log) {}
+    void checkAtLaunch(std::function<void(shell::VersionCheckOutcome)> done) override
+    {
+        log_.add("version check");
+        pending = std::move(done);
+    }
+    std::function<void(shell::VersionCheckOutcome)> pending;
+
+private:
+    EffectLog& log_;
+};
+
+class RecordingOpener final : public shell::DesktopOpener {
+public:
+    QList<QUrl> opened;
+
+protected:
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+// The launch's services as fakes that log into one EffectLog.
+struct FakeLaunch {
+    EffectLog log;
+    std::shared_ptr<RecordingDefaults> defaults = std::make_shared<RecordingDefaults>(log);
+    RecordingLoginManager loginManager{log};
+    RecordingOpener opener;
+    FakeStatusItem* statusItem = nullptr;  // owned by the services
+    std::optional<std::string> databaseFailure;
+    QStringList uiLanguages{QStringLiteral("en-US")};
+    bool credentialsAnswerAtOnce = true;
+    std::function<void()> credentialsDone;
+    std::vector<int> exits;
+
+    LaunchServices services(bool tray = true)
+    {
+        LaunchServices made;
+        made.defaults = defaults;
+        made.registerDefaultSettings = [this] { log.add("register defaults"); };
+        made.configureDatabase = [this] {
+            log.add("configure database");
+            return databaseFailure;
+        };
+        made.uiLanguages = [this] { return uiLanguages; };
+        made.setLanguage = [this](const std::string& code) { log.add("language " + code); };
+        made.localized = [](const char* key) { return QString::fromUtf8(key); };
+        made.icon = [this](const char* name) {
+            log.add(std::string("icon ") + name);
+            return QIcon();
+        };
+        made.loadBookmarks = [this] { log.add("load bookmarks"); };
+        made.setAllPenDisconnected = [this] { log.add("pens disconnected"); };
+        made.refreshNoteDataDaily = [this] { log.add("refresh notebooks"); };
+        made.closeDeliveredNotifications = [this] { log.add("close notifications"); };
+        made.loadCredentials = [this](std::function<void()> done) {
+            log.add("load credentials");
+            if (credentialsAnswerAtOnce)
+                done();
+            else
+                credentialsDone = std::move(done);
+        };
+        made.showAlert = [this](const QString& message) { log.add("alert " + message.toStdString()); };
+        made.removeAllAttachedSheets = [this] { log.add("end sheets"); };
+        made.exit = [this](int status) {
+            exits.push_back(status);
+            log.add("exit " + std::to_string(status));
+        };
+        auto item = std::make_unique<FakeStatusItem>(log, tray);
+        statusItem = item.get();
+        made.statusItem = std::move(item);
+        made.opener = &opener;
+        made.loginManager = &loginManager;
+        return made;
+    }
+};
+
+} // namespace quorvel::app::test

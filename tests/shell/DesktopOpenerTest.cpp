@@ -1,0 +1,36 @@
+#include "shell/DesktopOpener.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+class RecordingOpener final : public quorvel::shell::DesktopOpener {
+public:
+    QList<QUrl> opened;
+
+protected:
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+} // namespace
+
+TEST(DesktopOpener, OpensOnlyWebPagesAndFolders)
+{
+    RecordingOpener opener;
+    for (const char* page : {"https://quorvel.app/terms", "http://example.com", "HTTPS://Example.com/a?b=c"})
+        EXPECT_TRUE(opener.openWebPage(QUrl(QString::fromLatin1(page)))) << page;
+    for (const char* other : {"file:///etc/passwd", "quorvel://login?code=x", "javascript:alert(1)", "https://",
+                              "quorvel_termsURL", "", "ftp://example.com"})
+        EXPECT_FALSE(opener.openWebPage(QUrl(QString::fromLatin1(other)))) << other;
+    EXPECT_EQ(opener.opened.size(), 3);
+
+    QTemporaryDir folder;
+    EXPECT_TRUE(opener.openFolder(folder.path()));
+    EXPECT_EQ(opener.opened.back(), QUrl::fromLocalFile(folder.path()));
+    EXPECT_FALSE(opener.openFolder(folder.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(opener.opened.size(), 4);
+}
