@@ -1,0 +1,75 @@
+#pragma once
+
+#include "fakes/DesktopSession.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace quorvel::app::test {
+
+// One run of a program in a desktop session, its standard output read line by line.
+class ProgramProcess {
+public:
+    ProgramProcess(const quorvel::test::DesktopSession& session, const QString& program, const QStringList& arguments = {},
+                   const QProcessEnvironment& extra = {})
+    {
+        QProcessEnvironment environment = session.environment();
+        environment.insert(extra);
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        started_.start();
+        process_.start(program, arguments);
+        process_.waitForStarted();
+    }
+    ~ProgramProcess()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    bool waitForLine(const QByteArray& line, int timeoutMs = 20'000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                output_ += process_.readAllStandardOutput();
+                return output_.split('\n').contains(line);
+            },
+            timeoutMs);
+    }
+    int linesStartingWith(const QByteArray& start)
+    {
+        output_ += process_.readAllStandardOutput();
+        int count = 0;
+        for (const QByteArray& line : output_.split('\n'))
+            count += line.startsWith(start) ? 1 : 0;
+        return count;
+    }
+    // The exit status, or nothing when the process is still running after the timeout or crashed.
+    std::optional<int> waitForExit(int timeoutMs)
+    {
+        if (!QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs))
+            return std::nullopt;
+        output_ += process_.readAllStandardOutput();
+        if (process_.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return process_.exitCode();
+    }
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+    qint64 sinceStartMs() const { return started_.elapsed(); }
+    QByteArray errors() { return process_.readAllStandardError(); }
+    QByteArray output() const { return output_; }
+
+private:
+    QProcess process_;
+    QElapsedTimer started_;
+    QByteArray output_;
+};
+
+} // namespace quorvel::app::test

@@ -1,0 +1,167 @@
+// The program as processes: one instance per user, links handed over, signals and kills, an
+// unopenable database, and the desktop entry's installation.
+#include "app/ProgramProcess.h"
+#include "fakes/DesktopSession.h"
+#include "fakes/TestApplication.h"
+#include "store/QuorvelDatabase.h"
+#include "store/RegisteredPens.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using app::test::ProgramProcess;
+using quorvel::test::DesktopSession;
+
+namespace {
+
+const QString kProgram = QStringLiteral(QUORVEL_PROGRAM);
+const QString kProbe = QStringLiteral(QUORVEL_PROBE);
+
+// Where the program keeps its database in this session (the application data folder of Quorvel).
+QString databasePath(const DesktopSession& session)
+{
+    return session.path(QStringLiteral("data/Quorvel/Quorvel/default.realm"));
+}
+
+QProcessEnvironment with(const char* name, const char* value)
+{
+    QProcessEnvironment extra;
+    extra.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    return extra;
+}
+
+class ProgramProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { quorvel::test::guiApplication(); }
+    DesktopSession session;
+};
+
+} // namespace
+
+TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLeaves)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ProgramProcess first(session, kProgram);
+        ProgramProcess second(session, kProgram);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isRunning() || !second.isRunning(); }, 20'000));
+        ProgramProcess& loser = first.isRunning() ? second : first;
+        ProgramProcess& winner = first.isRunning() ? first : second;
+        EXPECT_EQ(loser.waitForExit(0), 0) << loser.errors().toStdString();
+        EXPECT_LT(loser.sinceStartMs(), 2000 * (round == 0 ? 5 : 1)) << "the first round also warms the caches";
+        EXPECT_TRUE(winner.isRunning());
+        winner.signal(SIGTERM);
+        EXPECT_EQ(winner.waitForExit(10'000), 0) << winner.errors().toStdString();
+    }
+}
+
+TEST_F(ProgramProcessTest, ALaterStartHandsItsLinkToTheFirstsLogin)
+{
+    ProgramProcess first(session, kProbe);
+    ASSERT_TRUE(first.waitForLine("pens disconnected")) << first.errors().toStdString();
+
+    ProgramProcess second(session, kProbe, {QStringLiteral("quorvel://login?code=abc&state=S")});
+    EXPECT_EQ(second.waitForExit(10'000), 0);
+    EXPECT_TRUE(second.output().isEmpty()) << "the later start opened nothing";
+    EXPECT_TRUE(first.waitForLine("authorize abc S login"));
+
+    ProgramProcess bare(session, kProbe, {QStringLiteral("quorvel://")});
+    EXPECT_EQ(bare.waitForExit(10'000), 0);
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(10'000), 0);
+    EXPECT_EQ(first.linesStartingWith("authorize"), 1);
+}
+
+TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
+{
+    ProgramProcess killed(session, kProbe);
+    ASSERT_TRUE(killed.waitForLine("pens disconnected"));
+    killed.signal(SIGKILL);
+    EXPECT_EQ(killed.waitForExit(10'000), std::nullopt);  // killed, not exited
+
+    ProgramProcess next(session, kProbe, {QStringLiteral("quorvel://login?code=k&state=s")});
+    ASSERT_TRUE(next.waitForLine("pens disconnected")) << next.errors().toStdString();
+    EXPECT_TRUE(next.waitForLine("authorize k s login"));
+    next.signal(SIGTERM);
+    EXPECT_EQ(next.waitForExit(10'000), 0);
+}
+
+TEST_F(ProgramProcessTest, TerminationSignalsRunTheQuitStepsAndEndWithStatusZero)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ProgramProcess running(session, kProbe);
+        ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
+
+        ASSERT_EQ(store::configureDatabase(databasePath(session).toStdString()), std::nullopt);
+        store::addMyPen("u1", "9c7bd2000001", "", true, "uuid-1");
+        ASSERT_EQ(store::getConnectedPenMacList("u1").size(), 1u);
+
+        running.signal(signal);
+        EXPECT_EQ(running.waitForExit(2000), 0) << running.errors().toStdString();
+        EXPECT_EQ(running.linesStartingWith("pens disconnected"), 2);
+        EXPECT_TRUE(store::getConnectedPenMacList("u1").empty());
+        store::deletePen("9c7bd2000001", "u1");
+    }
+}
+
+TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithStatusOne)
+{
+    QDir().mkpath(QFileInfo(databasePath(session)).path());
+    QFile database(databasePath(session));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    const QByteArray garbage(8192, 'x');
+    database.write(garbage);
+    database.close();
+
+    ProgramProcess running(session, kProbe);
+    EXPECT_EQ(running.waitForExit(20'000), 1) << running.errors().toStdString();
+    EXPECT_EQ(running.linesStartingWith("alert Dialog_databaseOpenFailed"), 1);
+    EXPECT_EQ(running.linesStartingWith("pens disconnected"), 0);
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    EXPECT_EQ(database.readAll(), garbage);
+}
+
+TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
+{
+    QDir().mkpath(QFileInfo(databasePath(session)).path());
+    QFile database(databasePath(session));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.write(QByteArray(8192, 'x'));
+    database.close();
+
+    ProgramProcess running(session, kProbe, {}, with("QUORVEL_PROBE_MODAL_ALERTS", "1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running.linesStartingWith("alert ") == 1; }, 20'000));
+    EXPECT_TRUE(running.isRunning()) << "the alert waits for the user";
+    running.signal(SIGTERM);
+    EXPECT_EQ(running.waitForExit(2000), 0) << running.errors().toStdString();
+}
+
+TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
+{
+    QProcess install;
+    install.setProcessEnvironment(session.environment());
+    install.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/install-desktop-entry"), {kProgram});
+    ASSERT_TRUE(install.waitForFinished(20'000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    const QByteArray entry = session.read(QStringLiteral("data/applications/quorvel.desktop"));
+    EXPECT_TRUE(entry.contains("\nExec=\"" + kProgram.toUtf8() + "\" %u\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nMimeType=x-scheme-handler/quorvel;\n"));
+
+    QProcess query;
+    query.setProcessEnvironment(session.environment());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/quorvel")});
+    ASSERT_TRUE(query.waitForFinished(20'000));
+    EXPECT_EQ(query.readAllStandardOutput().trimmed(), "quorvel.desktop");
+
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {QStringLiteral(QUORVEL_SOURCE_DIR "/resources/desktop/quorvel.desktop")});
+    ASSERT_TRUE(validate.waitForFinished(20'000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+}
