@@ -80,6 +80,12 @@ void AppDelegate::handleStatusMenuAction(shell::StatusMenuAction action)
 void AppDelegate::openQuorvelWindow()
 {
     window_->showAndActivate();
+    // The terms come first while they wait for an answer.
+    if (agreementWindow_) {
+        agreementWindow_->show();
+        agreementWindow_->raise();
+        agreementWindow_->activateWindow();
+    }
 }
 
 void AppDelegate::openSettingWindow()
