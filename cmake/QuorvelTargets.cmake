@@ -19,17 +19,19 @@ function(quorvel_library name)
 endfunction()
 
 # quorvel_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...]): one GoogleTest program, discovered by CTest;
-# end-to-end programs carry the label e2e.
+# end-to-end programs carry the label e2e and run one at a time, since they time whole processes.
 function(quorvel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main Threads::Threads)
   quorvel_warnings(${name})
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if("e2e" IN_LIST ARG_LABELS)
+    list(APPEND properties RESOURCE_LOCK e2e)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -95,5 +95,57 @@
         <source>updating recording details</source>
         <translation>updating recording details</translation>
     </message>
+    <message id="StatusBar_Open">
+        <source>Open Quorvel</source>
+        <translation>Open Quorvel</translation>
+    </message>
+    <message id="StatusBar_Setting">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="StatusBar_Quit">
+        <source>Quit Quorvel</source>
+        <translation>Quit Quorvel</translation>
+    </message>
+    <message id="Menu_About">
+        <source>About Quorvel</source>
+        <translation>About Quorvel</translation>
+    </message>
+    <message id="About_terms">
+        <source>Terms of Use</source>
+        <translation>Terms of Use</translation>
+    </message>
+    <message id="About_privacy">
+        <source>Privacy Policy</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message id="About_eula">
+        <source>License Agreement</source>
+        <translation>License Agreement</translation>
+    </message>
+    <message id="About_openSource">
+        <source>Open Source Licenses</source>
+        <translation>Open Source Licenses</translation>
+    </message>
+    <message id="quorvel_termsURL">
+        <source>https://quorvel.app/en/terms</source>
+        <translation>https://quorvel.app/en/terms</translation>
+    </message>
+    <message id="quorvel_privacyURL">
+        <source>https://quorvel.app/en/privacy</source>
+        <translation>https://quorvel.app/en/privacy</translation>
+    </message>
+    <message id="quorvel_eulaURL">
+        <source>https://quorvel.app/en/eula</source>
+        <translation>https://quorvel.app/en/eula</translation>
+    </message>
+    <message id="quorvel_openSourceURL">
+        <source>https://quorvel.app/en/open-source</source>
+        <translation>https://quorvel.app/en/open-source</translation>
+    </message>
+    <message id="Dialog_databaseOpenFailed">
+        <source>Quorvel cannot open its database and will quit.</source>
+        <translation>Quorvel cannot open its database and will quit.</translation>
+    </message>
 </context>
 </TS>

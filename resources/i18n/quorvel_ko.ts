@@ -95,5 +95,57 @@
         <source>updating recording details</source>
         <translation>녹음 정보 갱신</translation>
     </message>
+    <message id="StatusBar_Open">
+        <source>Open Quorvel</source>
+        <translation>Quorvel 열기</translation>
+    </message>
+    <message id="StatusBar_Setting">
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message id="StatusBar_Quit">
+        <source>Quit Quorvel</source>
+        <translation>Quorvel 종료</translation>
+    </message>
+    <message id="Menu_About">
+        <source>About Quorvel</source>
+        <translation>Quorvel 정보</translation>
+    </message>
+    <message id="About_terms">
+        <source>Terms of Use</source>
+        <translation>이용약관</translation>
+    </message>
+    <message id="About_privacy">
+        <source>Privacy Policy</source>
+        <translation>개인정보 처리방침</translation>
+    </message>
+    <message id="About_eula">
+        <source>License Agreement</source>
+        <translation>사용권 계약</translation>
+    </message>
+    <message id="About_openSource">
+        <source>Open Source Licenses</source>
+        <translation>오픈소스 라이선스</translation>
+    </message>
+    <message id="quorvel_termsURL">
+        <source>https://quorvel.app/en/terms</source>
+        <translation>https://quorvel.app/ko/terms</translation>
+    </message>
+    <message id="quorvel_privacyURL">
+        <source>https://quorvel.app/en/privacy</source>
+        <translation>https://quorvel.app/ko/privacy</translation>
+    </message>
+    <message id="quorvel_eulaURL">
+        <source>https://quorvel.app/en/eula</source>
+        <translation>https://quorvel.app/ko/eula</translation>
+    </message>
+    <message id="quorvel_openSourceURL">
+        <source>https://quorvel.app/en/open-source</source>
+        <translation>https://quorvel.app/ko/open-source</translation>
+    </message>
+    <message id="Dialog_databaseOpenFailed">
+        <source>Quorvel cannot open its database and will quit.</source>
+        <translation>Quorvel 데이터베이스를 열 수 없어 프로그램을 종료합니다.</translation>
+    </message>
 </context>
 </TS>

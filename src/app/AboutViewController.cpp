@@ -1,6 +1,8 @@
 #include "app/AboutViewController.h"
 
+#include "shell/AppVersion.h"
 #include "shell/DesktopOpener.h"
+#include "shell/Localization.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -10,10 +12,9 @@
 
 namespace quorvel::app {
 
-AboutViewController::AboutViewController(shell::DesktopOpener& opener, Localized localized, VersionTexts version,
-                                         QWidget* parent)
+AboutViewController::AboutViewController(shell::DesktopOpener& opener, VersionTexts version, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      opener_(opener), localized_(std::move(localized))
+      opener_(opener)
 {
     setObjectName(QStringLiteral("aboutViewController"));
     setWindowTitle(QString());
@@ -33,6 +34,7 @@ AboutViewController::AboutViewController(shell::DesktopOpener& opener, Localized
     const auto linkButton = [this](const char* objectName, const char* urlKey) {
         auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(objectName));
+        button->setMinimumWidth(220);
         connect(button, &QPushButton::clicked, this, [this, urlKey] { openLocalizedURL(urlKey); });
         return button;
     };
@@ -54,6 +56,16 @@ AboutViewController::AboutViewController(shell::DesktopOpener& opener, Localized
     retranslate();
 }
 
+AboutViewController::VersionTexts AboutViewController::programVersion()
+{
+    const auto text = [](const std::optional<std::string>& value) -> std::optional<QString> {
+        if (!value)
+            return std::nullopt;
+        return QString::fromStdString(*value);
+    };
+    return {text(shell::getAppVersion()), text(shell::getAppBuildVersion())};
+}
+
 QString AboutViewController::versionLine(const VersionTexts& version)
 {
     const QString shortVersion = version.shortVersion.value_or(QStringLiteral("1.0.0.0"));
@@ -63,7 +75,7 @@ QString AboutViewController::versionLine(const VersionTexts& version)
 
 void AboutViewController::openLocalizedURL(const char* key)
 {
-    opener_.openWebPage(QUrl(localized_(key), QUrl::StrictMode));
+    opener_.openWebPage(QUrl(shell::localized(key), QUrl::StrictMode));
 }
 
 void AboutViewController::changeEvent(QEvent* event)
@@ -75,10 +87,10 @@ void AboutViewController::changeEvent(QEvent* event)
 
 void AboutViewController::retranslate()
 {
-    termsButton_->setText(localized_("About_terms"));
-    privacyButton_->setText(localized_("About_privacy"));
-    eulaButton_->setText(localized_("About_eula"));
-    openSourceButton_->setText(localized_("About_openSource"));
+    termsButton_->setText(shell::localized("About_terms"));
+    privacyButton_->setText(shell::localized("About_privacy"));
+    eulaButton_->setText(shell::localized("About_eula"));
+    openSourceButton_->setText(shell::localized("About_openSource"));
 }
 
 } // namespace quorvel::app

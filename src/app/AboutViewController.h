@@ -3,7 +3,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -23,11 +22,11 @@ public:
         std::optional<QString> shortVersion;
         std::optional<QString> build;
     };
-    using Localized = std::function<QString(const char* key)>;
 
-    AboutViewController(shell::DesktopOpener& opener, Localized localized, VersionTexts version,
-                        QWidget* parent = nullptr);
+    AboutViewController(shell::DesktopOpener& opener, VersionTexts version, QWidget* parent = nullptr);
 
+    // The program's version and build number as compiled in.
+    static VersionTexts programVersion();
     // "Version <short> (<build>)", with "1.0.0.0" and "1" standing in for missing texts.
     static QString versionLine(const VersionTexts& version);
     // Opens the page whose address is the key's text in the current language.
@@ -40,7 +39,6 @@ private:
     void retranslate();
 
     shell::DesktopOpener& opener_;
-    Localized localized_;
     QLabel* versionTextField_ = nullptr;
     QPushButton* termsButton_ = nullptr;
     QPushButton* privacyButton_ = nullptr;

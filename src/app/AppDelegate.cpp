@@ -6,8 +6,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
+#include "shell/Alerts.h"
 #include "shell/AppLanguage.h"
+#include "shell/CredentialStore.h"
+#include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/Settings.h"
 #include "shell/StoryboardFactory.h"
+#include "shell/Theme.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -25,11 +31,7 @@ AppDelegate::AppDelegate(LaunchServices services, QObject* parent)
 {
     if (services_.centralHelper)
         centralHelper_ = services_.centralHelper();
-    quitPath_ = new QuitPath({[this] { markPensDisconnected(); },
-                              [this] {
-                                  if (services_.closeDeliveredNotifications)
-                                      services_.closeDeliveredNotifications();
-                              }},
+    quitPath_ = new QuitPath({[this] { markPensDisconnected(); }, [] { shell::alerts().closeDeliveredNotifications(); }},
                              services_.exit, this);
     window_->setQuitHandler([this] { terminate(); });
     // Logging out ends the session's programs: the pens are marked as the quit would.
@@ -61,8 +63,8 @@ void AppDelegate::startApplication()
 
     if (const std::optional<std::string> failure = services_.configureDatabase()) {
         platform::trace("Database cannot be opened:", *failure);
-        services_.showAlert(services_.localized("Dialog_databaseOpenFailed") + QStringLiteral("\n\n") +
-                            QString::fromStdString(*failure));
+        shell::alerts().showAlert(shell::localized("Dialog_databaseOpenFailed") + QStringLiteral("\n\n") +
+                                  QString::fromStdString(*failure));
         quitPath_->quit(1);
         return;
     }
@@ -74,7 +76,9 @@ void AppDelegate::startApplication()
     window_->show();
     services_.loadBookmarks();
     services_.setAllPenDisconnected();
-    services_.loadCredentials([this] {
+    shell::CredentialStore::standard()->load([this, alive = QPointer<AppDelegate>(this)](bool) {
+        if (!alive)
+            return;
         credentialsLoaded_ = true;
         for (auto& then : std::exchange(afterCredentials_, {}))
             then();
@@ -89,9 +93,9 @@ void AppDelegate::startApplication()
 void AppDelegate::resetSynchronizeFlags()
 {
     platform::UserDefaults& defaults = *services_.defaults;
-    defaults.set("terminateAfterSynchronize", false);
-    defaults.set("inkServerSynchronizeState", std::string("none"));
-    defaults.set("isInkServerSynchronizeStateObserving", false);
+    defaults.set(shell::defaultsKey::terminateAfterSynchronize, false);
+    defaults.set(shell::defaultsKey::inkServerSynchronizeState, std::string("none"));
+    defaults.set(shell::defaultsKey::isInkServerSynchronizeStateObserving, false);
     defaults.synchronize();
 }
 
@@ -111,7 +115,7 @@ void AppDelegate::makeStatusItem()
         return;
     }
     services_.statusItem->onAction = [this](shell::StatusMenuAction action) { handleStatusMenuAction(action); };
-    services_.statusItem->show(services_.icon("ic_statusbar"));
+    services_.statusItem->show(shell::Theme::icon("ic_statusbar").value_or(QIcon()));
     // The login menu from the start, so the program can be quit before any view is chosen.
     makeLoginStatusBarMenu();
 }
@@ -162,7 +166,7 @@ void AppDelegate::checkTermsOfUseAgreement()
     if (quitPath_->isQuitting())
         return;
     updateUserIdMenuItem();
-    if (services_.defaults->boolForKey("isUserAgreedTermsOfUse")) {
+    if (services_.defaults->boolForKey(shell::defaultsKey::isUserAgreedTermsOfUse)) {
         routeToFirstWindow();
         return;
     }
@@ -180,7 +184,7 @@ void AppDelegate::checkTermsOfUseAgreement()
 
 void AppDelegate::updateUserIdMenuItem()
 {
-    const std::optional<QString> title = userIdMenuTitle(services_.defaults->stringForKey("userIdFromAgreementServer"));
+    const std::optional<QString> title = userIdMenuTitle(services_.defaults->stringForKey(shell::defaultsKey::userIdFromAgreementServer));
     if (title && applicationMenuUserID_)
         applicationMenuUserID_->setText(*title);
 }
@@ -191,7 +195,7 @@ void AppDelegate::routeToFirstWindow()
         platform::trace("No login manager: the window stays empty");
         return;
     }
-    if (routesToMainView(services_.defaults->stringForKey("lastLoginAccount")))
+    if (routesToMainView(shell::lastLoginAccountOrGuest(*services_.defaults)))
         services_.loginManager->showMainSplitViewController();
     else
         services_.loginManager->showLoginViewController();

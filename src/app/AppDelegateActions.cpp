@@ -3,8 +3,12 @@
 #include "app/AboutViewController.h"
 #include "app/AppDelegate.h"
 #include "app/UrlScheme.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
+#include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/Sheet.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,8 +34,8 @@ void AppDelegate::makeApplicationMenu()
 
 void AppDelegate::retranslate()
 {
-    if (aboutItem_ && services_.localized)
-        aboutItem_->setText(services_.localized("Menu_About"));
+    if (aboutItem_)
+        aboutItem_->setText(shell::localized("Menu_About"));
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -91,14 +95,17 @@ void AppDelegate::openQuorvelWindow()
 void AppDelegate::openSettingWindow()
 {
     openQuorvelWindow();
-    platform::NotificationCenter::defaultCenter().post("openSettingMenu");
+    platform::NotificationCenter::defaultCenter().post(shell::notification::openSettingMenu);
 }
 
 void AppDelegate::appTerminate()
 {
-    if (services_.removeAllAttachedSheets)
-        services_.removeAllAttachedSheets();
-    terminate();
+    shell::removeAllAttachedSheets();
+    // Queued behind the sheets' ending, so each sheet's presenter hears its Stop before the quit.
+    platform::postToMain([alive = QPointer<AppDelegate>(this)] {
+        if (alive)
+            alive->terminate();
+    });
 }
 
 void AppDelegate::terminate()
@@ -116,8 +123,7 @@ void AppDelegate::markPensDisconnected()
 void AppDelegate::openAboutWindow()
 {
     if (!aboutWindow_) {
-        auto* about = new AboutViewController(*services_.opener, services_.localized,
-                                              AboutViewController::VersionTexts{QCoreApplication::applicationVersion(), std::nullopt});
+        auto* about = new AboutViewController(*services_.opener, AboutViewController::programVersion());
         about->setAttribute(Qt::WA_DeleteOnClose);
         aboutWindow_ = about;
     }

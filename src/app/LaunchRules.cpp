@@ -1,6 +1,7 @@
 #include "app/LaunchRules.h"
 
-#include <nlohmann/json.hpp>
+#include "shell/NamesAndKeys.h"
+#include "shell/TextHelpers.h"
 
 namespace quorvel::app {
 
@@ -9,19 +10,18 @@ std::optional<QString> userIdMenuTitle(const std::optional<std::string>& userIdF
     const QString notAuthorized = QStringLiteral("Not Authorized User");
     if (!userIdFromAgreementServer)
         return notAuthorized;
-    const nlohmann::json answer = nlohmann::json::parse(*userIdFromAgreementServer, nullptr, false);
-    if (!answer.is_object() || !answer.contains("userid"))
+    const std::optional<nlohmann::json> answer = shell::toJSON(*userIdFromAgreementServer);
+    if (!answer || !answer->is_object() || !answer->contains("userid"))
         return notAuthorized;
-    const nlohmann::json& userId = answer["userid"];
+    const nlohmann::json& userId = (*answer)["userid"];
     if (!userId.is_string())
         return std::nullopt;
     return QStringLiteral("User ID: ") + QString::fromStdString(userId.get<std::string>());
 }
 
-bool routesToMainView(const std::optional<std::string>& lastLoginAccount)
+bool routesToMainView(const std::string& lastLoginAccountOrGuest)
 {
-    const std::string account = lastLoginAccount.value_or("Guest");
-    return !account.empty() && account != "Guest";
+    return !lastLoginAccountOrGuest.empty() && lastLoginAccountOrGuest != shell::Guest;
 }
 
 } // namespace quorvel::app

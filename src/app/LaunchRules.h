@@ -12,7 +12,8 @@ namespace quorvel::app {
 // title) when "userid" holds something other than text. Both are fixed English texts.
 std::optional<QString> userIdMenuTitle(const std::optional<std::string>& userIdFromAgreementServer);
 
-// The first content of the window: the main view for a signed-in account, else the login view.
-bool routesToMainView(const std::optional<std::string>& lastLoginAccount);
+// The first content of the window: the main view for a signed-in account, else the login view
+// (for the guest and for an empty account text).
+bool routesToMainView(const std::string& lastLoginAccountOrGuest);
 
 } // namespace quorvel::app

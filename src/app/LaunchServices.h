@@ -3,7 +3,6 @@
 #include "shell/ApplicationPorts.h"
 #include "shell/StatusMenu.h"
 
-#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +23,9 @@ class DesktopOpener;
 
 namespace quorvel::app {
 
-// Everything the application delegate reaches beyond itself. main() hands the program's services;
-// tests hand fakes that record what the launch did, and in which order.
+// What the application delegate reaches beyond the shell's shared services (alerts, credential store,
+// sheets, texts, theme). main() hands the program's services; tests hand fakes that record what the
+// launch did, and in which order.
 struct LaunchServices {
     std::shared_ptr<platform::UserDefaults> defaults;
     // Taking the shared central brings Bluetooth up; null in tests.
@@ -36,17 +36,9 @@ struct LaunchServices {
     std::function<std::optional<std::string>()> configureDatabase;
     std::function<QStringList()> uiLanguages;
     std::function<void(const std::string& code)> setLanguage;
-    std::function<QString(const char* key)> localized;
-    std::function<QIcon(const char* name)> icon;
     std::function<void()> loadBookmarks;
     std::function<void()> setAllPenDisconnected;
     std::function<void()> refreshNoteDataDaily;
-    std::function<void()> closeDeliveredNotifications;
-    // Reads the keyring once; done runs on the main thread when the stored secrets can be read.
-    std::function<void(std::function<void()> done)> loadCredentials;
-    // The modal, product-titled alert.
-    std::function<void(const QString& message)> showAlert;
-    std::function<void()> removeAllAttachedSheets;
     // Ends the event loops with the status; QCoreApplication::exit when not set.
     std::function<void(int status)> exit;
 

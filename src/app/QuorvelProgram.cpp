@@ -4,10 +4,12 @@
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
 #include "pen/ble/CentralHelper.h"
+#include "platform/UserDefaults.h"
 #include "recorder/ZorStorageManager.h"
-#include "platform/QtMainDispatcher.h"
-#include "platform/SettingsUserDefaults.h"
 #include "shell/DesktopOpener.h"
+#include "shell/Localization.h"
+#include "shell/Settings.h"
+#include "shell/ShellServices.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 #include "store/files/BookmarkManager.h"
@@ -15,35 +17,23 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMessageBox>
 
 namespace quorvel::app {
 namespace {
-
-QString keyText(const char* key)
-{
-    return QString::fromUtf8(key);
-}
 
 LaunchServices programServices(shell::DesktopOpener& opener, const store::BookmarkManager& bookmarks)
 {
     LaunchServices services;
     services.defaults = platform::UserDefaults::standard();
     services.centralHelper = [] { return &pen::ble::CentralHelper::shared(); };
+    services.registerDefaultSettings = [defaults = services.defaults] { shell::registerDefaultSettings(*defaults); };
     services.configureDatabase = [] { return store::configureDatabase(); };
     services.uiLanguages = [] { return QLocale::system().uiLanguages(); };
-    services.setLanguage = [](const std::string&) {};
-    services.localized = keyText;
-    services.icon = [](const char*) { return QIcon(); };
+    services.setLanguage = [](const std::string& code) { shell::setLanguage(code); };
     services.loadBookmarks = [&bookmarks] { bookmarks.loadBookmarks(); };
     services.setAllPenDisconnected = [] { store::setAllPenDisconnected(); };
     services.refreshNoteDataDaily = [] { store::NoteDataTaskHelper::shared().refreshNoteDataIfNeeded(); };
-    services.loadCredentials = [](std::function<void()> done) { done(); };
-    services.showAlert = [](const QString& message) {
-        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Quorvel"), message);
-        alert.exec();
-    };
-    services.statusItem = std::make_unique<SystemTrayStatusItem>(keyText);
+    services.statusItem = std::make_unique<SystemTrayStatusItem>();
     services.opener = &opener;
     return services;
 }
@@ -53,11 +43,9 @@ LaunchServices programServices(shell::DesktopOpener& opener, const store::Bookma
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
     // Windows come and go (the about pane, the agreement); only the quit path ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
 
     // Before the database, the radio or a window: a later start only hands its request over.
     SingleInstance instance;
@@ -66,9 +54,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                    ? 0
                    : 1;
 
-    platform::installQtMainDispatcher();
-    platform::UserDefaults::setStandard(std::make_shared<platform::SettingsUserDefaults>());
-
+    shell::installShellServices();
     shell::QtDesktopOpener opener;
     // The recording device's volumes and the user's consent to read them, for the launch and the panels.
     store::BookmarkManager bookmarks(recorder::ZorStorageManager::shared());

@@ -1,16 +1,16 @@
 #include "app/SystemTrayStatusItem.h"
 
+#include "shell/Localization.h"
+
 #include <QEvent>
 #include <QSystemTrayIcon>
 
 namespace quorvel::app {
 
-StatusMenuWidget::StatusMenuWidget(const shell::StatusMenu& model, Localized localized,
-                                   std::function<void(shell::StatusMenuAction)> onAction)
-    : model_(model), localized_(std::move(localized))
+StatusMenuWidget::StatusMenuWidget(const shell::StatusMenu& model, std::function<void(shell::StatusMenuAction)> onAction)
 {
     setObjectName(QStringLiteral("statusMenu"));
-    for (const shell::StatusMenuItem& item : model_) {
+    for (const shell::StatusMenuItem& item : model) {
         if (item.action == shell::StatusMenuAction::separator) {
             addSeparator();
             continue;
@@ -37,11 +37,11 @@ void StatusMenuWidget::retranslate()
 {
     for (QAction* action : actions()) {
         if (!action->isSeparator())
-            action->setText(localized_(action->objectName().toUtf8().constData()));
+            action->setText(shell::localized(action->objectName().toStdString()));
     }
 }
 
-SystemTrayStatusItem::SystemTrayStatusItem(StatusMenuWidget::Localized localized) : localized_(std::move(localized)) {}
+SystemTrayStatusItem::SystemTrayStatusItem() = default;
 
 SystemTrayStatusItem::~SystemTrayStatusItem() = default;
 
@@ -61,7 +61,7 @@ void SystemTrayStatusItem::show(const QIcon& icon)
 
 void SystemTrayStatusItem::setMenu(const shell::StatusMenu& menu)
 {
-    auto made = std::make_unique<StatusMenuWidget>(menu, localized_, [this](shell::StatusMenuAction action) {
+    auto made = std::make_unique<StatusMenuWidget>(menu, [this](shell::StatusMenuAction action) {
         if (onAction)
             onAction(action);
     });

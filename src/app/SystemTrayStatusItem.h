@@ -15,25 +15,19 @@ namespace quorvel::app {
 // without a parent window is told of that on its own.
 class StatusMenuWidget final : public QMenu {
 public:
-    using Localized = std::function<QString(const char* key)>;
-
-    StatusMenuWidget(const shell::StatusMenu& model, Localized localized,
-                     std::function<void(shell::StatusMenuAction)> onAction);
+    StatusMenuWidget(const shell::StatusMenu& model, std::function<void(shell::StatusMenuAction)> onAction);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void retranslate();
-
-    shell::StatusMenu model_;
-    Localized localized_;
 };
 
 // The status item in the desktop's tray (StatusNotifierItem or XEmbed, as Qt finds it).
 class SystemTrayStatusItem final : public shell::StatusItem {
 public:
-    explicit SystemTrayStatusItem(StatusMenuWidget::Localized localized);
+    SystemTrayStatusItem();
     ~SystemTrayStatusItem() override;
 
     bool isAvailable() const override;
@@ -41,7 +35,6 @@ public:
     void setMenu(const shell::StatusMenu& menu) override;
 
 private:
-    StatusMenuWidget::Localized localized_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<StatusMenuWidget> menu_;
 };

@@ -1,12 +1,9 @@
 #include "shell/AppLanguage.h"
 
 #include "platform/UserDefaults.h"
+#include "shell/NamesAndKeys.h"
 
 namespace quorvel::shell {
-namespace {
-constexpr std::string_view kSupportingAppLanguage = "supportingAppLanguage";
-constexpr std::string_view kDefaultLanguageDefined = "defaultLanguageDefined";
-} // namespace
 
 std::optional<AppLanguageEnum> appLanguageFromRaw(std::int64_t raw)
 {
@@ -29,13 +26,13 @@ AppLanguageEnum firstLaunchLanguage(const QStringList& uiLanguages)
 
 std::string chooseLaunchLanguage(platform::UserDefaults& defaults, const QStringList& uiLanguages)
 {
-    if (!defaults.boolForKey(kDefaultLanguageDefined)) {
-        defaults.set(kSupportingAppLanguage, static_cast<std::int64_t>(firstLaunchLanguage(uiLanguages)));
+    if (!defaults.boolForKey(defaultsKey::defaultLanguageDefined)) {
+        defaults.set(defaultsKey::supportingAppLanguage, static_cast<std::int64_t>(firstLaunchLanguage(uiLanguages)));
         defaults.synchronize();
-        defaults.set(kDefaultLanguageDefined, true);
+        defaults.set(defaultsKey::defaultLanguageDefined, true);
         defaults.synchronize();
     }
-    const auto stored = platform::valueAs<std::int64_t>(defaults.value(kSupportingAppLanguage));
+    const auto stored = platform::valueAs<std::int64_t>(defaults.value(defaultsKey::supportingAppLanguage));
     return std::string(languageCode(stored == 1 ? AppLanguageEnum::English : AppLanguageEnum::Korean));
 }
 

@@ -8,8 +8,8 @@
 #include "shell/DesktopNotifications.h"
 #include "shell/Localization.h"
 #include "shell/QtAlerts.h"
-#include "shell/Settings.h"
 #include "shell/ShellPenHub.h"
+#include "shell/Settings.h"
 #include "shell/Sounds.h"
 
 #include <QCoreApplication>
@@ -26,13 +26,12 @@ void installShellServices()
     auto defaults = std::make_shared<platform::SettingsUserDefaults>();
     registerDefaultSettings(*defaults);
     platform::UserDefaults::setStandard(std::move(defaults));
+    // The system's language until the launch applies the stored choice (an early alert needs one).
     setLanguage("");
 
     setAlerts(std::make_shared<QtAlerts>(std::make_shared<DesktopNotifications>()));
     setSoundOutput(makeMediaSoundOutput());
-    auto credentials = CredentialStore::makeForSession();
-    credentials->load({});
-    CredentialStore::setStandard(std::move(credentials));
+    CredentialStore::setStandard(CredentialStore::makeForSession());
     pen::ZorPenHelper::shared()->setShell(std::make_shared<ShellPenHub>());
 }
 

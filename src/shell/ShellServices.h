@@ -7,8 +7,10 @@
 //  - postToMain() on the Qt event loop;
 //  - the standard user defaults in the settings file (mode 0600), with the default settings registered;
 //  - the interface language of the system (the launch replaces it with the stored choice);
-//  - the alerts with desktop notifications, the sound output, the credential store (loading);
+//  - the alerts with desktop notifications, the sound output, the credential store (not yet loaded);
 //  - the pen hub's shell.
+// The launch then applies the stored language and loads the credential store, each at its place in
+// the launch order.
 namespace quorvel::shell {
 
 void installShellServices();

@@ -1,13 +1,14 @@
 #include "app/AppDelegate.h"
 
 #include "app/LaunchFakes.h"
-#include "fakes/TestApplication.h"
+#include "gallery/WidgetTests.h"
 #include "platform/NotificationCenter.h"
+#include "shell/Localization.h"
+#include "shell/Sheet.h"
 #include "shell/StoryboardFactory.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        quorvel::test::guiApplication();
+        quorvel::test::widgetApplication();
         shell::StoryboardFactory::removeAllMakers();
     }
     void TearDown() override { shell::StoryboardFactory::removeAllMakers(); }
@@ -62,9 +63,9 @@ TEST_F(AppDelegateTest, TheLaunchRunsItsStepsInOrderAndRoutesAGuestToTheLogin)
     EXPECT_THAT(fake.log.effects,
                 ElementsAre("register defaults", "configure database", "set terminateAfterSynchronize",
                             "set inkServerSynchronizeState", "set isInkServerSynchronizeStateObserving",
-                            "set supportingAppLanguage", "set defaultLanguageDefined", "language en", "icon ic_statusbar",
-                            "tray shown", "tray menu", "load bookmarks", "pens disconnected", "load credentials",
-                            "refresh notebooks", "show login"));
+                            "set supportingAppLanguage", "set defaultLanguageDefined", "language en", "tray shown",
+                            "tray menu", "load bookmarks", "pens disconnected", "load credentials", "refresh notebooks",
+                            "show login"));
     EXPECT_EQ(fake.defaults->stringForKey("inkServerSynchronizeState"), "none");
     EXPECT_FALSE(fake.defaults->boolForKey("terminateAfterSynchronize"));
     EXPECT_TRUE(delegate->zorWindowController().isVisible());
@@ -75,12 +76,30 @@ TEST_F(AppDelegateTest, TheLaunchRunsItsStepsInOrderAndRoutesAGuestToTheLogin)
     EXPECT_THAT(fake.exits, IsEmpty());
 }
 
-TEST_F(AppDelegateTest, KoreanFirstLaunchStoresZeroAndAppliesKo)
+TEST_F(AppDelegateTest, TheFirstLaunchsLanguageComesFromTheSystemsFirstChoice)
 {
-    fake.uiLanguages = {QStringLiteral("ko-KR")};
-    const auto delegate = launch();
-    EXPECT_TRUE(fake.log.contains("language ko"));
-    EXPECT_EQ(platform::valueAs<std::int64_t>(fake.defaults->value("supportingAppLanguage")), 0);
+    const struct {
+        QStringList uiLanguages;
+        std::int64_t stored;
+        const char* about;
+    } cases[] = {
+        {{"ko-KR", "en-US"}, 0, "Quorvel 정보"},
+        {{"ko"}, 1, "About Quorvel"},
+        {{"ko-US"}, 1, "About Quorvel"},
+        {{}, 1, "About Quorvel"},
+    };
+    for (const auto& c : cases) {
+        FakeLaunch fresh;
+        fresh.uiLanguages = c.uiLanguages;
+        AppDelegate delegate(fresh.services());
+        delegate.applicationDidFinishLaunching();
+        settle();
+        EXPECT_EQ(platform::valueAs<std::int64_t>(fresh.defaults->value("supportingAppLanguage")), c.stored);
+        EXPECT_EQ(delegate.zorWindowController().findChild<QAction*>(QStringLiteral("aboutAction"))->text(),
+                  QString::fromUtf8(c.about));
+        EXPECT_EQ(shell::localized("StatusBar_Quit"), c.stored == 0 ? QStringLiteral("Quorvel 종료")
+                                                                     : QStringLiteral("Quit Quorvel"));
+    }
 }
 
 TEST_F(AppDelegateTest, TheVersionCheckDecidesWhetherTheLaunchGoesOn)
@@ -92,7 +111,7 @@ TEST_F(AppDelegateTest, TheVersionCheckDecidesWhetherTheLaunchGoesOn)
     } cases[] = {
         {shell::VersionCheckOutcome::continueLaunch, {"refresh notebooks", "show main"}, {}},
         {shell::VersionCheckOutcome::stopLaunch, {}, {}},
-        {shell::VersionCheckOutcome::quit, {"pens disconnected", "close notifications", "exit 0"}, {0}},
+        {shell::VersionCheckOutcome::quit, {"pens disconnected", "exit 0"}, {0}},
     };
     for (const auto& c : cases) {
         FakeLaunch fresh;
@@ -125,16 +144,17 @@ TEST_F(AppDelegateTest, AQuitBeforeTheQueuedContinuationRunsLeavesItUndone)
     delegate->terminate();
     delegate->terminate();
     settle();
-    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "close notifications", "exit 0"));
+    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "exit 0"));
+    EXPECT_EQ(fake.alerts->closedNotifications(), 1);
 }
 
 TEST_F(AppDelegateTest, AnUnopenableDatabaseShowsTheAlertAndEndsWithStatusOne)
 {
     fake.databaseFailure = "file is not a database";
     const auto delegate = launch();
-    EXPECT_THAT(fake.log.effects,
-                ElementsAre("register defaults", "configure database",
-                            "alert Dialog_databaseOpenFailed\n\nfile is not a database", "close notifications", "exit 1"));
+    EXPECT_THAT(fake.log.effects, ElementsAre("register defaults", "configure database", "exit 1"));
+    EXPECT_EQ(fake.alerts->messages(),
+              QStringList{shell::localized("Dialog_databaseOpenFailed") + QStringLiteral("\n\nfile is not a database")});
     EXPECT_FALSE(delegate->zorWindowController().isVisible());
     // The quit steps leave an unopened database alone.
     delegate->terminate();
@@ -152,7 +172,8 @@ TEST_F(AppDelegateTest, WithoutATrayTheWindowIsTheProgramAndClosingItQuits)
     fake.log.effects.clear();
 
     delegate->zorWindowController().close();
-    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "close notifications", "exit 0"));
+    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "exit 0"));
+    EXPECT_EQ(fake.alerts->closedNotifications(), 1);
 }
 
 TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
@@ -187,15 +208,36 @@ TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
 
     fake.log.effects.clear();
     fake.statusItem->onAction(shell::StatusMenuAction::terminate);
-    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "close notifications", "exit 0"));
+    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "exit 0"));
 }
 
 TEST_F(AppDelegateTest, OnlyTheLoginMenusQuitEndsTheSheetsFirst)
 {
-    const auto delegate = launch();
-    fake.log.effects.clear();
-    fake.statusItem->onAction(shell::StatusMenuAction::appTerminate);
-    EXPECT_THAT(fake.log.effects, ElementsAre("end sheets", "pens disconnected", "close notifications", "exit 0"));
+    for (const auto action : {shell::StatusMenuAction::appTerminate, shell::StatusMenuAction::terminate}) {
+        FakeLaunch fresh;
+        AppDelegate delegate(fresh.services());
+        delegate.applicationDidFinishLaunching();
+        settle();
+        std::vector<shell::SheetResponse> ended;
+        auto* sheet = new shell::Sheet(&delegate.zorWindowController(), QStringLiteral("passwordVC"));
+        QObject::connect(sheet, &shell::Sheet::ended, [&](shell::SheetResponse response) {
+            ended.push_back(response);
+            fresh.log.add("sheet ended");
+        });
+        sheet->present();
+        fresh.log.effects.clear();
+
+        fresh.statusItem->onAction(action);
+        settle();
+        if (action == shell::StatusMenuAction::appTerminate) {
+            EXPECT_THAT(ended, ElementsAre(shell::SheetResponse::Stop));
+            EXPECT_THAT(fresh.log.effects, ElementsAre("sheet ended", "pens disconnected", "exit 0"));
+        } else {
+            EXPECT_THAT(ended, IsEmpty());
+            EXPECT_THAT(fresh.log.effects, ElementsAre("pens disconnected", "exit 0"));
+            sheet->endSheet(shell::SheetResponse::Cancel);
+        }
+    }
 }
 
 TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
@@ -239,8 +281,7 @@ TEST_F(AppDelegateTest, TheGateWaitsForTheCredentialStore)
     const auto delegate = launch();
     EXPECT_TRUE(fake.log.contains("refresh notebooks"));
     EXPECT_FALSE(fake.log.contains("show login"));
-    ASSERT_TRUE(fake.credentialsDone);
-    fake.credentialsDone();
+    fake.credentials->finishLoading();
     EXPECT_EQ(fake.log.effects.back(), "show login");
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "app/LaunchServices.h"
+#include "fakes/ScriptedAlerts.h"
 #include "platform/UserDefaults.h"
+#include "shell/Alerts.h"
+#include "shell/CredentialStore.h"
 #include "shell/DesktopOpener.h"
+#include "shell/Localization.h"
 
 #include <QList>
 #include <QUrl>
@@ -92,6 +96,30 @@ private:
     EffectLog& log_;
 };
 
+// A credential store whose loading ends when the test says so.
+class HeldCredentialStore final : public shell::CredentialStore {
+public:
+    explicit HeldCredentialStore(EffectLog& log) : log_(log) {}
+    void load(Loaded done) override
+    {
+        log_.add("load credentials");
+        pending = std::move(done);
+    }
+    void finishLoading()
+    {
+        loaded({});
+        if (pending)
+            std::exchange(pending, {})(true);
+    }
+    Loaded pending;
+
+protected:
+    void persist(const Values&) override {}
+
+private:
+    EffectLog& log_;
+};
+
 class RecordingOpener final : public shell::DesktopOpener {
 public:
     QList<QUrl> opened;
@@ -104,18 +132,31 @@ protected:
     }
 };
 
-// The launch's services as fakes that log into one EffectLog.
+// The launch's services as fakes that log into one EffectLog; the shell's alerts and credential store
+// are replaced for the test's life.
 struct FakeLaunch {
     EffectLog log;
     std::shared_ptr<RecordingDefaults> defaults = std::make_shared<RecordingDefaults>(log);
+    std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
+    std::shared_ptr<HeldCredentialStore> credentials = std::make_shared<HeldCredentialStore>(log);
     RecordingLoginManager loginManager{log};
     RecordingOpener opener;
     FakeStatusItem* statusItem = nullptr;  // owned by the services
     std::optional<std::string> databaseFailure;
     QStringList uiLanguages{QStringLiteral("en-US")};
     bool credentialsAnswerAtOnce = true;
-    std::function<void()> credentialsDone;
     std::vector<int> exits;
+
+    FakeLaunch()
+    {
+        shell::setAlerts(alerts);
+        shell::CredentialStore::setStandard(credentials);
+    }
+    ~FakeLaunch()
+    {
+        shell::setAlerts(nullptr);
+        shell::CredentialStore::setStandard(shell::CredentialStore::makeInMemory());
+    }
 
     LaunchServices services(bool tray = true)
     {
@@ -127,25 +168,18 @@ struct FakeLaunch {
             return databaseFailure;
         };
         made.uiLanguages = [this] { return uiLanguages; };
-        made.setLanguage = [this](const std::string& code) { log.add("language " + code); };
-        made.localized = [](const char* key) { return QString::fromUtf8(key); };
-        made.icon = [this](const char* name) {
-            log.add(std::string("icon ") + name);
-            return QIcon();
+        made.setLanguage = [this](const std::string& code) {
+            log.add("language " + code);
+            shell::setLanguage(code);
         };
         made.loadBookmarks = [this] { log.add("load bookmarks"); };
         made.setAllPenDisconnected = [this] { log.add("pens disconnected"); };
-        made.refreshNoteDataDaily = [this] { log.add("refresh notebooks"); };
-        made.closeDeliveredNotifications = [this] { log.add("close notifications"); };
-        made.loadCredentials = [this](std::function<void()> done) {
-            log.add("load credentials");
+        made.refreshNoteDataDaily = [this] {
+            log.add("refresh notebooks");
+            // The credential store answers on a later turn, as the keyring does.
             if (credentialsAnswerAtOnce)
-                done();
-            else
-                credentialsDone = std::move(done);
+                credentials->finishLoading();
         };
-        made.showAlert = [this](const QString& message) { log.add("alert " + message.toStdString()); };
-        made.removeAllAttachedSheets = [this] { log.add("end sheets"); };
         made.exit = [this](int status) {
             exits.push_back(status);
             log.add("exit " + std::to_string(status));

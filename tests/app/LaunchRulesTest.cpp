@@ -27,7 +27,6 @@ TEST(LaunchRules, TheUserIdItemsTitleFollowsTheTermsServicesAnswer)
 
 TEST(LaunchRules, OnlyASignedInAccountRoutesToTheMainView)
 {
-    EXPECT_FALSE(routesToMainView(std::nullopt));
     EXPECT_FALSE(routesToMainView(""));
     EXPECT_FALSE(routesToMainView("Guest"));
     EXPECT_TRUE(routesToMainView("guest"));

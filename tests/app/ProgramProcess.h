@@ -1,10 +1,10 @@
 #pragma once
 
 #include "fakes/DesktopSession.h"
+#include "fakes/RunEventsUntil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTest>
 
 #include <csignal>
 #include <memory>
@@ -35,7 +35,7 @@ public:
 
     bool waitForLine(const QByteArray& line, int timeoutMs = 20'000)
     {
-        return QTest::qWaitFor(
+        return fakes::runEventsUntil(
             [&] {
                 output_ += process_.readAllStandardOutput();
                 return output_.split('\n').contains(line);
@@ -53,7 +53,7 @@ public:
     // The exit status, or nothing when the process is still running after the timeout or crashed.
     std::optional<int> waitForExit(int timeoutMs)
     {
-        if (!QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs))
+        if (!fakes::runEventsUntil([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs))
             return std::nullopt;
         output_ += process_.readAllStandardOutput();
         if (process_.exitStatus() != QProcess::NormalExit)

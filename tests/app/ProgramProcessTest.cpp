@@ -2,11 +2,11 @@
 // unopenable database, and the desktop entry's installation.
 #include "app/ProgramProcess.h"
 #include "fakes/DesktopSession.h"
-#include "fakes/TestApplication.h"
+#include "fakes/RunEventsUntil.h"
+#include "gallery/WidgetTests.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -36,7 +36,7 @@ QProcessEnvironment with(const char* name, const char* value)
 
 class ProgramProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override { quorvel::test::guiApplication(); }
+    void SetUp() override { quorvel::test::widgetApplication(); }
     DesktopSession session;
 };
 
@@ -44,15 +44,29 @@ protected:
 
 TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLeaves)
 {
+    // What a start of this build costs before it can hand anything over (the sanitizer build loads
+    // slowly, more so on a busy machine): a later start against a running one.
+    qint64 handOver = 0;
+    {
+        ProgramProcess running(session, kProbe);
+        ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
+        ProgramProcess later(session, kProbe);
+        ASSERT_EQ(later.waitForExit(20'000), 0);
+        handOver = later.sinceStartMs();
+        running.signal(SIGTERM);
+        ASSERT_EQ(running.waitForExit(10'000), 0);
+    }
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        ProgramProcess first(session, kProgram);
-        ProgramProcess second(session, kProgram);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isRunning() || !second.isRunning(); }, 20'000));
+        ProgramProcess first(session, kProbe);
+        ProgramProcess second(session, kProbe);
+        ASSERT_TRUE(fakes::runEventsUntil([&] { return !first.isRunning() || !second.isRunning(); }, 20'000));
         ProgramProcess& loser = first.isRunning() ? second : first;
         ProgramProcess& winner = first.isRunning() ? first : second;
         EXPECT_EQ(loser.waitForExit(0), 0) << loser.errors().toStdString();
-        EXPECT_LT(loser.sinceStartMs(), 2000 * (round == 0 ? 5 : 1)) << "the first round also warms the caches";
+        // Within 2 s of being able to: it waited for the first to listen, not for its own deadline.
+        EXPECT_LT(loser.sinceStartMs(), handOver + 2000);
+        EXPECT_EQ(loser.output(), "") << "the later start opened nothing";
         EXPECT_TRUE(winner.isRunning());
         winner.signal(SIGTERM);
         EXPECT_EQ(winner.waitForExit(10'000), 0) << winner.errors().toStdString();
@@ -120,7 +134,7 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
 
     ProgramProcess running(session, kProbe);
     EXPECT_EQ(running.waitForExit(20'000), 1) << running.errors().toStdString();
-    EXPECT_EQ(running.linesStartingWith("alert Dialog_databaseOpenFailed"), 1);
+    EXPECT_EQ(running.linesStartingWith("alert Quorvel cannot open its database"), 1);  // in the system's English
     EXPECT_EQ(running.linesStartingWith("pens disconnected"), 0);
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
     EXPECT_EQ(database.readAll(), garbage);
@@ -135,7 +149,7 @@ TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
     database.close();
 
     ProgramProcess running(session, kProbe, {}, with("QUORVEL_PROBE_MODAL_ALERTS", "1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return running.linesStartingWith("alert ") == 1; }, 20'000));
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return running.linesStartingWith("alert ") == 1; }, 20'000));
     EXPECT_TRUE(running.isRunning()) << "the alert waits for the user";
     running.signal(SIGTERM);
     EXPECT_EQ(running.waitForExit(2000), 0) << running.errors().toStdString();

@@ -1,11 +1,15 @@
 // The program as the process tests run it: the real start-up with a login manager that writes what
 // it is handed to stdout, one line per event, and the launch's pen marking reported as it happens.
-// With QUORVEL_PROBE_MODAL_ALERTS=1 alerts are the program's own modal ones, else they are printed.
+// Alerts are printed too; with QUORVEL_PROBE_MODAL_ALERTS=1 they are also shown, modal, as usual.
 #include "app/LaunchServices.h"
 #include "app/QuorvelProgram.h"
+#include "shell/Alerts.h"
+#include "shell/DesktopNotifications.h"
+#include "shell/QtAlerts.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -26,7 +30,57 @@ public:
     }
 };
 
+// The program's alerts, each modal one printed first and shown only when asked for.
+class PrintingAlerts final : public quorvel::shell::Alerts {
+public:
+    explicit PrintingAlerts(bool modal)
+        : shown_(std::make_shared<quorvel::shell::DesktopNotifications>()), modal_(modal)
+    {
+    }
+
+    bool showChoiceAlert(const QString& message, const QString& first, const QString& second) override
+    {
+        say("alert " + message.toStdString());
+        return modal_ && shown_.showChoiceAlert(message, first, second);
+    }
+    bool showConfirmAlert(const QString& message) override
+    {
+        say("alert " + message.toStdString());
+        return modal_ && shown_.showConfirmAlert(message);
+    }
+    bool showSingleButtonAlert(const QString& message, const QString& buttonTitle) override
+    {
+        say("alert " + message.toStdString());
+        return modal_ && shown_.showSingleButtonAlert(message, buttonTitle);
+    }
+    void showAlert(const QString& message) override
+    {
+        say("alert " + message.toStdString());
+        if (modal_)
+            shown_.showAlert(message);
+    }
+    void showSheetAlert(QWidget* window, const QString& title, const QString& message) override
+    {
+        shown_.showSheetAlert(window, title, message);
+    }
+    void showUserNotification(const QString& title, const QString& subtitle, const QString& body) override
+    {
+        shown_.showUserNotification(title, subtitle, body);
+    }
+    void closeDeliveredNotifications() override { shown_.closeDeliveredNotifications(); }
+
+private:
+    quorvel::shell::QtAlerts shown_;
+    bool modal_;
+};
+
 } // namespace
+
+// As in the widget tests: fontconfig's configuration lives as long as the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char* argv[])
 {
@@ -39,11 +93,7 @@ int main(int argc, char* argv[])
             marked();
             say("pens disconnected");
         };
-        services.showAlert = [shown = services.showAlert, modalAlerts](const QString& message) {
-            say("alert " + message.toStdString());
-            if (modalAlerts)
-                shown(message);
-        };
+        quorvel::shell::setAlerts(std::make_shared<PrintingAlerts>(modalAlerts));
     };
     return quorvel::app::runQuorvel(argc, argv, hooks);
 }

@@ -1,12 +1,12 @@
 #include "app/SingleInstance.h"
 
-#include "fakes/TestApplication.h"
+#include "fakes/RunEventsUntil.h"
+#include "gallery/WidgetTests.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        quorvel::test::guiApplication();
+        quorvel::test::widgetApplication();
         primary.setRequestHandler([this](const InstanceRequest& request) { received.push_back(request); });
     }
 
@@ -30,7 +30,7 @@ protected:
         EXPECT_TRUE(socket.waitForConnected(2000));
         socket.write(bytes);
         QByteArray answer;
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(quorvel::fakes::runEventsUntil(
             [&] {
                 answer += socket.readAll();
                 return socket.state() == QLocalSocket::UnconnectedState;

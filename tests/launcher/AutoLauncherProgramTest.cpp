@@ -1,7 +1,8 @@
 #include "fakes/DesktopSession.h"
+#include "fakes/RunEventsUntil.h"
 
+#include <QCoreApplication>
 #include <QProcess>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@ using quorvel::test::DesktopSession;
 // opener Qt uses when no desktop environment is known.
 TEST(AutoLauncherProgram, OnAnXServerCallsTheDesktopOpenerOnceWithTheSchemeAndStaysRunning)
 {
+    static int argc = 1;
+    static char name[] = "launcher_e2e_tests";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
     DesktopSession session;
     session.addProgram(QStringLiteral("xdg-open"), "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$HOME/opened\"\n");
     QProcessEnvironment environment = session.environment();
@@ -26,7 +31,7 @@ TEST(AutoLauncherProgram, OnAnXServerCallsTheDesktopOpenerOnceWithTheSchemeAndSt
                 QStringLiteral(QUORVEL_AUTOLAUNCHER_PROGRAM)});
     ASSERT_TRUE(xvfb.waitForStarted());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.read(QStringLiteral("home/opened")).endsWith('\n'); }, 20'000))
+    ASSERT_TRUE(quorvel::fakes::runEventsUntil([&] { return session.read(QStringLiteral("home/opened")).endsWith('\n'); }, 20'000))
         << xvfb.readAllStandardError().toStdString();
     const pid_t launcher = session.read(QStringLiteral("home/launcher.pid")).trimmed().toInt();
     ASSERT_GT(launcher, 0);

@@ -1,7 +1,7 @@
 #include "shell/StoryboardFactory.h"
 
 #include "pen/hub/HubTestSupport.h"
-#include "fakes/TestApplication.h"
+#include "gallery/WidgetTests.h"
 
 #include <QLabel>
 
@@ -16,7 +16,7 @@ class StoryboardFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::guiApplication();
+        test::widgetApplication();
         StoryboardFactory::removeAllMakers();
     }
     void TearDown() override { StoryboardFactory::removeAllMakers(); }

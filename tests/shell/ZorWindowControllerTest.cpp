@@ -1,19 +1,32 @@
 #include "shell/ZorWindowController.h"
 
-#include "fakes/TestApplication.h"
+#include "fakes/RunEventsUntil.h"
+#include "gallery/WidgetTests.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace quorvel;
 using shell::ZorWindowController;
 
+namespace {
+// Whether the widget goes once the event loop turns (deleteLater() waits for that).
+bool deletedLater(const QPointer<QLabel>& widget)
+{
+    return fakes::runEventsUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return widget.isNull();
+        },
+        2000);
+}
+} // namespace
+
 TEST(ZorWindowController, SwappedContentReplacesTheOldWhichGoesOnTheNextTurn)
 {
-    test::guiApplication();
+    test::widgetApplication();
     ZorWindowController window;
     window.show();
     QPointer<QLabel> first = new QLabel(QStringLiteral("login"));
@@ -25,17 +38,17 @@ TEST(ZorWindowController, SwappedContentReplacesTheOldWhichGoesOnTheNextTurn)
     window.setContent(second);
     EXPECT_EQ(window.content(), second);
     EXPECT_TRUE(first);  // still alive for whoever is on the stack
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
+    EXPECT_TRUE(deletedLater(first));
 
     window.setContent(nullptr);
     EXPECT_EQ(window.content(), nullptr);
     EXPECT_TRUE(window.centralWidget());  // an empty page, never a missing one
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 2000));
+    EXPECT_TRUE(deletedLater(second));
 }
 
 TEST(ZorWindowController, TheCloseButtonFollowsTheOneRule)
 {
-    test::guiApplication();
+    test::widgetApplication();
     const struct {
         std::optional<ZorWindowController::CloseAction> rule;
         bool visibleAfter;
