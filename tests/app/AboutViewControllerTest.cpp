@@ -1,6 +1,6 @@
 #include "app/AboutViewController.h"
 
-#include "app/LaunchFakes.h"
+#include "fakes/RecordingOpener.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -24,7 +24,7 @@ TEST(AboutViewController, ButtonsOpenTheirPageInTheCurrentLanguageAndTheWindowOn
 {
     test::widgetApplication();
     shell::setLanguage("en");
-    app::test::RecordingOpener opener;
+    fakes::RecordingOpener opener;
     AboutViewController about(opener, {});
     about.show();
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("versionTextField"))->text(), QStringLiteral("Version 1.0.0.0 (1)"));

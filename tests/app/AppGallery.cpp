@@ -1,13 +1,13 @@
 // The start-up's views in the gallery: both status menus and the about pane.
 #include "app/AboutViewController.h"
-#include "app/LaunchFakes.h"
 #include "app/SystemTrayStatusItem.h"
+#include "fakes/RecordingOpener.h"
 #include "gallery/Gallery.h"
 
 using namespace quorvel;
 
 namespace {
-app::test::RecordingOpener galleryOpener;
+fakes::RecordingOpener galleryOpener;
 }
 
 QUORVEL_GALLERY_VIEW("statusMenuLogin", [] { return new app::StatusMenuWidget(shell::loginStatusMenu(), {}); });

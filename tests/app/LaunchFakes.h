@@ -1,15 +1,13 @@
 #pragma once
 
 #include "app/LaunchServices.h"
+#include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
 #include "shell/CredentialStore.h"
-#include "shell/DesktopOpener.h"
 #include "shell/Localization.h"
 
-#include <QList>
-#include <QUrl>
 
 #include <map>
 #include <memory>
@@ -120,18 +118,6 @@ private:
     EffectLog& log_;
 };
 
-class RecordingOpener final : public shell::DesktopOpener {
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl& url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
-
 // The launch's services as fakes that log into one EffectLog; the shell's alerts and credential store
 // are replaced for the test's life.
 struct FakeLaunch {
@@ -140,7 +126,7 @@ struct FakeLaunch {
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     std::shared_ptr<HeldCredentialStore> credentials = std::make_shared<HeldCredentialStore>(log);
     RecordingLoginManager loginManager{log};
-    RecordingOpener opener;
+    fakes::RecordingOpener opener;
     FakeStatusItem* statusItem = nullptr;  // owned by the services
     std::optional<std::string> databaseFailure;
     QStringList uiLanguages{QStringLiteral("en-US")};

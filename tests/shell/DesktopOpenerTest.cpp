@@ -1,26 +1,14 @@
 #include "shell/DesktopOpener.h"
 
+#include "fakes/RecordingOpener.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
-class RecordingOpener final : public quorvel::shell::DesktopOpener {
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl& url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
-} // namespace
-
 TEST(DesktopOpener, OpensOnlyWebPagesAndFolders)
 {
-    RecordingOpener opener;
+    quorvel::fakes::RecordingOpener opener;
     for (const char* page : {"https://quorvel.app/terms", "http://example.com", "HTTPS://Example.com/a?b=c"})
         EXPECT_TRUE(opener.openWebPage(QUrl(QString::fromLatin1(page)))) << page;
     for (const char* other : {"file:///etc/passwd", "quorvel://login?code=x", "javascript:alert(1)", "https://",
