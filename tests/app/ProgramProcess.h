@@ -3,7 +3,6 @@
 #include "fakes/DesktopSession.h"
 #include "fakes/RunEventsUntil.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <csignal>
@@ -21,7 +20,6 @@ public:
         environment.insert(extra);
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
-        started_.start();
         process_.start(program, arguments);
         process_.waitForStarted();
     }
@@ -33,14 +31,14 @@ public:
         }
     }
 
+    bool hasLine(const QByteArray& line)
+    {
+        output_ += process_.readAllStandardOutput();
+        return output_.split('\n').contains(line);
+    }
     bool waitForLine(const QByteArray& line, int timeoutMs = 20'000)
     {
-        return fakes::runEventsUntil(
-            [&] {
-                output_ += process_.readAllStandardOutput();
-                return output_.split('\n').contains(line);
-            },
-            timeoutMs);
+        return fakes::runEventsUntil([&] { return hasLine(line); }, timeoutMs);
     }
     int linesStartingWith(const QByteArray& start)
     {
@@ -62,13 +60,11 @@ public:
     }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     void signal(int number) { ::kill(pid_t(process_.processId()), number); }
-    qint64 sinceStartMs() const { return started_.elapsed(); }
     QByteArray errors() { return process_.readAllStandardError(); }
     QByteArray output() const { return output_; }
 
 private:
     QProcess process_;
-    QElapsedTimer started_;
     QByteArray output_;
 };
 

@@ -8,6 +8,7 @@
 #include "store/RegisteredPens.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -44,28 +45,31 @@ protected:
 
 TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLeaves)
 {
-    // What a start of this build costs before it can hand anything over (the sanitizer build loads
-    // slowly, more so on a busy machine): a later start against a running one.
-    qint64 handOver = 0;
-    {
-        ProgramProcess running(session, kProbe);
-        ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
-        ProgramProcess later(session, kProbe);
-        ASSERT_EQ(later.waitForExit(20'000), 0);
-        handOver = later.sinceStartMs();
-        running.signal(SIGTERM);
-        ASSERT_EQ(running.waitForExit(10'000), 0);
-    }
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
+        QElapsedTimer clock;
+        clock.start();
         ProgramProcess first(session, kProbe);
         ProgramProcess second(session, kProbe);
-        ASSERT_TRUE(fakes::runEventsUntil([&] { return !first.isRunning() || !second.isRunning(); }, 20'000));
+        // Times from the pair's start: the first able to answer (its launch ran, its socket listens),
+        // and the other gone.
+        qint64 answering = -1;
+        qint64 handedOver = -1;
+        ASSERT_TRUE(fakes::runEventsUntil(
+            [&] {
+                if (answering < 0 && (first.hasLine("pens disconnected") || second.hasLine("pens disconnected")))
+                    answering = clock.elapsed();
+                if (handedOver < 0 && (!first.isRunning() || !second.isRunning()))
+                    handedOver = clock.elapsed();
+                return answering >= 0 && handedOver >= 0;
+            },
+            60'000));
         ProgramProcess& loser = first.isRunning() ? second : first;
         ProgramProcess& winner = first.isRunning() ? first : second;
         EXPECT_EQ(loser.waitForExit(0), 0) << loser.errors().toStdString();
-        // Within 2 s of being able to: it waited for the first to listen, not for its own deadline.
-        EXPECT_LT(loser.sinceStartMs(), handOver + 2000);
+        // It waited for the first to answer, not for its own deadline. (Measured from the first's
+        // readiness: a busy machine can take seconds just to start a sanitizer build.)
+        EXPECT_LT(handedOver, answering + 2000);
         EXPECT_EQ(loser.output(), "") << "the later start opened nothing";
         EXPECT_TRUE(winner.isRunning());
         winner.signal(SIGTERM);
