@@ -1,9 +1,7 @@
 #include "app/AppDelegate.h"
 
-#include "app/AboutViewController.h"
 #include "app/LaunchRules.h"
 #include "app/UrlScheme.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
@@ -17,10 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -173,7 +168,8 @@ void AppDelegate::checkTermsOfUseAgreement()
     QWidget* agreement = shell::StoryboardFactory::makeUserAgreementVC();
     if (!agreement)
         return;
-    auto* window = new QWidget(nullptr, Qt::Window);
+    // A window of its own that goes with the main window.
+    auto* window = new QWidget(window_.get(), Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +180,8 @@ void AppDelegate::checkTermsOfUseAgreement()
 
 void AppDelegate::updateUserIdMenuItem()
 {
-    const std::optional<QString> title = userIdMenuTitle(services_.defaults->stringForKey(shell::defaultsKey::userIdFromAgreementServer));
+    const std::optional<QString> title =
+        userIdMenuTitle(services_.defaults->stringForKey(shell::defaultsKey::userIdFromAgreementServer));
     if (title && applicationMenuUserID_)
         applicationMenuUserID_->setText(*title);
 }

@@ -123,7 +123,8 @@ void AppDelegate::markPensDisconnected()
 void AppDelegate::openAboutWindow()
 {
     if (!aboutWindow_) {
-        auto* about = new AboutViewController(*services_.opener, AboutViewController::programVersion());
+        auto* about =
+            new AboutViewController(*services_.opener, AboutViewController::programVersion(), window_.get());
         about->setAttribute(Qt::WA_DeleteOnClose);
         aboutWindow_ = about;
     }

@@ -49,10 +49,12 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
 
     // Before the database, the radio or a window: a later start only hands its request over.
     SingleInstance instance;
-    if (instance.claim() == SingleInstance::Role::secondary)
-        return SingleInstance::forward(SingleInstance::defaultFolder(), requestFromArguments(application.arguments()))
-                   ? 0
-                   : 1;
+    if (instance.claim() == SingleInstance::Role::secondary) {
+        if (hooks.handingOver)
+            hooks.handingOver();
+        const InstanceRequest request = requestFromArguments(application.arguments());
+        return SingleInstance::forward(SingleInstance::defaultFolder(), request) ? 0 : 1;
+    }
 
     shell::installShellServices();
     shell::QtDesktopOpener opener;

@@ -9,6 +9,8 @@ struct LaunchServices;
 
 // Where a test or benchmark build of the program adds to it; the program itself uses none.
 struct ProgramHooks {
+    // Runs in a later start just before it hands its request to the running one.
+    std::function<void()> handingOver;
     // Runs after the program's services are made, before the delegate takes them.
     std::function<void(LaunchServices&)> adjustServices;
     // Runs once the delegate exists and its launch is queued.

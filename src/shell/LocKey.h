@@ -11,8 +11,10 @@ class QLineEdit;
 // current language (the key itself when it has none), or a fixed stand-in when no key is given.
 namespace quorvel::shell {
 
-void applyLocKey(QLabel& textField, std::optional<std::string_view> key);         // "UnKnownLocalizedText"
-void applyLocKey(QLineEdit& secureTextField, std::optional<std::string_view> key);  // its placeholder; "UnKnownPlaceHolder"
-void applyLocKey(QAbstractButton& button, std::optional<std::string_view> key);     // "Button"
+// A text field shows the text ("UnKnownLocalizedText" without a key), a secure text field takes it as
+// its placeholder ("UnKnownPlaceHolder"), a button as its title ("Button").
+void applyLocKey(QLabel& textField, std::optional<std::string_view> key);
+void applyLocKey(QLineEdit& secureTextField, std::optional<std::string_view> key);
+void applyLocKey(QAbstractButton& button, std::optional<std::string_view> key);
 
 } // namespace quorvel::shell

@@ -311,3 +311,17 @@ TEST_F(AppDelegateTest, RequestsOfLaterStartsWaitForTheLaunch)
     settle();
     EXPECT_TRUE(fake.log.contains("authorize abc S login"));
 }
+
+TEST_F(AppDelegateTest, TheApplicationMenusAboutItemOpensOneAboutWindow)
+{
+    const auto delegate = launch();
+    QAction* about = delegate->zorWindowController().findChild<QAction*>(QStringLiteral("aboutAction"));
+    ASSERT_TRUE(about);
+    about->trigger();
+    about->trigger();
+    ASSERT_TRUE(delegate->aboutWindow());
+    EXPECT_TRUE(delegate->aboutWindow()->isVisible());
+    EXPECT_EQ(delegate->zorWindowController().findChildren<QWidget*>(QStringLiteral("aboutViewController")).size(), 1);
+    EXPECT_TRUE(delegate->aboutWindow()->findChild<QLabel*>(QStringLiteral("versionTextField"))->text().startsWith(
+        QStringLiteral("Version ")));
+}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quorvel;
 using app::test::ProgramProcess;
 using quorvel::test::DesktopSession;
@@ -52,25 +54,29 @@ TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLea
         ProgramProcess first(session, kProbe);
         ProgramProcess second(session, kProbe);
         // Times from the pair's start: the first able to answer (its launch ran, its socket listens),
-        // and the other gone.
+        // the other about to ask, and the other gone.
         qint64 answering = -1;
-        qint64 handedOver = -1;
+        qint64 asking = -1;
+        qint64 gone = -1;
+        const auto firstSeen = [&](qint64& when, bool seen) {
+            if (when < 0 && seen)
+                when = clock.elapsed();
+        };
         ASSERT_TRUE(fakes::runEventsUntil(
             [&] {
-                if (answering < 0 && (first.hasLine("pens disconnected") || second.hasLine("pens disconnected")))
-                    answering = clock.elapsed();
-                if (handedOver < 0 && (!first.isRunning() || !second.isRunning()))
-                    handedOver = clock.elapsed();
-                return answering >= 0 && handedOver >= 0;
+                firstSeen(answering, first.hasLine("pens disconnected") || second.hasLine("pens disconnected"));
+                firstSeen(asking, first.hasLine("handing over") || second.hasLine("handing over"));
+                firstSeen(gone, !first.isRunning() || !second.isRunning());
+                return answering >= 0 && asking >= 0 && gone >= 0;
             },
             60'000));
         ProgramProcess& loser = first.isRunning() ? second : first;
         ProgramProcess& winner = first.isRunning() ? first : second;
         EXPECT_EQ(loser.waitForExit(0), 0) << loser.errors().toStdString();
-        // It waited for the first to answer, not for its own deadline. (Measured from the first's
-        // readiness: a busy machine can take seconds just to start a sanitizer build.)
-        EXPECT_LT(handedOver, answering + 2000);
-        EXPECT_EQ(loser.output(), "") << "the later start opened nothing";
+        // Gone within 2 s of the moment both could talk: it did not wait for its own deadline. (A busy
+        // machine can take seconds just to start a sanitizer build, so the start is not the measure.)
+        EXPECT_LT(gone, std::max(answering, asking) + 2000);
+        EXPECT_EQ(loser.output(), "handing over\n") << "the later start opened nothing";
         EXPECT_TRUE(winner.isRunning());
         winner.signal(SIGTERM);
         EXPECT_EQ(winner.waitForExit(10'000), 0) << winner.errors().toStdString();
@@ -84,7 +90,7 @@ TEST_F(ProgramProcessTest, ALaterStartHandsItsLinkToTheFirstsLogin)
 
     ProgramProcess second(session, kProbe, {QStringLiteral("quorvel://login?code=abc&state=S")});
     EXPECT_EQ(second.waitForExit(10'000), 0);
-    EXPECT_TRUE(second.output().isEmpty()) << "the later start opened nothing";
+    EXPECT_EQ(second.output(), "handing over\n") << "the later start opened nothing";
     EXPECT_TRUE(first.waitForLine("authorize abc S login"));
 
     ProgramProcess bare(session, kProbe, {QStringLiteral("quorvel://")});

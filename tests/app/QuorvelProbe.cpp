@@ -1,5 +1,6 @@
 // The program as the process tests run it: the real start-up with a login manager that writes what
-// it is handed to stdout, one line per event, and the launch's pen marking reported as it happens.
+// it is handed to stdout, one line per event; the launch's pen marking and a later start's hand-over
+// are reported as they happen.
 // Alerts are printed too; with QUORVEL_PROBE_MODAL_ALERTS=1 they are also shown, modal, as usual.
 #include "app/LaunchServices.h"
 #include "app/QuorvelProgram.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[])
     PrintingLoginManager login;
     const bool modalAlerts = std::getenv("QUORVEL_PROBE_MODAL_ALERTS") != nullptr;
     quorvel::app::ProgramHooks hooks;
+    hooks.handingOver = [] { say("handing over"); };
     hooks.adjustServices = [&](quorvel::app::LaunchServices& services) {
         services.loginManager = &login;
         services.setAllPenDisconnected = [marked = services.setAllPenDisconnected] {
