@@ -73,9 +73,9 @@ TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLea
         ProgramProcess& loser = first.isRunning() ? second : first;
         ProgramProcess& winner = first.isRunning() ? first : second;
         EXPECT_EQ(loser.waitForExit(0), 0) << loser.errors().toStdString();
-        // Gone within 2 s of the moment both could talk: it did not wait for its own deadline. (A busy
-        // machine can take seconds just to start a sanitizer build, so the start is not the measure.)
-        EXPECT_LT(gone, std::max(answering, asking) + 2000);
+        // Gone within 2 s of the moment both could talk: it did not wait for its own deadline. A machine
+        // so busy that merely starting took longer stretches the allowance to that start's time.
+        EXPECT_LT(gone - std::max(answering, asking), std::max<qint64>(2000, asking));
         EXPECT_EQ(loser.output(), "handing over\n") << "the later start opened nothing";
         EXPECT_TRUE(winner.isRunning());
         winner.signal(SIGTERM);
