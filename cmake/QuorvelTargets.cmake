@@ -18,11 +18,16 @@ function(quorvel_library name)
   quorvel_warnings(${name})
 endfunction()
 
-# quorvel_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...]): one GoogleTest program, discovered by CTest;
-# end-to-end programs carry the label e2e and run one at a time, since they time whole processes.
+# quorvel_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...] [LAUNCHER command ...]): one GoogleTest
+# program, discovered by CTest; end-to-end programs carry the label e2e and run one at a time, since
+# they time whole processes; a launcher (such as dbus-run-session --) starts the program for discovery
+# and each test.
 function(quorvel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+  endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main Threads::Threads)
   quorvel_warnings(${name})

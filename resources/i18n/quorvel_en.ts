@@ -147,5 +147,21 @@
         <source>Quorvel cannot open its database and will quit.</source>
         <translation>Quorvel cannot open its database and will quit.</translation>
     </message>
+    <message id="Dialog_connectionFail">
+        <source>The pen could not be connected. Make sure it is switched on and close by, then try again.</source>
+        <translation>The pen could not be connected. Make sure it is switched on and close by, then try again.</translation>
+    </message>
+    <message id="Dialog_connectionFailedOverThreeTimes">
+        <source>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</source>
+        <translation>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</translation>
+    </message>
+    <message id="Dialog_notSupportingPen">
+        <source>This pen is not supported.</source>
+        <translation>This pen is not supported.</translation>
+    </message>
+    <message id="Dialog_disconnected">
+        <source>The pen has been disconnected.</source>
+        <translation>The pen has been disconnected.</translation>
+    </message>
 </context>
 </TS>

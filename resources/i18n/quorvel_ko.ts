@@ -147,5 +147,21 @@
         <source>Quorvel cannot open its database and will quit.</source>
         <translation>Quorvel 데이터베이스를 열 수 없어 프로그램을 종료합니다.</translation>
     </message>
+    <message id="Dialog_connectionFail">
+        <source>The pen could not be connected. Make sure it is switched on and close by, then try again.</source>
+        <translation>펜을 연결하지 못했습니다. 펜이 켜져 있고 가까이 있는지 확인한 후 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_connectionFailedOverThreeTimes">
+        <source>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</source>
+        <translation>펜 연결에 세 번 이상 실패했습니다. 펜을 껐다가 다시 켠 후 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_notSupportingPen">
+        <source>This pen is not supported.</source>
+        <translation>지원하지 않는 펜입니다.</translation>
+    </message>
+    <message id="Dialog_disconnected">
+        <source>The pen has been disconnected.</source>
+        <translation>펜의 연결이 끊어졌습니다.</translation>
+    </message>
 </context>
 </TS>

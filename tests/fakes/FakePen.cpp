@@ -1,18 +1,21 @@
 #include "fakes/FakePen.h"
 
-#include "pen/wire/PenFrame.h"
-
 #include <algorithm>
 
 namespace quorvel::fakes {
 
 std::shared_ptr<FakePen> FakePen::create(platform::SerialQueue& parsingQueue, Options options)
 {
-    return std::make_shared<FakePen>(parsingQueue, std::move(options));
+    return std::make_shared<FakePen>(&parsingQueue, nullptr, std::move(options));
 }
 
-FakePen::FakePen(platform::SerialQueue& parsingQueue, Options options)
-    : parsingQueue_(parsingQueue), options_(std::move(options))
+std::shared_ptr<FakePen> FakePen::behind(OutputSink sink, Options options)
+{
+    return std::make_shared<FakePen>(nullptr, std::move(sink), std::move(options));
+}
+
+FakePen::FakePen(platform::SerialQueue* parsingQueue, OutputSink sink, Options options)
+    : parsingQueue_(parsingQueue), sink_(std::move(sink)), options_(std::move(options))
 {
 }
 
@@ -65,6 +68,22 @@ void FakePen::sendPenPacket(std::span<const std::uint8_t> packet)
     pen::PenDeframer deframer;
     pen::deframePenPacketBytes(deframer, pen::encodePenFrame(packet),
                                [&](pen::ByteSpan request) { requests.emplace_back(request.begin(), request.end()); });
+    answer(requests);
+}
+
+void FakePen::receiveBytes(pen::ByteSpan bytes)
+{
+    std::vector<pen::Bytes> requests;
+    {
+        std::lock_guard lock(mutex_);
+        pen::deframePenPacketBytes(deframer_, bytes,
+                                   [&](pen::ByteSpan request) { requests.emplace_back(request.begin(), request.end()); });
+    }
+    answer(requests);
+}
+
+void FakePen::answer(const std::vector<pen::Bytes>& requests)
+{
     std::vector<pen::Bytes> answers;
     for (const pen::Bytes& request : requests) {
         Reply reply;
@@ -104,7 +123,11 @@ void FakePen::deliver(const pen::Bytes& stream)
     for (std::size_t at = 0; at < stream.size(); at += size) {
         const auto first = stream.begin() + static_cast<std::ptrdiff_t>(at);
         pen::Bytes notification(first, first + static_cast<std::ptrdiff_t>(std::min(size, stream.size() - at)));
-        parsingQueue_.post([parser, notification = std::move(notification)] {
+        if (sink_) {
+            sink_(notification);
+            continue;
+        }
+        parsingQueue_->post([parser, notification = std::move(notification)] {
             if (const auto target = parser.lock())
                 target->deframePenPacketBytes(notification);
         });

@@ -2,6 +2,7 @@
 
 #include "pen/wire/Bytes.h"
 #include "pen/wire/Cmd.h"
+#include "pen/wire/PenFrame.h"
 #include "pen/parser/PenCommParser.h"
 #include "pen/parser/PenTransport.h"
 #include "platform/SerialQueue.h"
@@ -29,8 +30,14 @@ public:
     // The packets the pen answers one request with (possibly none).
     using Reply = std::function<std::vector<pen::Bytes>(pen::ByteSpan request)>;
 
+    // Where the pen's notifications go when it stands behind a radio device instead of a parser.
+    using OutputSink = std::function<void(const pen::Bytes& notification)>;
+
     static std::shared_ptr<FakePen> create(platform::SerialQueue& parsingQueue, Options options);
-    FakePen(platform::SerialQueue& parsingQueue, Options options);
+    // A pen whose notifications go to `sink`, on the thread that made them; the device in front of it
+    // hands it the written bytes through receiveBytes().
+    static std::shared_ptr<FakePen> behind(OutputSink sink, Options options);
+    FakePen(platform::SerialQueue* parsingQueue, OutputSink sink, Options options);
 
     // The parser this pen talks to; held weakly, as a transport's owner would release it.
     void attach(const std::shared_ptr<pen::PenCommParser>& parser);
@@ -43,6 +50,8 @@ public:
     void sendUnsolicited(const std::vector<pen::Bytes>& packets);
     // Sends raw bytes as they are, cut into notifications.
     void sendRawBytes(const pen::Bytes& bytes);
+    // Framed bytes as a device wrote them, possibly a slice of a frame.
+    void receiveBytes(pen::ByteSpan bytes);
 
     std::vector<pen::Bytes> receivedRequests() const;
     std::size_t disconnectCount() const;
@@ -54,12 +63,15 @@ public:
 
 private:
     void deliver(const pen::Bytes& stream);
+    void answer(const std::vector<pen::Bytes>& requests);
 
-    platform::SerialQueue& parsingQueue_;
+    platform::SerialQueue* const parsingQueue_;
+    const OutputSink sink_;
     const Options options_;
     mutable std::mutex mutex_;
     std::mutex deliveryMutex_;
     std::weak_ptr<pen::PenCommParser> parser_;
+    pen::PenDeframer deframer_;
     std::map<pen::CMD, Reply> replies_;
     std::vector<pen::Bytes> received_;
     std::size_t disconnects_ = 0;

@@ -96,6 +96,7 @@ void CentralHelper::startScan(double timeout)
 void CentralHelper::startScanWithoutTimer()
 {
     platform::trace("Scan Start!");
+    cancelScanTimer();
     restartScan();
 }
 
@@ -115,16 +116,18 @@ void CentralHelper::stopScanTimer()
     stopScan();
 }
 
+void CentralHelper::cancelScanTimer()
+{
+    std::lock_guard lock(mutex_);
+    if (timer_)
+        scheduler_.cancel(*timer_);
+    timer_.reset();
+}
+
 void CentralHelper::stopScan()
 {
-    std::shared_ptr<ZorPenConenctDelegate> delegate;
-    {
-        std::lock_guard lock(mutex_);
-        if (timer_)
-            scheduler_.cancel(*timer_);
-        timer_.reset();
-        delegate = delegate_;
-    }
+    cancelScanTimer();
+    const auto delegate = this->delegate();
     if (central_->state() != CentralState::poweredOn)
         return;
     central_->stopScan();

@@ -38,12 +38,15 @@ public:
 
     void startScan(double timeout);
     void stopScan();
+    // A scan with no end; a stop timer of an earlier timed scan is dropped, so it cannot end this one.
     void startScanWithoutTimer();
     // Cancels the connection 500 seconds from now; the pen stays connected until then.
     void disconnectPeripheral(const std::string& peripheral);
     // Arms the one-shot stop timer unless one is pending: the earlier deadline stays in force.
     void startScanTimer(double timeout);
     void stopScanTimer();
+    // Drops a pending stop timer and lets the scan go on.
+    void cancelScanTimer();
 
     // One entry per pen seen since the last scan start, kept current by its later advertisements.
     std::vector<PenListEntry> penList() const;

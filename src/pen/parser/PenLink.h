@@ -24,6 +24,8 @@ public:
     virtual std::optional<float> protocolVersion() const = 0;
 
     virtual void requestUsingAllNote() = 0;
+    // The settings request; the answer carries the battery level.
+    virtual void requestPenSettingInfo() = 0;
     virtual void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) = 0;
 
     // Profile requests, unchecked: the checked operations of ProfileOperations.h come first.

@@ -1,6 +1,6 @@
 #include "pen/ble/CentralHelper.h"
 
-#include "pen/ble/FakeBluetooth.h"
+#include "fakes/FakeBluetooth.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "pen/ble/PeripheralHelper.h"
 #include "pen/ble/RecordingConnectDelegate.h"
@@ -127,6 +127,23 @@ TEST_F(CentralHelperTest, ALaterTimedScanKeepsTheEarlierDeadline)
     scheduler.advance(60s);
     EXPECT_EQ(delegate->scansStopped, 1);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(CentralHelperTest, AnEndlessScanOrACancelDropsThePendingStopAndTheScanGoesOn)
+{
+    for (const bool endless : {true, false}) {
+        radio->clearCalls();
+        central->startScan(10);
+        scheduler.advance(5s);
+        if (endless)
+            central->startScanWithoutTimer();
+        else
+            central->cancelScanTimer();
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
+        scheduler.advance(60s);
+        EXPECT_EQ(delegate->scansStopped, 0);
+        EXPECT_EQ(radio->calls().back().call, fake::FakeCentral::Call::scan);
+    }
 }
 
 TEST_F(CentralHelperTest, StoppingWhilePoweredOffDropsTheTimerWithoutAReport)

@@ -1,7 +1,7 @@
 #include "pen/ble/PeripheralHelper.h"
 
 #include "pen/ble/CentralHelper.h"
-#include "pen/ble/FakeBluetooth.h"
+#include "fakes/FakeBluetooth.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "pen/ble/RecordingConnectDelegate.h"
 #include "pen/wire/PenFrame.h"

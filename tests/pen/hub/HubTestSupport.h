@@ -50,6 +50,7 @@ public:
     std::optional<float> protocolVersion() const override { return version; }
 
     void requestUsingAllNote() override { add("usingAllNote"); }
+    void requestPenSettingInfo() override { add("penSettingInfo"); }
     void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) override
     {
         add("pageList " + std::to_string(section) + "." + std::to_string(owner) + "." + std::to_string(note));

@@ -2,6 +2,7 @@
 
 #include "pen/ble/CentralPort.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     };
 
     explicit FakePeripheral(std::string identifier, std::optional<std::string> name = "Zor Pen");
+
+    // Where every write goes as well, on the writer's thread: a scripted pen standing behind this device.
+    using WriteSink = std::function<void(const std::vector<std::uint8_t>& bytes)>;
+    void setWriteSink(WriteSink sink);
 
     std::string identifier() const override { return identifier_; }
     std::optional<std::string> name() const override { return name_; }
@@ -64,6 +69,7 @@ private:
     const std::optional<std::string> name_;
     mutable std::mutex mutex_;
     std::weak_ptr<Observer> observer_;
+    WriteSink writeSink_;
     PeripheralState state_ = PeripheralState::connected;
     std::optional<std::vector<ServiceInfo>> services_;
     int maximumWriteLength_ = 20;

@@ -1,4 +1,4 @@
-#include "pen/ble/FakeBluetooth.h"
+#include "fakes/FakeBluetooth.h"
 
 #include <algorithm>
 
@@ -52,10 +52,23 @@ void FakePeripheral::setNotifyValue(bool enabled, const CharacteristicRef& chara
     notifySwitches_.push_back({characteristic, enabled});
 }
 
-void FakePeripheral::writeWithResponse(std::vector<std::uint8_t> bytes, const CharacteristicRef& characteristic)
+void FakePeripheral::setWriteSink(WriteSink sink)
 {
     std::lock_guard lock(mutex_);
-    writes_.push_back({characteristic, std::move(bytes)});
+    writeSink_ = std::move(sink);
+}
+
+void FakePeripheral::writeWithResponse(std::vector<std::uint8_t> bytes, const CharacteristicRef& characteristic)
+{
+    WriteSink sink;
+    {
+        std::lock_guard lock(mutex_);
+        writes_.push_back({characteristic, bytes});
+        sink = writeSink_;
+    }
+    // Outside the lock: the pen's answer comes back through notify() on this thread.
+    if (sink)
+        sink(bytes);
 }
 
 int FakePeripheral::serviceDiscoveries() const

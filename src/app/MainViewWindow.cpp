@@ -1,0 +1,197 @@
+// The main view's window: its set-up, its restore rule, the notice, and what the coordinator
+// asks of the window side.
+#include "app/MainSplitViewController.h"
+
+#include "platform/MainQueue.h"
+#include "platform/UserDefaults.h"
+#include "shell/Alerts.h"
+#include "shell/CredentialStore.h"
+#include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/Settings.h"
+#include "shell/Sheet.h"
+#include "shell/Sounds.h"
+#include "shell/Theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace quorvel::app {
+namespace {
+constexpr std::size_t kNoticeBytes = 2048;
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+// The view a top-level window shows: a main window's central widget, or the window itself.
+QWidget* contentOf(QWidget* window)
+{
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window))
+        return mainWindow->centralWidget();
+    return window;
+}
+} // namespace
+
+std::string noticeText(std::string_view notice)
+{
+    if (notice.size() <= kNoticeBytes)
+        return std::string(notice);
+    std::size_t end = kNoticeBytes;
+    // Back to the first byte of a character.
+    while (end > 0 && (static_cast<unsigned char>(notice[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(notice.substr(0, end));
+}
+
+void MainSplitViewController::setUpWindow()
+{
+    QWidget* host = window();
+    if (host != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = host;
+        host->installEventFilter(this);
+        // The frame the user left the window in, kept under the autosave name.
+        if (const auto frame = platform::valueAs<std::vector<std::uint8_t>>(
+                services_.defaults.value(shell::SavedWindowFrame)))
+            host->restoreGeometry(QByteArray(reinterpret_cast<const char*>(frame->data()),
+                                             static_cast<qsizetype>(frame->size())));
+    }
+    host->setWindowTitle(QStringLiteral("Quorvel"));
+    if (const auto background = shell::Theme::color("#Bg1")) {
+        QPalette palette = host->palette();
+        palette.setColor(QPalette::Window, *background);
+        host->setPalette(palette);
+    }
+    applyWindowFlags();
+    host->raise();
+    host->activateWindow();
+    if (services_.makeStatusBarMenu)
+        services_.makeStatusBarMenu();
+    showNotice();
+}
+
+void MainSplitViewController::applyWindowFlags()
+{
+    QWidget* host = window();
+    if ((host->windowFlags() & ~Qt::WindowType_Mask) == (kWindowFlags & ~Qt::WindowType_Mask) || host == this)
+        return;
+    if (!host->isVisible()) {
+        host->setWindowFlags(kWindowFlags);
+        return;
+    }
+    // New flags hide a shown window; it comes back at once, without a zoom button. Not in the
+    // middle of its showing.
+    reshowingWindow_ = true;
+    platform::postToMain([window = QPointer<QWidget>(host)] {
+        if (!window)
+            return;
+        window->setWindowFlags(kWindowFlags);
+        window->show();
+    });
+}
+
+void MainSplitViewController::showNotice()
+{
+    if (!services_.getNoticeMessage)
+        return;
+    services_.getNoticeMessage([alive = std::weak_ptr(alive_)](std::string notice) {
+        platform::postToMain([alive, notice = std::move(notice)] {
+            if (!alive.lock() || notice.empty())
+                return;
+            shell::alerts().showAlert(QString::fromStdString(noticeText(notice)));
+        });
+    });
+}
+
+bool MainSplitViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != watchedWindow_)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize: {
+        const QByteArray frame = watchedWindow_->saveGeometry();
+        services_.defaults.set(shell::SavedWindowFrame, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+        break;
+    }
+    case QEvent::WindowStateChange:
+        if (static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized) &&
+            !watchedWindow_->isMinimized())
+            windowDidDeminiaturize();
+        break;
+    // Some desktops (Wayland) never report the restore: the window coming back to the front stands for it.
+    case QEvent::WindowActivate:
+        windowDidDeminiaturize();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainSplitViewController::windowDidDeminiaturize()
+{
+    if (!services_.defaults.boolForKey(shell::defaultsKey::isDisconnectedWhenWindowMinimized))
+        return;
+    static constexpr std::array<std::string_view, 3> penPanels{"penNameSettingVC", "passwordSettingVC", kPenInfoPanel};
+    if (std::find(penPanels.begin(), penPanels.end(), rightPanel_->kind()) == penPanels.end())
+        return;
+    rightPanel_->install(kManagementPanel);
+    services_.defaults.set(shell::defaultsKey::isDisconnectedWhenWindowMinimized, false);
+}
+
+void MainSplitViewController::showAlert(std::string_view key)
+{
+    shell::alerts().showAlert(shell::localized(key));
+}
+
+void MainSplitViewController::playSound(pen::SoundEffect sound)
+{
+    shell::playSound(sound, services_.defaults);
+}
+
+void MainSplitViewController::endSheets()
+{
+    shell::removeAllAttachedSheets();
+}
+
+void MainSplitViewController::removePassword(std::string_view account, std::string_view mac)
+{
+    services_.credentials.remove(shell::penPasswordKey(account, mac));
+}
+
+void MainSplitViewController::showManagementPanel()
+{
+    rightPanel_->install(kManagementPanel);
+}
+
+std::vector<WindowState> MainSplitViewController::windows()
+{
+    std::vector<WindowState> states;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isWindow() || !window->isVisible())
+            continue;
+        QWidget* content = contentOf(window);
+        if (!content)
+            continue;
+        WindowState state;
+        state.isKey = window->isActiveWindow() && !window->isMinimized();
+        if (auto* mainView = qobject_cast<MainSplitViewController*>(content)) {
+            state.content = WindowState::Content::mainView;
+            state.rightPanel = mainView->rightPanel().kind();
+        } else if (content->objectName() == QLatin1String("playerVC")) {
+            state.content = WindowState::Content::player;
+        } else {
+            state.content = WindowState::Content::other;
+        }
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+} // namespace quorvel::app

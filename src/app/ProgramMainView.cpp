@@ -1,0 +1,49 @@
+#include "app/ProgramMainView.h"
+
+#include "app/StorePenRecords.h"
+#include "pen/ble/CentralHelper.h"
+#include "pen/hub/PenProfileHelper.h"
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/Paths.h"
+#include "platform/QtScheduler.h"
+#include "platform/UserDefaults.h"
+#include "shell/CredentialStore.h"
+#include "shell/DisconnectAll.h"
+#include "shell/Synchronizer.h"
+#include "store/DBFunctionForQuorvel.h"
+#include "store/PenNamesInStore.h"
+#include "store/RegisteredPens.h"
+
+namespace quorvel::app {
+
+MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu)
+{
+    static platform::QtScheduler scheduler;
+    static StorePenRecords records;
+    static shell::UnavailableSynchronizer synchronizer;
+    return {pen::ble::CentralHelper::shared(),
+            *pen::ZorPenHelper::shared(),
+            scheduler,
+            platform::SystemClock::shared(),
+            *platform::UserDefaults::standard(),
+            platform::NotificationCenter::defaultCenter(),
+            records,
+            synchronizer,
+            *shell::CredentialStore::standard(),
+            platform::appDataDirectory(),
+            QDBusConnection::systemBus(),
+            std::move(makePanel),
+            nullptr,
+            nullptr,
+            [](std::string_view account) { return store::getConnectedPenMacList(account); },
+            [](std::string_view account) { return store::isUserHandleDataExist(account); },
+            [](std::string_view account) { shell::DisconnectAllPen(account); },
+            std::move(makeStatusBarMenu)};
+}
+
+void installPenLinkServices()
+{
+    pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
+}
+
+} // namespace quorvel::app

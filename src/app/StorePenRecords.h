@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/connection/CoordinatorPorts.h"
+
+namespace quorvel::app {
+
+// The coordinator's registered-pen records, answered by the database.
+class StorePenRecords final : public PenRecords {
+public:
+    bool isPenExist(std::string_view mac, std::string_view account) override;
+    std::optional<std::string> getPenMac(std::string_view uuid) override;
+    void setPenDisconnected(std::string_view mac, std::string_view account) override;
+    void deletePen(std::string_view mac, std::string_view account) override;
+};
+
+} // namespace quorvel::app

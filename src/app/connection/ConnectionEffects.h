@@ -1,0 +1,131 @@
+#pragma once
+
+#include "pen/hub/PenHubShell.h"
+#include "platform/Clock.h"
+#include "platform/Value.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quorvel::pen::ble {
+class PeripheralHelper;
+}
+
+// What the connection coordinator asks the program to do. The coordinator only decides; its
+// driver carries each effect out, in the order given, on the main thread.
+namespace quorvel::app::effect {
+
+// The pen hub's authorisation closure becomes the main view's.
+struct InstallAuthorisationHandler {};
+// The central's reports come to the main view (again).
+struct BecomeCentralDelegate {};
+struct ResignCentralDelegate {};
+struct Connect {
+    std::string peripheral;
+};
+// A scan without a stop timer.
+struct StartScan {};
+struct StopScan {};
+// The central's delayed cancel of that device's connection.
+struct DisconnectPeripheral {
+    std::string peripheral;
+};
+struct RegisterWithHub {
+    std::shared_ptr<pen::ble::PeripheralHelper> transport;
+};
+// The hub's transport of the pen switches its notifications off and ends its connection.
+struct CleanupPen {
+    std::string mac;
+};
+// The pen's link is down: the hub ends its authorisation.
+struct EndHubAuthorisation {
+    std::string mac;
+};
+struct Post {
+    std::string name;
+    platform::ValueMap userInfo;
+};
+// The product alert with the localised text of a key.
+struct Alert {
+    std::string key;
+};
+struct PlaySound {
+    pen::SoundEffect sound;
+};
+// Every attached sheet but the import sheet ends with Stop.
+struct EndSheets {};
+struct SetPenDisconnected {
+    std::string mac;
+};
+struct DeletePen {
+    std::string mac;
+};
+// The pen's stored password goes.
+struct RemovePassword {
+    std::string mac;
+};
+struct SetFlag {
+    std::string key;
+    bool value = false;
+};
+// The main view's right panel becomes a new management panel.
+struct ShowManagementPanel {};
+// The one-shot timeout of a connection attempt; a new one replaces the pending one.
+struct StartAttemptTimer {
+    platform::Duration delay{};
+};
+struct CancelAttemptTimer {};
+// The repeating one-second sweep of the auto-connect block list.
+struct StartSweepTimer {};
+struct StopSweepTimer {};
+// The main-thread half of a disconnection, which looks at the windows as they are then.
+struct HandleDisconnectedPen {
+    std::string uuid;
+    std::optional<std::string> mac;
+};
+struct Later;
+
+} // namespace quorvel::app::effect
+
+namespace quorvel::app {
+
+using Effect = std::variant<effect::InstallAuthorisationHandler, effect::BecomeCentralDelegate,
+                            effect::ResignCentralDelegate, effect::Connect, effect::StartScan, effect::StopScan,
+                            effect::DisconnectPeripheral, effect::RegisterWithHub, effect::CleanupPen,
+                            effect::EndHubAuthorisation, effect::Post, effect::Alert, effect::PlaySound,
+                            effect::EndSheets, effect::SetPenDisconnected, effect::DeletePen, effect::RemovePassword,
+                            effect::SetFlag, effect::ShowManagementPanel, effect::StartAttemptTimer,
+                            effect::CancelAttemptTimer, effect::StartSweepTimer, effect::StopSweepTimer,
+                            effect::HandleDisconnectedPen, effect::Later>;
+using Effects = std::vector<Effect>;
+
+// A notification without user info.
+inline effect::Post post(std::string_view name)
+{
+    return {std::string(name), {}};
+}
+
+// One visitor of several lambdas, for std::visit over effects.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+// One line per effect ("post penListChanged", "later { alert Dialog_disconnected }"), for the trace and for tests.
+std::string describe(const Effect& effect);
+std::vector<std::string> describe(const Effects& effects);
+
+} // namespace quorvel::app
+
+namespace quorvel::app::effect {
+// Effects queued on the main queue, to run on its next turn in this order: views see them after
+// the step that queued them, as the program has always ordered its notices.
+struct Later {
+    Effects effects;
+};
+} // namespace quorvel::app::effect
+

@@ -1,0 +1,222 @@
+#include "app/connection/CoordinatorDriver.h"
+
+#include "app/connection/CentralDelegateAdapter.h"
+#include "pen/ble/CentralHelper.h"
+#include "pen/ble/PeripheralHelper.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+
+namespace quorvel::app {
+std::shared_ptr<CoordinatorDriver> CoordinatorDriver::make(std::string account, Services services)
+{
+    std::shared_ptr<CoordinatorDriver> driver(new CoordinatorDriver(std::move(account), services));
+    driver->centralDelegate_ = std::make_shared<CentralDelegateAdapter>(driver);
+    return driver;
+}
+
+CoordinatorDriver::CoordinatorDriver(std::string account, Services services)
+    : services_(services)
+    , coordinator_(std::move(account), services.records, services.defaults)
+{
+}
+
+CoordinatorDriver::~CoordinatorDriver()
+{
+    cancelAttemptTimer();
+    cancelSweep();
+}
+
+void CoordinatorDriver::takeCentral()
+{
+    run(Effects{effect::BecomeCentralDelegate{}, effect::StartScan{}});
+}
+
+void CoordinatorDriver::installAuthorisationHandler()
+{
+    // Called on a pen's parsing queue; the result is handled on the main thread, if the view still is.
+    services_.hub.penAuthorizedDelegate.set(
+        [weak = weak_from_this()](bool isAuthorized, pen::PenConnectingType type,
+                                  const pen::ZorPenHelper::Controller& controller) {
+            platform::postToMain([weak, isAuthorized, type, controller] {
+                if (const auto driver = weak.lock())
+                    driver->authorisationResult(isAuthorized, type, controller);
+            });
+        });
+}
+
+void CoordinatorDriver::setAuthorisationHandler(AuthorisationHandler handler)
+{
+    authorisationHandler_ = std::move(handler);
+}
+
+void CoordinatorDriver::authorisationResult(bool isAuthorized, pen::PenConnectingType type,
+                                            const pen::ZorPenHelper::Controller& controller)
+{
+    if (authorisationHandler_) {
+        authorisationHandler_(isAuthorized, type, controller);
+        return;
+    }
+    if (isAuthorized && type == pen::PenConnectingType::BT)
+        authorised();
+}
+
+void CoordinatorDriver::discovered(const pen::ble::PeripheralInfo& peripheral,
+                                  const pen::ble::PenAdvertisementStruct& advertisement)
+{
+    run(coordinator_.discovered(peripheral, advertisement));
+}
+
+void CoordinatorDriver::didConnect(const std::shared_ptr<pen::ble::PeripheralHelper>& transport)
+{
+    run(coordinator_.didConnect(transport));
+}
+
+void CoordinatorDriver::didFailToConnect(const pen::ble::PeripheralInfo& peripheral)
+{
+    run(coordinator_.didFailToConnect(peripheral));
+}
+
+void CoordinatorDriver::didDisconnect(const std::optional<pen::ble::PeripheralInfo>& peripheral)
+{
+    run(coordinator_.didDisconnect(peripheral));
+}
+
+void CoordinatorDriver::registNewPen(const std::string& mac)
+{
+    if (!mac.empty())
+        run(coordinator_.registNewPen(mac));
+}
+
+void CoordinatorDriver::tryConnectPen(const std::string& mac)
+{
+    if (!mac.empty())
+        run(coordinator_.tryConnectPen(mac));
+}
+
+void CoordinatorDriver::disconnectPenAndPreventAutoConnect(const std::string& mac)
+{
+    if (!mac.empty())
+        run(coordinator_.disconnectPenAndPreventAutoConnect(mac, services_.clock.now()));
+}
+
+void CoordinatorDriver::deregisterPen(const std::string& mac)
+{
+    if (!mac.empty())
+        run(coordinator_.deregisterPen(mac));
+}
+
+void CoordinatorDriver::authorised()
+{
+    run(coordinator_.authorised());
+}
+
+void CoordinatorDriver::silenceNextDisconnection(const std::string& mac)
+{
+    coordinator_.silenceNextDisconnection(mac);
+}
+
+void CoordinatorDriver::stop()
+{
+    run(coordinator_.stop());
+}
+
+void CoordinatorDriver::run(const Effects& effects)
+{
+    for (const Effect& effect : effects)
+        run(effect);
+}
+
+void CoordinatorDriver::run(const Effect& effect)
+{
+    if (platform::traceEnabled())
+        platform::trace("=====> coordinator:", describe(effect));
+    auto& central = services_.central;
+    auto& hub = services_.hub;
+    const std::string& account = coordinator_.account();
+    std::visit(
+        Overloaded{
+            [&](const effect::InstallAuthorisationHandler&) { installAuthorisationHandler(); },
+            [&](const effect::BecomeCentralDelegate&) { central.setDelegate(centralDelegate_); },
+            [&](const effect::ResignCentralDelegate&) { central.setDelegate(nullptr); },
+            [&](const effect::Connect& e) { central.centralManager().connect(e.peripheral); },
+            [&](const effect::StartScan&) { central.startScanWithoutTimer(); },
+            [&](const effect::StopScan&) { central.stopScan(); },
+            [&](const effect::DisconnectPeripheral& e) { central.disconnectPeripheral(e.peripheral); },
+            [&](const effect::RegisterWithHub& e) { hub.registerPen(e.transport->macAddress(), e.transport->penLink()); },
+            [&](const effect::CleanupPen& e) {
+                if (const auto link = hub.penForMacAddress(e.mac); link && link->transport)
+                    link->transport->disconnect();
+            },
+            [&](const effect::EndHubAuthorisation& e) { hub.penDisconnected(e.mac); },
+            [&](const effect::Post& e) { services_.notifications.post(e.name, e.userInfo); },
+            [&](const effect::Alert& e) { services_.shell.showAlert(e.key); },
+            [&](const effect::PlaySound& e) { services_.shell.playSound(e.sound); },
+            [&](const effect::EndSheets&) { services_.shell.endSheets(); },
+            [&](const effect::SetPenDisconnected& e) { services_.records.setPenDisconnected(e.mac, account); },
+            [&](const effect::DeletePen& e) { services_.records.deletePen(e.mac, account); },
+            [&](const effect::RemovePassword& e) { services_.shell.removePassword(account, e.mac); },
+            [&](const effect::SetFlag& e) {
+                services_.defaults.set(e.key, e.value);
+                services_.defaults.synchronize();
+            },
+            [&](const effect::ShowManagementPanel&) { services_.shell.showManagementPanel(); },
+            [&](const effect::StartAttemptTimer& e) { startAttemptTimer(e.delay); },
+            [&](const effect::CancelAttemptTimer&) { cancelAttemptTimer(); },
+            [&](const effect::StartSweepTimer&) { scheduleSweep(); },
+            [&](const effect::StopSweepTimer&) { cancelSweep(); },
+            [&](const effect::HandleDisconnectedPen& e) {
+                run(coordinator_.handleDisconnectedPen(e.mac, services_.shell.windows()));
+            },
+            [&](const effect::Later& e) {
+                platform::postToMain([weak = weak_from_this(), effects = e.effects] {
+                    if (const auto driver = weak.lock())
+                        driver->run(effects);
+                });
+            },
+        },
+        effect);
+}
+
+void CoordinatorDriver::startAttemptTimer(platform::Duration delay)
+{
+    cancelAttemptTimer();
+    attemptTimer_ = services_.scheduler.schedule(delay, [weak = weak_from_this()] {
+        if (const auto driver = weak.lock()) {
+            driver->attemptTimer_.reset();
+            driver->run(driver->coordinator_.attemptTimedOut());
+        }
+    });
+}
+
+void CoordinatorDriver::cancelAttemptTimer()
+{
+    if (attemptTimer_)
+        services_.scheduler.cancel(*attemptTimer_);
+    attemptTimer_.reset();
+}
+
+void CoordinatorDriver::scheduleSweep()
+{
+    cancelSweep();
+    sweepTimer_ = services_.scheduler.schedule(ConnectionCoordinator::kSweepInterval, [weak = weak_from_this()] {
+        const auto driver = weak.lock();
+        if (!driver)
+            return;
+        driver->sweepTimer_.reset();
+        driver->run(driver->coordinator_.sweepPreventAutoConnectList(driver->services_.clock.now()));
+        // A repeating timer: the next sweep while the block list is not empty.
+        if (driver->coordinator_.hasSweepTimer() && !driver->sweepTimer_)
+            driver->scheduleSweep();
+    });
+}
+
+void CoordinatorDriver::cancelSweep()
+{
+    if (sweepTimer_)
+        services_.scheduler.cancel(*sweepTimer_);
+    sweepTimer_.reset();
+}
+
+} // namespace quorvel::app

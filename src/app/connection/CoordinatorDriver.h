@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/connection/ConnectionCoordinator.h"
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/Clock.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quorvel::platform {
+class NotificationCenter;
+class UserDefaults;
+}
+
+namespace quorvel::pen::ble {
+class CentralHelper;
+class ZorPenConenctDelegate;
+}
+
+namespace quorvel::app {
+
+// Carries out what the connection coordinator decides: the central, the pen hub, the records,
+// notifications, the shell's alerts and sheets, and the two timers on the scheduler. It and its
+// coordinator live on the main thread; the central's reports reach it through centralDelegate(),
+// which hops onto the main thread first.
+class CoordinatorDriver final : public std::enable_shared_from_this<CoordinatorDriver> {
+public:
+    struct Services {
+        pen::ble::CentralHelper& central;
+        pen::ZorPenHelper& hub;
+        // Its timers fire on the main thread.
+        platform::Scheduler& scheduler;
+        const platform::Clock& clock;
+        PenRecords& records;
+        CoordinatorShell& shell;
+        platform::UserDefaults& defaults;
+        platform::NotificationCenter& notifications;
+    };
+    using AuthorisationHandler =
+        std::function<void(bool isAuthorized, pen::PenConnectingType type, const pen::ZorPenHelper::Controller&)>;
+
+    static std::shared_ptr<CoordinatorDriver> make(std::string account, Services services);
+    ~CoordinatorDriver();
+    CoordinatorDriver(const CoordinatorDriver&) = delete;
+    CoordinatorDriver& operator=(const CoordinatorDriver&) = delete;
+
+    // The central's receiver for as long as anyone holds it. It holds this driver weakly, so a
+    // sheet that borrowed the role can hand it back, and reports for a gone view are dropped.
+    const std::shared_ptr<pen::ble::ZorPenConenctDelegate>& centralDelegate() const { return centralDelegate_; }
+
+    // The main view is shown, or the machine woke: the central reports here and scans without end.
+    void takeCentral();
+    // The hub's authorisation closure comes to the main view.
+    void installAuthorisationHandler();
+    // Who handles the hub's authorisation results on the main thread; until one is set, a true
+    // result of a Bluetooth pen ends its connection attempt.
+    void setAuthorisationHandler(AuthorisationHandler handler);
+
+    // The central's reports, on the main thread.
+    void discovered(const pen::ble::PeripheralInfo& peripheral, const pen::ble::PenAdvertisementStruct& advertisement);
+    void didConnect(const std::shared_ptr<pen::ble::PeripheralHelper>& transport);
+    void didFailToConnect(const pen::ble::PeripheralInfo& peripheral);
+    void didDisconnect(const std::optional<pen::ble::PeripheralInfo>& peripheral);
+    void authorisationResult(bool isAuthorized, pen::PenConnectingType type,
+                             const pen::ZorPenHelper::Controller& controller);
+
+    // The views' commands; an empty MAC counts as none.
+    void registNewPen(const std::string& mac);
+    void tryConnectPen(const std::string& mac);
+    void disconnectPenAndPreventAutoConnect(const std::string& mac);
+    void deregisterPen(const std::string& mac);
+    void authorised();
+    void silenceNextDisconnection(const std::string& mac);
+    // The main view goes: no timer is left and the central reports nowhere.
+    void stop();
+
+    const ConnectionCoordinator& coordinator() const { return coordinator_; }
+
+private:
+    CoordinatorDriver(std::string account, Services services);
+    void run(const Effects& effects);
+    void run(const Effect& effect);
+    void startAttemptTimer(platform::Duration delay);
+    void cancelAttemptTimer();
+    void scheduleSweep();
+    void cancelSweep();
+
+    Services services_;
+    ConnectionCoordinator coordinator_;
+    std::shared_ptr<pen::ble::ZorPenConenctDelegate> centralDelegate_;
+    AuthorisationHandler authorisationHandler_;
+    std::optional<platform::Scheduler::TimerId> attemptTimer_;
+    std::optional<platform::Scheduler::TimerId> sweepTimer_;
+};
+
+} // namespace quorvel::app

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/MainSplitViewController.h"
+#include "app/MainViewTimers.h"
+#include "app/connection/CoordinatorDriver.h"
+#include "app/connection/CoordinatorTestSupport.h"
+#include "fakes/FakeBluetooth.h"
+#include "fakes/ScriptedAlerts.h"
+#include "gallery/WidgetTests.h"
+#include "pen/ble/CentralHelper.h"
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shell/Alerts.h"
+#include "shell/CredentialStore.h"
+#include "shell/Synchronizer.h"
+
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel::app::testing {
+
+// Keeps the names posted on a centre, in order.
+class PostedNames {
+public:
+    PostedNames(platform::NotificationCenter& center, std::vector<std::string> names)
+    {
+        for (auto& name : names)
+            observers_.emplace_back(center, name, [this, name](const platform::Notification&) { posted.push_back(name); });
+    }
+    std::vector<std::string> posted;
+
+private:
+    std::vector<platform::ScopedObserver> observers_;
+};
+
+class CountingSynchronizer final : public shell::Synchronizer {
+public:
+    void createUserDataHandle(std::function<void(bool)> done) override { done(false); }
+    void startSynchronize() override { ++runs; }
+    void cancelSynchronize() override {}
+    int runs = 0;
+};
+
+// The main view in a main window, on fakes: a scripted radio, virtual time, scripted alerts.
+struct MainViewFixture {
+    explicit MainViewFixture(std::optional<std::string> account = "u1")
+    {
+        test::widgetApplication();
+        shell::setAlerts(alerts);
+        if (account)
+            defaults.set("lastLoginAccount", *account);
+        defaults.set("isAutoSynchronizeOn", true);
+    }
+    ~MainViewFixture()
+    {
+        delete window;
+        shell::setAlerts(nullptr);
+    }
+
+    MainViewServices services()
+    {
+        return {*central, *hub, scheduler, scheduler, defaults, notifications, *penRecords, synchronizer, *credentials,
+                std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
+                [](std::string_view) -> QWidget* { return nullptr; }, nullptr,
+                [this](std::function<void(std::string)> done) { done(notice); },
+                [this](std::string_view) { return connectedPens; },
+                [this](std::string_view) { return hasHandle; },
+                [this](std::string_view account) { sleptAccounts.emplace_back(account); },
+                [this] { ++statusMenus; }};
+    }
+    // Makes the view, puts it in the window and shows it.
+    MainSplitViewController& show()
+    {
+        window = new QMainWindow;
+        view = new MainSplitViewController(services());
+        window->setCentralWidget(view);
+        window->show();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        return *view;
+    }
+
+    QTemporaryDir dataHome;
+    platform::ManualScheduler scheduler;
+    platform::InMemoryUserDefaults defaults;
+    platform::NotificationCenter notifications;
+    FakePenRecords records;
+    // The records the view uses: these fakes, unless a test hands the store's.
+    PenRecords* penRecords = &records;
+    CountingSynchronizer synchronizer;
+    std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
+    std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
+    std::shared_ptr<pen::ble::fake::FakeCentral> radio = std::make_shared<pen::ble::fake::FakeCentral>();
+    std::shared_ptr<pen::ble::CentralHelper> central = pen::ble::CentralHelper::make(radio, scheduler);
+    std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
+    std::string notice;
+    std::vector<std::string> connectedPens;
+    bool hasHandle = false;
+    std::vector<std::string> sleptAccounts;
+    int statusMenus = 0;
+    QMainWindow* window = nullptr;
+    MainSplitViewController* view = nullptr;
+};
+
+} // namespace quorvel::app::testing

@@ -1,0 +1,142 @@
+// A registered pen from its advertisement to its lost connection: the main view with its
+// coordinator, the central and the pen's transport on the scripted radio, a scripted pen behind the
+// radio's device, the pen hub and the database on a temp file.
+#include "fakes/FakePen.h"
+#include "fakes/FakePenBehaviours.h"
+#include "fakes/PenPackets.h"
+#include "pen/ble/PenGattIdentifiers.h"
+#include "pen/ble/PeripheralHelper.h"
+#include "store/QuorvelDatabase.h"
+#include "store/RegisteredPens.h"
+#include "store/StoreTestSupport.h"
+#include "store/db/DefaultDatabase.h"
+
+#include "app/MainViewFixture.h"
+#include "app/StorePenRecords.h"
+#include "shell/Localization.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::pen::ble;
+using namespace std::chrono_literals;
+namespace packets = quorvel::fakes::packets;
+
+namespace {
+const std::string kMac = "a1b2c3d4e5f6";
+const std::string kUuid = "A1:B2:C3:D4:E5:F6";
+const CharacteristicRef kNotify{PEN_SERVICE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID};
+
+class PenConnectionEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm"));
+        store::addMyPen("u1", kMac, "Zor Pen", false, kUuid);
+        f.penRecords = &records;
+        fakes::FakePenLock::install(*pen, {.locked = false});
+        device->setWriteSink([pen = pen](const std::vector<std::uint8_t>& bytes) { pen->receiveBytes(bytes); });
+        f.hub->dotDelegate.set([this](const pen::Dot& dot, pen::PenConnectingType, const pen::ZorPenHelper::Controller&) {
+            std::lock_guard lock(mutex);
+            dots.push_back(dot);
+        });
+        f.show();
+    }
+    void TearDown() override
+    {
+        device->setWriteSink(nullptr);  // the device and the pen hold each other
+        f.view->removeTimers();
+        store::setDefaultConfiguration({});
+    }
+
+    void advertise()
+    {
+        AdvertisementData data;
+        data.serviceUuids = std::vector{PEN_SERVICE_UUID};
+        data.manufacturerData = std::vector<std::uint8_t>{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x00, 0x34, 0x12, 0x05, 0x07};
+        data.localName = "Zor Pen";
+        f.radio->advertise({kUuid, "Zor Pen", PeripheralState::disconnected}, data);
+    }
+    // Runs the main thread's events and lets the pen's queues drain until the condition holds.
+    template <typename Condition>
+    bool settle(Condition condition)
+    {
+        for (int round = 0; round < 200; ++round) {
+            QCoreApplication::processEvents();
+            if (const auto link = f.hub->penForMacAddress(kMac)) {
+                const auto transport = std::dynamic_pointer_cast<PeripheralHelper>(link->transport);
+                transport->writeQueue().waitUntilIdle();
+                transport->parsingQueue().waitUntilIdle();
+            }
+            QCoreApplication::processEvents();
+            if (condition())
+                return true;
+        }
+        return false;
+    }
+    bool connected() const { return store::getMyPen(kMac, "u1")->isConnected; }
+    std::size_t dotCount()
+    {
+        std::lock_guard lock(mutex);
+        return dots.size();
+    }
+    bool strokeEnded()
+    {
+        std::lock_guard lock(mutex);
+        return !dots.empty() && dots.back().dotType == pen::DotType::Up;
+    }
+    void writeStroke(std::uint16_t x)
+    {
+        pen->sendUnsolicited({packets::penDown(1000), packets::pageAddress(3, 27, 600, 1), packets::dot(5, 100, x, 10),
+                              packets::dot(7, 100, x + 1, 11), packets::dot(7, 100, x + 2, 12), packets::penUp()});
+    }
+
+    store::test::TempDir folder;
+    app::StorePenRecords records;
+    app::testing::MainViewFixture f;
+    // The pen stands behind the radio's device: what the transport writes reaches the pen, and
+    // what the pen sends arrives as the device's notifications.
+    std::shared_ptr<fake::FakePeripheral> device = std::make_shared<fake::FakePeripheral>(kUuid, "Zor Pen");
+    std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::behind(
+        [device = device](const pen::Bytes& notification) { device->notify(kNotify, notification); },
+        {.macAddress = kMac});
+    std::mutex mutex;
+    std::vector<pen::Dot> dots;
+};
+} // namespace
+
+TEST_F(PenConnectionEndToEnd, ARegisteredPenIsConnectedAuthorisedDeliversItsStrokesAndIsLetGoWhenLost)
+{
+    advertise();
+    ASSERT_TRUE(settle([&] { return f.radio->calls().back().call == fake::FakeCentral::Call::stopScan; }));
+    ASSERT_EQ(f.radio->calls().at(f.radio->calls().size() - 2).peripheral, kUuid);
+
+    f.radio->connectPeripheral(device);
+    ASSERT_TRUE(settle([&] { return f.hub->penForMacAddress(kMac).has_value(); }));
+    device->connectAsPen(PEN_SERVICE_UUID, PEN_CHARACTERISTICS_WRITE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID);
+    f.scheduler.advance(1s);  // the transport asks for the version a moment after the connection
+    ASSERT_TRUE(settle([&] { return !f.view->coordinator().coordinator().connectingTryMac(); }));
+    // What the authorisation marks; its own handling comes with the password flow.
+    store::setPenConnected(kMac, "u1");
+
+    writeStroke(100);
+    ASSERT_TRUE(settle([&] { return strokeEnded(); }));
+    const std::size_t strokeDots = dotCount();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(dots.front().dotType, pen::DotType::Down);
+        for (std::size_t i = 1; i < dots.size(); ++i)
+            EXPECT_GE(dots[i].x, dots[i - 1].x) << i;
+    }
+
+    f.radio->clearCalls();
+    f.radio->disconnectPeripheral({kUuid, "Zor Pen", PeripheralState::disconnected});
+    ASSERT_TRUE(settle([&] { return !connected(); }));
+    ASSERT_TRUE(settle([&] { return !f.alerts->messages().isEmpty(); }));
+    EXPECT_EQ(f.alerts->messages(), QStringList{shell::localized("Dialog_disconnected")});
+    EXPECT_EQ(f.radio->calls().back().call, fake::FakeCentral::Call::scan);
+
+    writeStroke(200);
+    settle([] { return false; });
+    EXPECT_EQ(dotCount(), strokeDots);
+}
