@@ -109,6 +109,12 @@ void AppDelegate::makeStatusItem()
         window_->setCloseRule([] { return shell::ZorWindowController::CloseAction::quit; });
         return;
     }
+    // With a tray the close button minimises the window, or quits when the user chose so.
+    window_->setCloseRule([defaults = services_.defaults] {
+        return defaults->boolForKey(shell::defaultsKey::isCancelButtonMinimizeApplication)
+                   ? shell::ZorWindowController::CloseAction::minimize
+                   : shell::ZorWindowController::CloseAction::quit;
+    });
     services_.statusItem->onAction = [this](shell::StatusMenuAction action) { handleStatusMenuAction(action); };
     services_.statusItem->show(shell::Theme::icon("ic_statusbar").value_or(QIcon()));
     // The login menu from the start, so the program can be quit before any view is chosen.

@@ -11,6 +11,7 @@
 #include "shell/Settings.h"
 #include "shell/Sheet.h"
 #include "shell/Sounds.h"
+#include "shell/StoryboardFactory.h"
 #include "shell/Theme.h"
 
 #include <QApplication>
@@ -138,7 +139,9 @@ void MainSplitViewController::windowDidDeminiaturize()
 {
     if (!services_.defaults.boolForKey(shell::defaultsKey::isDisconnectedWhenWindowMinimized))
         return;
-    static constexpr std::array<std::string_view, 3> penPanels{"penNameSettingVC", "passwordSettingVC", kPenInfoPanel};
+    namespace ids = shell::storyboard;
+    static constexpr std::array<std::string_view, 3> penPanels{ids::penNameSettingVC, ids::passwordSettingVC,
+                                                               ids::penInfoSVC};
     if (std::find(penPanels.begin(), penPanels.end(), rightPanel_->kind()) == penPanels.end())
         return;
     rightPanel_->install(kManagementPanel);
@@ -184,7 +187,7 @@ std::vector<WindowState> MainSplitViewController::windows()
         if (auto* mainView = qobject_cast<MainSplitViewController*>(content)) {
             state.content = WindowState::Content::mainView;
             state.rightPanel = mainView->rightPanel().kind();
-        } else if (content->objectName() == QLatin1String("playerVC")) {
+        } else if (shell::StoryboardFactory::identifierOf(content) == shell::storyboard::playerVC) {
             state.content = WindowState::Content::player;
         } else {
             state.content = WindowState::Content::other;

@@ -7,8 +7,10 @@
 #include "platform/Paths.h"
 #include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
+#include "shell/ApplicationPorts.h"
 #include "shell/CredentialStore.h"
 #include "shell/DisconnectAll.h"
+#include "shell/StoryboardFactory.h"
 #include "shell/Synchronizer.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/PenNamesInStore.h"
@@ -41,9 +43,15 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
             std::move(makeStatusBarMenu)};
 }
 
-void installPenLinkServices()
+void installMainViewServices()
 {
     pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
+    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [] {
+        return new MainSplitViewController(programMainViewServices(&shell::StoryboardFactory::instantiate, [] {
+            if (auto* delegate = shell::applicationDelegate())
+                delegate->makeStatusBarMenu();
+        }));
+    });
 }
 
 } // namespace quorvel::app

@@ -12,7 +12,8 @@ namespace quorvel::app {
 // factory; `makeStatusBarMenu` puts the main menu in the status item.
 MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu);
 
-// What main() adds for the pen link: the registered-pen names of the store behind the pen profiles.
-void installPenLinkServices();
+// What the start-up adds once the shell's services stand: the store's registered-pen names behind the
+// pen profiles, and the main view in the view factory.
+void installMainViewServices();
 
 } // namespace quorvel::app

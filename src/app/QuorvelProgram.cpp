@@ -1,6 +1,7 @@
 #include "app/QuorvelProgram.h"
 
 #include "app/AppDelegate.h"
+#include "app/ProgramMainView.h"
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
 #include "pen/ble/CentralHelper.h"
@@ -57,6 +58,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     }
 
     shell::installShellServices();
+    installMainViewServices();
     shell::QtDesktopOpener opener;
     // The recording device's volumes and the user's consent to read them, for the launch and the panels.
     store::BookmarkManager bookmarks(recorder::ZorStorageManager::shared());

@@ -199,15 +199,26 @@ TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
     EXPECT_TRUE(delegate->zorWindowController().isVisible());
     EXPECT_EQ(settingPosts, 1);
 
-    // With a tray the close button only closes the window; the tray brings it back.
+    // With a tray the close button minimises the window (the registered default); the tray brings it back.
+    fake.defaults->set("isCancelButtonMinimizeApplication", true);
     delegate->zorWindowController().close();
-    EXPECT_FALSE(delegate->zorWindowController().isVisible());
+    EXPECT_TRUE(delegate->zorWindowController().isMinimized());
     EXPECT_THAT(fake.exits, IsEmpty());
     fake.statusItem->onAction(shell::StatusMenuAction::openQuorvelWindow);
     EXPECT_TRUE(delegate->zorWindowController().isVisible());
+    EXPECT_FALSE(delegate->zorWindowController().isMinimized());
 
     fake.log.effects.clear();
     fake.statusItem->onAction(shell::StatusMenuAction::terminate);
+    EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "exit 0"));
+}
+
+TEST_F(AppDelegateTest, WithATrayClosingTheWindowQuitsWhenTheUserChoseSo)
+{
+    const auto delegate = launch();
+    fake.defaults->set("isCancelButtonMinimizeApplication", false);
+    fake.log.effects.clear();
+    delegate->zorWindowController().close();
     EXPECT_THAT(fake.log.effects, ElementsAre("pens disconnected", "exit 0"));
 }
 

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +150,40 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
     EXPECT_EQ(running.linesStartingWith("pens disconnected"), 0);
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
     EXPECT_EQ(database.readAll(), garbage);
+    database.close();
+
+    // A folder where the file belongs.
+    ASSERT_TRUE(database.remove());
+    ASSERT_TRUE(QDir().mkpath(databasePath(session)));
+    ProgramProcess again(session, kProbe);
+    EXPECT_EQ(again.waitForExit(20'000), 1) << again.errors().toStdString();
+    EXPECT_EQ(again.linesStartingWith("alert Quorvel cannot open its database"), 1);
+    EXPECT_TRUE(QFileInfo(databasePath(session)).isDir());
+}
+
+TEST_F(ProgramProcessTest, TheProgramWithoutABluetoothAdapterMakesItsDatabaseAtVersionOneAndEndsOnASignal)
+{
+    ProgramProcess running(session, kProgram);
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return QFileInfo::exists(databasePath(session)); }, 20'000))
+        << running.errors().toStdString();
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(databasePath(session).toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    int version = -1;
+    ASSERT_TRUE(fakes::runEventsUntil(
+        [&] {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW)
+                version = sqlite3_column_int(statement, 0);
+            sqlite3_finalize(statement);
+            return version == 1;
+        },
+        20'000));
+    sqlite3_close(database);
+    EXPECT_TRUE(running.isRunning());
+    running.signal(SIGTERM);
+    EXPECT_EQ(running.waitForExit(5000), 0) << running.errors().toStdString();
 }
 
 TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
