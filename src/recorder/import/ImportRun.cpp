@@ -5,7 +5,11 @@
 #include "platform/Trace.h"
 #include "recorder/RecordingConversion.h"
 
+#include "store/files/FileManagerHelper.h"
+
 #include <QDir>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using quorvel::platform::trace;
@@ -53,21 +57,25 @@ ImportRun::~ImportRun()
 void ImportRun::copyAndParseDirectoryItem(const fs::path& volume)
 {
     trace("===== copyAndParseDirectoryItem");
+    volume_ = volume;
     queue_.post([work = work_, volume, weak = weak_from_this()] {
         if (work->stop)
             return;
+        struct stat status {};
+        const std::uint64_t device = ::stat(volume.c_str(), &status) == 0 ? status.st_dev : 0;
         std::vector<DeviceFile> listing = listDeviceFiles(volume);
-        platform::postToMain([weak, listing = std::move(listing)]() mutable {
+        platform::postToMain([weak, listing = std::move(listing), device]() mutable {
             if (const auto run = weak.lock())
-                run->handleListing(std::move(listing));
+                run->handleListing(std::move(listing), device);
         });
     });
 }
 
-void ImportRun::handleListing(std::vector<DeviceFile> listing)
+void ImportRun::handleListing(std::vector<DeviceFile> listing, std::uint64_t device)
 {
     if (session_->isCancelled())
         return;
+    device_ = device;
     listing_ = std::move(listing);
     trace("total count :", listing_.size());
     std::vector<DeviceFile> penData;
@@ -134,6 +142,27 @@ void ImportRun::handleStaged(const DeviceFile& file, StagedPenData staged, bool 
     session_->checkTransferFinished();
     if (last)
         conversion_.start();
+}
+
+void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(bool removed)> done)
+{
+    WipePlan plan{volume_, device_, importedPenData_, {}, session_->failedStrokeCount > 0};
+    for (const DeviceFile& file : listing_)
+        if (file.isRecording())
+            plan.files.push_back(file);
+    if (session_->tavoPenDataDestinationURL)
+        for (const TavoAudioData& audio : session_->audioFileDataArray)
+            plan.outputs.push_back(*session_->tavoPenDataDestinationURL / audio.fullFileName);
+    queue_.post([work = work_, plan = std::move(plan), mounts = std::move(mounts), done = std::move(done)] {
+        if (work->stop)
+            return;
+        const bool removed = wipeImportedFiles(plan, mounts());
+        platform::postToMain([removed, done] {
+            platform::NotificationCenter::defaultCenter().post(store::TavoDataInitialized,
+                                                               {{std::string(store::TavoDataRemovedKey), removed}});
+            done(removed);
+        });
+    });
 }
 
 void ImportRun::failed()

@@ -3,12 +3,14 @@
 #include "platform/SerialQueue.h"
 #include "recorder/ImportSession.h"
 #include "recorder/import/DeviceListing.h"
+#include "recorder/import/DeviceWipe.h"
 #include "recorder/import/PenDataStaging.h"
 
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,12 @@ public:
 
     void copyAndParseDirectoryItem(const std::filesystem::path& volume);
 
+    // The completion's wipe of what this import took off the device (see wipeImportedFiles), on the
+    // import queue; then, on the main thread, posts "TavoDataInitialized" and calls done. `mounts`
+    // is asked on the worker.
+    using MountList = std::function<std::vector<store::MountedVolume>()>;
+    void deleteTavoRootDirectory(MountList mounts, std::function<void(bool removed)> done);
+
     // The device files as listed, and the pen-data files among them that were read and filed.
     const std::vector<DeviceFile>& listing() const { return listing_; }
     const std::vector<DeviceFile>& importedPenDataFiles() const { return importedPenData_; }
@@ -55,7 +63,7 @@ public:
 private:
     struct Work;  // what the worker holds: the staging and the stop flag
 
-    void handleListing(std::vector<DeviceFile> listing);
+    void handleListing(std::vector<DeviceFile> listing, std::uint64_t device);
     void handleStaged(const DeviceFile& file, StagedPenData staged, bool last);
     void failed();
 
@@ -64,6 +72,8 @@ private:
     ImportRunAlerts& alerts_;
     QTemporaryDir staging_;
     std::shared_ptr<Work> work_;
+    std::filesystem::path volume_;
+    std::uint64_t device_ = 0;
     std::vector<DeviceFile> listing_;
     std::vector<DeviceFile> importedPenData_;
     platform::SerialQueue queue_{"tavo_import_queue"};  // last: stops before the staging goes
