@@ -59,7 +59,7 @@ protected:
 
 TEST_F(Wipe, RemovesTheImportedFilesAndTheFoldersTheyLeaveEmpty)
 {
-    EXPECT_TRUE(wipeImportedFiles(plan(), mounts()));
+    EXPECT_TRUE(wipeImportedFiles(plan(), mounts()).foldersGone);
     EXPECT_TRUE(left().empty());
 }
 
@@ -71,7 +71,9 @@ TEST_F(Wipe, KeepsUnlistedAndChangedFilesAndALinksTarget)
     writeFile(dir.path() / "outside", "not the device's");
     fs::create_symlink(dir.path() / "outside", volume() / "REC/link.wav");
 
-    EXPECT_FALSE(wipeImportedFiles(imported, mounts()));
+    const WipeOutcome outcome = wipeImportedFiles(imported, mounts());
+    EXPECT_FALSE(outcome.refused);
+    EXPECT_FALSE(outcome.foldersGone);
     EXPECT_EQ(left(), (std::vector<std::string>{"PEN_DATA", "PEN_DATA/A", "PEN_DATA/A/later.stk", "PEN_DATA/B",
                                                 "PEN_DATA/B/note.stk", "REC", "REC/link.wav"}));
     EXPECT_TRUE(fs::exists(dir.path() / "outside"));
@@ -94,7 +96,7 @@ TEST_F(Wipe, KeepsTheWholeDeviceUnlessEverythingWasSavedAndItIsStillTheMount)
         WipePlan imported = plan();
         auto mounted = mounts();
         spoil(imported, mounted);
-        EXPECT_FALSE(wipeImportedFiles(imported, mounted)) << why;
+        EXPECT_TRUE(wipeImportedFiles(imported, mounted).refused) << why;
         EXPECT_EQ(left().size(), 7u) << why;
         writeFile(recordings() / "1618846245123_000000000001.m4a", "m4a");
     }
@@ -105,7 +107,7 @@ TEST_F(Wipe, RefusesADeviceFolderReplacedByALink)
     const WipePlan imported = plan();
     fs::rename(volume() / "PEN_DATA", dir.path() / "moved");
     fs::create_directory_symlink(dir.path() / "moved", volume() / "PEN_DATA");
-    EXPECT_FALSE(wipeImportedFiles(imported, mounts()));
+    EXPECT_TRUE(wipeImportedFiles(imported, mounts()).refused);
     EXPECT_TRUE(fs::exists(dir.path() / "moved/A/note.stk"));
     EXPECT_TRUE(fs::exists(volume() / "REC/210419-153045-123.wav"));
 }

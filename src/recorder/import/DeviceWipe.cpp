@@ -80,30 +80,30 @@ bool isStillDeviceMount(const fs::path& root, std::uint64_t device, const std::v
     });
 }
 
-bool wipeImportedFiles(const WipePlan& plan, const std::vector<store::MountedVolume>& mounts)
+WipeOutcome wipeImportedFiles(const WipePlan& plan, const std::vector<store::MountedVolume>& mounts)
 {
     if (plan.writeFailed) {
         trace("device kept: a stroke was not stored");
-        return false;
+        return {true, false};
     }
     for (const fs::path& output : plan.outputs) {
         if (!outputIsSafe(output)) {
             trace("device kept: recording not safe:", output.string());
-            return false;
+            return {true, false};
         }
     }
     if (!plan.outputs.empty())
         syncFolder(plan.outputs.front().parent_path());
     if (!isStillDeviceMount(plan.volume, plan.device, mounts)) {
         trace("device kept: not the device mount it was:", plan.volume.string());
-        return false;
+        return {true, false};
     }
     const std::vector<fs::path> folders{plan.volume / penDataFolderName, plan.volume / recordingFolderName};
     for (const fs::path& folder : folders) {
         struct stat status {};
         if (::lstat(folder.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
             trace("device kept: not a folder:", folder.string());
-            return false;
+            return {true, false};
         }
     }
 
@@ -125,10 +125,10 @@ bool wipeImportedFiles(const WipePlan& plan, const std::vector<store::MountedVol
     for (auto folder = parents.rbegin(); folder != parents.rend(); ++folder)
         ::rmdir(folder->c_str());
     syncFolder(plan.volume);
-    return std::none_of(folders.begin(), folders.end(), [](const fs::path& folder) {
-        struct stat status {};
-        return ::lstat(folder.c_str(), &status) == 0;
-    });
+    return {false, std::none_of(folders.begin(), folders.end(), [](const fs::path& folder) {
+                struct stat status {};
+                return ::lstat(folder.c_str(), &status) == 0;
+            })};
 }
 
 } // namespace quorvel::recorder

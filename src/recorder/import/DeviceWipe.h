@@ -22,11 +22,15 @@ struct WipePlan {
 bool isStillDeviceMount(const std::filesystem::path& root, std::uint64_t device,
                         const std::vector<store::MountedVolume>& mounts);
 
+struct WipeOutcome {
+    bool refused = false;      // nothing was removed: the checks below failed
+    bool foldersGone = false;  // REC and PEN_DATA are gone: nothing else lay in them
+};
+
 // Removes the plan's files that are unchanged since they were listed, then the folders left empty,
 // and only when nothing was lost on the way: every stroke stored, every m4a on disk, non-empty and
 // synced, the device still mounted where it was, REC and PEN_DATA real folders. Files of other
-// kinds, files not listed and changed files stay. Answers whether REC and PEN_DATA are gone.
-// Blocking: the import queue runs it.
-bool wipeImportedFiles(const WipePlan& plan, const std::vector<store::MountedVolume>& mounts);
+// kinds, files not listed and changed files stay. Blocking: the import queue runs it.
+WipeOutcome wipeImportedFiles(const WipePlan& plan, const std::vector<store::MountedVolume>& mounts);
 
 } // namespace quorvel::recorder

@@ -144,7 +144,7 @@ void ImportRun::handleStaged(const DeviceFile& file, StagedPenData staged, bool 
         conversion_.start();
 }
 
-void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(bool removed)> done)
+void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done)
 {
     WipePlan plan{volume_, device_, importedPenData_, {}, session_->failedStrokeCount > 0};
     for (const DeviceFile& file : listing_)
@@ -156,11 +156,11 @@ void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(boo
     queue_.post([work = work_, plan = std::move(plan), mounts = std::move(mounts), done = std::move(done)] {
         if (work->stop)
             return;
-        const bool removed = wipeImportedFiles(plan, mounts());
-        platform::postToMain([removed, done] {
-            platform::NotificationCenter::defaultCenter().post(store::TavoDataInitialized,
-                                                               {{std::string(store::TavoDataRemovedKey), removed}});
-            done(removed);
+        const WipeOutcome outcome = wipeImportedFiles(plan, mounts());
+        platform::postToMain([outcome, done] {
+            platform::NotificationCenter::defaultCenter().post(
+                store::TavoDataInitialized, {{std::string(store::TavoDataRemovedKey), outcome.foldersGone}});
+            done(outcome);
         });
     });
 }

@@ -51,7 +51,7 @@ public:
     // import queue; then, on the main thread, posts "TavoDataInitialized" and calls done. `mounts`
     // is asked on the worker.
     using MountList = std::function<std::vector<store::MountedVolume>()>;
-    void deleteTavoRootDirectory(MountList mounts, std::function<void(bool removed)> done);
+    void deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done);
 
     // The device files as listed, and the pen-data files among them that were read and filed.
     const std::vector<DeviceFile>& listing() const { return listing_; }
