@@ -1,5 +1,6 @@
 #include "recorder/import/PenDataStaging.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Trace.h"
 
 #include <array>
@@ -16,24 +17,6 @@ using quorvel::platform::trace;
 
 namespace quorvel::recorder {
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 std::string errnoText(const char* what)
 {
@@ -84,7 +67,7 @@ std::string copyContents(int from, int to, std::uint8_t first, const std::atomic
 StagedPenData PenDataStaging::stage(const fs::path& deviceFile, const std::atomic<bool>& stop)
 {
     StagedPenData result;
-    const Descriptor source(::open(deviceFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const platform::FileDescriptor source(::open(deviceFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
     if (!source.valid() || ::fstat(source.get(), &status) != 0)
         result.error = errnoText("open");
@@ -115,7 +98,7 @@ StagedPenData PenDataStaging::stage(const fs::path& deviceFile, const std::atomi
     char name[16];
     std::snprintf(name, sizeof name, "pd-%04d.bin", nextNumber_++);
     const fs::path staged = folder_ / name;
-    Descriptor target(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    platform::FileDescriptor target(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.valid()) {
         result.error = errnoText("create");
         trace("CopyError :", staged.string(), result.error);
