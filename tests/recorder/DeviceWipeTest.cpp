@@ -33,13 +33,13 @@ protected:
     {
         struct stat status {};
         ::stat(volume().c_str(), &status);
-        return {volume(), status.st_dev, listDeviceFiles(volume()), {recordings() / "1618846245123_000000000001.m4a"},
+        return {volume() / "", status.st_dev, listDeviceFiles(volume()), {recordings() / "1618846245123_000000000001.m4a"},
                 false};
     }
 
     std::vector<store::MountedVolume> mounts() const
     {
-        return {{QString::fromStdString(volume().string()) + "/", true, 1, 1}};
+        return {{QString::fromStdString(volume().string()), true, 1, 1}};
     }
 
     // Every file below the volume, relative to it.

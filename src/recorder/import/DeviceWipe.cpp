@@ -68,10 +68,13 @@ bool isStillDeviceMount(const fs::path& root, std::uint64_t device, const std::v
         return false;
     if (device != 0 && status.st_dev != device)
         return false;
+    fs::path normal = root.lexically_normal();
+    if (!normal.has_filename() && normal.has_parent_path())
+        normal = normal.parent_path();  // "/media/KTR-M700/" names the same folder
     std::error_code error;
-    if (fs::canonical(root, error) != root.lexically_normal() || error)
+    if (fs::canonical(root, error) != normal || error)
         return false;  // a link somewhere above it
-    const QString rootText = QString::fromStdString(root.lexically_normal().string());
+    const QString rootText = QString::fromStdString(normal.string());
     return std::any_of(mounts.begin(), mounts.end(), [&](const store::MountedVolume& mount) {
         QString mountRoot = mount.rootPath;
         while (mountRoot.size() > 1 && mountRoot.endsWith('/'))
