@@ -7,6 +7,7 @@
 #include "shell/Alerts.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
+#include "shell/StoryboardFactory.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/files/FileManagerHelper.h"
 
@@ -359,6 +360,12 @@ void DataTransferDialog::showAudioFileSizeErrorAlert()
 DataTransferDialog* makeDataTransferVC(QWidget* presenter, DataTransferServices services)
 {
     return new DataTransferDialog(presenter, std::move(services));
+}
+
+void registerDataTransferMaker(DataTransferServices services)
+{
+    shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC,
+                                            [services] { return new DataTransferDialog(nullptr, services); });
 }
 
 } // namespace quorvel::recorder

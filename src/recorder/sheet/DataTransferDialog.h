@@ -130,4 +130,7 @@ private:
 // The import sheet over `presenter`'s window, not shown yet.
 DataTransferDialog* makeDataTransferVC(QWidget* presenter, DataTransferServices services);
 
+// Lets the view factory make "dataTransferVC" (without a parent: the presenter gives it its window).
+void registerDataTransferMaker(DataTransferServices services);
+
 } // namespace quorvel::recorder
