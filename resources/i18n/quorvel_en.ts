@@ -95,6 +95,38 @@
         <source>updating recording details</source>
         <translation>updating recording details</translation>
     </message>
+    <message id="Tavo_dataTransfer_title">
+        <source>Importing from the recorder</source>
+        <translation>Importing from the recorder</translation>
+    </message>
+    <message id="Dialog_Tavo_transferCancel">
+        <source>Stop the import? Nothing is removed from the recorder.</source>
+        <translation>Stop the import? Nothing is removed from the recorder.</translation>
+    </message>
+    <message id="Dialog_Tavo_dataIsEmpty">
+        <source>There is nothing on the recorder to import.</source>
+        <translation>There is nothing on the recorder to import.</translation>
+    </message>
+    <message id="Tavo_dataTransferError_checksum">
+        <source>A pen data file on the recorder is damaged. Nothing was imported, and the recorder keeps all its files.</source>
+        <translation>A pen data file on the recorder is damaged. Nothing was imported, and the recorder keeps all its files.</translation>
+    </message>
+    <message id="Tavo_dataTransfer_complete">
+        <source>Import complete</source>
+        <translation>Import complete</translation>
+    </message>
+    <message id="Tavo_dataTransfer_saveLocation">
+        <source>The recordings were saved in:</source>
+        <translation>The recordings were saved in:</translation>
+    </message>
+    <message id="Tavo_dataTransfer_deviceKept">
+        <source>The recorder's files were kept, because not everything could be saved safely.</source>
+        <translation>The recorder's files were kept, because not everything could be saved safely.</translation>
+    </message>
+    <message id="Tavo_dataTransfer_skipped">
+        <source>%1 strokes without dots were not imported.</source>
+        <translation>%1 strokes without dots were not imported.</translation>
+    </message>
     <message id="StatusBar_Open">
         <source>Open Quorvel</source>
         <translation>Open Quorvel</translation>

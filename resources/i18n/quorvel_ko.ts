@@ -95,6 +95,38 @@
         <source>updating recording details</source>
         <translation>녹음 정보 갱신</translation>
     </message>
+    <message id="Tavo_dataTransfer_title">
+        <source>Importing from the recorder</source>
+        <translation>녹음기에서 가져오는 중</translation>
+    </message>
+    <message id="Dialog_Tavo_transferCancel">
+        <source>Stop the import? Nothing is removed from the recorder.</source>
+        <translation>가져오기를 중단할까요? 녹음기의 데이터는 지워지지 않습니다.</translation>
+    </message>
+    <message id="Dialog_Tavo_dataIsEmpty">
+        <source>There is nothing on the recorder to import.</source>
+        <translation>녹음기에 가져올 데이터가 없습니다.</translation>
+    </message>
+    <message id="Tavo_dataTransferError_checksum">
+        <source>A pen data file on the recorder is damaged. Nothing was imported, and the recorder keeps all its files.</source>
+        <translation>녹음기의 펜 데이터 파일이 손상되었습니다. 아무것도 가져오지 않았으며 녹음기의 파일은 모두 그대로 있습니다.</translation>
+    </message>
+    <message id="Tavo_dataTransfer_complete">
+        <source>Import complete</source>
+        <translation>가져오기 완료</translation>
+    </message>
+    <message id="Tavo_dataTransfer_saveLocation">
+        <source>The recordings were saved in:</source>
+        <translation>녹음 파일이 저장된 위치:</translation>
+    </message>
+    <message id="Tavo_dataTransfer_deviceKept">
+        <source>The recorder's files were kept, because not everything could be saved safely.</source>
+        <translation>모든 데이터를 안전하게 저장하지 못해 녹음기의 파일을 지우지 않았습니다.</translation>
+    </message>
+    <message id="Tavo_dataTransfer_skipped">
+        <source>%1 strokes without dots were not imported.</source>
+        <translation>점이 없는 필기 %1개는 가져오지 않았습니다.</translation>
+    </message>
     <message id="StatusBar_Open">
         <source>Open Quorvel</source>
         <translation>Quorvel 열기</translation>

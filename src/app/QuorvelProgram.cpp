@@ -5,8 +5,13 @@
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
 #include "pen/ble/CentralHelper.h"
+#include "platform/Paths.h"
+#include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
 #include "recorder/ZorStorageManager.h"
+#include "recorder/import/SaveStep.h"
+#include "recorder/media/M4aExporter.h"
+#include "recorder/sheet/DataTransferDialog.h"
 #include "shell/DesktopOpener.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
@@ -18,6 +23,8 @@
 
 #include <QApplication>
 #include <QLocale>
+
+#include <atomic>
 
 namespace quorvel::app {
 namespace {
@@ -62,6 +69,13 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     shell::QtDesktopOpener opener;
     // The recording device's volumes and the user's consent to read them, for the launch and the panels.
     store::BookmarkManager bookmarks(recorder::ZorStorageManager::shared());
+    // The device import sheet's services. The flag stays here until the synchronisation engine owns it.
+    std::atomic<bool> isTavoDataProcessing{false};
+    recorder::M4aExporter exporter;
+    platform::QtScheduler scheduler;
+    recorder::DatabaseStrokeWriter strokeWriter;
+    recorder::registerDataTransferMaker({isTavoDataProcessing, exporter, scheduler, strokeWriter,
+                                         platform::cacheDirectory(), store::systemMountedVolumes});
     LaunchServices services = programServices(opener, bookmarks);
     if (hooks.adjustServices)
         hooks.adjustServices(services);

@@ -27,4 +27,9 @@ std::filesystem::path downloadsDirectory()
     return ensured(QStandardPaths::DownloadLocation);
 }
 
+std::filesystem::path cacheDirectory()
+{
+    return ensured(QStandardPaths::CacheLocation);
+}
+
 } // namespace quorvel::platform

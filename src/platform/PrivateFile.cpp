@@ -1,5 +1,7 @@
 #include "platform/PrivateFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include "platform/Trace.h"
 
 #include <cerrno>
@@ -13,23 +15,6 @@ namespace quorvel::platform {
 namespace {
 
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // A regular file, now at most 0600; traces what it refuses.
 bool tightened(int fd, const std::filesystem::path& path)

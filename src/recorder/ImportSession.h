@@ -102,6 +102,7 @@ public:
     int fileFinishedCount = 0;
     int dataTransferProgress = 0;
     int skippedStrokeCount = 0;  // strokes the save step could not store: no dot in their range
+    int failedStrokeCount = 0;   // strokes the store refused; the device is then kept
 
 private:
     template <typename Show>

@@ -17,6 +17,7 @@ namespace quorvel::store {
 
 // One stroke to store, live, from a pen's memory, imported or downloaded.
 struct StrokeEntry {
+    std::optional<std::string> account;  // none: the signed-in account
     std::string mac;
     std::string noteInfo;  // "section_owner_note_page"
     std::vector<ExtensionDotInfoData> dots;  // in writing order
@@ -32,8 +33,8 @@ struct StrokeEntry {
 std::string lastLoginAccountOrGuest();
 
 // Every write answers whether it committed; a failure is traced and nothing of it is stored.
-// Strokes go to the signed-in account and take the next numbers inside their write transaction,
-// so writers on any threads never share a number.
+// Strokes go to their own account, else the signed-in one, and take the next numbers inside
+// their write transaction, so writers on any threads never share a number.
 bool addStrokeToDB(StrokeEntry entry);
 // Stores on realmDB_queue and returns at once; done (optional) runs there with the result.
 void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> done = {});

@@ -15,10 +15,10 @@ std::int64_t nextStrokeNumber(Database& database)
     return last ? last->dataNumber + 1 : 0;
 }
 
-ExtensionStrokeData makeStroke(StrokeEntry&& entry, const std::string& account)
+ExtensionStrokeData makeStroke(StrokeEntry&& entry, const std::string& signedIn)
 {
     ExtensionStrokeData stroke;
-    stroke.account = account;
+    stroke.account = entry.account ? std::move(*entry.account) : signedIn;
     stroke.mac = std::move(entry.mac);
     stroke.noteInfo = std::move(entry.noteInfo);
     stroke.dotInfo = std::move(entry.dots);

@@ -134,8 +134,12 @@ TEST_F(StrokeStore, UnsynchronisedStrokesComeInAscendingOrderAndMarkingKeepsToTh
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(addStrokeToDB(entry("1_1_1_1")));  // 0..4
     signIn("b@example.com");
-    for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(addStrokeToDB(entry("1_1_1_1")));  // 5..9
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(addStrokeToDB(entry("1_1_1_1")));  // 5..8
+    StrokeEntry named = entry("1_1_1_1");
+    named.account = "c@example.com";  // its own account, whoever is signed in
+    ASSERT_TRUE(addStrokeToDB(named));  // 9
+    EXPECT_EQ(getUnsynchronizedStrokes("c@example.com").first()->dataNumber, 9);
     signIn("a@example.com");
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(addStrokeToDB(entry("1_1_1_1")));  // 10..12
@@ -161,7 +165,7 @@ TEST_F(StrokeStore, UnsynchronisedStrokesComeInAscendingOrderAndMarkingKeepsToTh
     realmDBQueue().waitUntilIdle();
     EXPECT_TRUE(committed);
     EXPECT_EQ(numbers(getUnsynchronizedStrokes("a@example.com")), (std::vector<std::int64_t>{11, 12}));
-    EXPECT_EQ(numbers(getUnsynchronizedStrokes("b@example.com")), (std::vector<std::int64_t>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(numbers(getUnsynchronizedStrokes("b@example.com")), (std::vector<std::int64_t>{5, 6, 7, 8}));
 }
 
 TEST_F(StrokeStore, AnAccountOrNoteWithAQuoteMatchesOnlyItself)

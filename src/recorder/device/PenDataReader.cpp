@@ -3,6 +3,7 @@
 #include "recorder/device/NumberText.h"
 
 #include "pen/wire/Bytes.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Trace.h"
 
 #include <cerrno>
@@ -142,23 +143,6 @@ PenDataRead readDotFile(ByteSpan bytes)
     return read;
 }
 
-// Closes the descriptor whatever way the read leaves.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads up to bytes.size() bytes from the start; answers how many were read, none on an error.
 std::optional<std::size_t> readFully(int fd, std::span<std::uint8_t> bytes)
 {
@@ -196,7 +180,7 @@ PenDataRead readPenData(ByteSpan bytes)
 
 PenDataRead readPenDataFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer)
 {
-    const FileDescriptor file(path);
+    const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return unreadable(path);

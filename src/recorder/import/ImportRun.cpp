@@ -1,0 +1,177 @@
+#include "recorder/import/ImportRun.h"
+
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Trace.h"
+#include "recorder/RecordingConversion.h"
+
+#include "store/files/FileManagerHelper.h"
+
+#include <QDir>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using quorvel::platform::trace;
+
+namespace quorvel::recorder {
+
+struct ImportRun::Work {
+    explicit Work(fs::path folder) : staging(std::move(folder)) {}
+    PenDataStaging staging;
+    std::atomic<bool> stop{false};
+};
+
+namespace {
+QString stagingTemplate(const fs::path& parent)
+{
+    QDir().mkpath(QString::fromStdString(parent.string()));
+    return QString::fromStdString((parent / "tavo-import-XXXXXX").string());
+}
+} // namespace
+
+std::shared_ptr<ImportRun> ImportRun::create(std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
+                                             ImportRunAlerts& alerts, const fs::path& stagingParent)
+{
+    return std::make_shared<ImportRun>(Passkey{}, std::move(session), conversion, alerts, stagingParent);
+}
+
+ImportRun::ImportRun(Passkey, std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
+                     ImportRunAlerts& alerts, const fs::path& stagingParent)
+    : session_(std::move(session))
+    , conversion_(conversion)
+    , alerts_(alerts)
+    , staging_(stagingTemplate(stagingParent))  // QTemporaryDir makes it 0700
+    , work_(std::make_shared<Work>(staging_.path().toStdString()))
+{
+    if (!staging_.isValid())
+        trace("cannot create the staging folder:", staging_.errorString().toStdString());
+}
+
+ImportRun::~ImportRun()
+{
+    work_->stop = true;
+    queue_.shutdown();
+}
+
+void ImportRun::copyAndParseDirectoryItem(const fs::path& volume)
+{
+    trace("===== copyAndParseDirectoryItem");
+    volume_ = volume;
+    queue_.post([work = work_, volume, weak = weak_from_this()] {
+        if (work->stop)
+            return;
+        struct stat status {};
+        const std::uint64_t device = ::stat(volume.c_str(), &status) == 0 ? status.st_dev : 0;
+        std::vector<DeviceFile> listing = listDeviceFiles(volume);
+        platform::postToMain([weak, listing = std::move(listing), device]() mutable {
+            if (const auto run = weak.lock())
+                run->handleListing(std::move(listing), device);
+        });
+    });
+}
+
+void ImportRun::handleListing(std::vector<DeviceFile> listing, std::uint64_t device)
+{
+    if (session_->isCancelled())
+        return;
+    device_ = device;
+    listing_ = std::move(listing);
+    trace("total count :", listing_.size());
+    std::vector<DeviceFile> penData;
+    for (const DeviceFile& file : listing_) {
+        session_->files.push_back(file.path);
+        session_->fileNameArray.push_back(file.name);
+        if (file.isRecording())
+            conversion_.addRecording(file.path);
+        else
+            penData.push_back(file);
+    }
+    session_->taskTotalCount = static_cast<int>(listing_.size()) + 1;
+    session_->updateTransferCountText();
+    if (listing_.empty()) {
+        alerts_.showDataIsEmptyAlert();
+        return;
+    }
+    if (penData.empty()) {
+        conversion_.start();
+        return;
+    }
+    if (!staging_.isValid()) {
+        failed();
+        return;
+    }
+    session_->setStatusText("Tavo_transcribing_PenData");
+    queue_.post([work = work_, penData = std::move(penData), weak = weak_from_this()] {
+        for (std::size_t index = 0; index < penData.size() && !work->stop; ++index) {
+            StagedPenData staged = work->staging.stage(penData[index].path, work->stop);
+            const bool failed = staged.failed();
+            const bool last = index + 1 == penData.size();
+            platform::postToMain([weak, file = penData[index], staged = std::move(staged), last]() mutable {
+                if (const auto run = weak.lock())
+                    run->handleStaged(file, std::move(staged), last);
+            });
+            if (failed)
+                return;  // nothing after the first failure is copied or read
+        }
+    });
+}
+
+void ImportRun::handleStaged(const DeviceFile& file, StagedPenData staged, bool last)
+{
+    if (session_->isCancelled())
+        return;
+    if (!staged.staged.empty())
+        session_->offlineDataURLArrayForCancelTransfer.push_back(staged.staged);
+    if (staged.failed()) {
+        failed();
+        return;
+    }
+    const PenDataOutcome outcome = session_->filePenData(std::move(staged.read));
+    if (!succeeded(outcome)) {
+        failed();
+        return;
+    }
+    trace("dot convert success");
+    if (outcome != PenDataOutcome::OtherKind)
+        importedPenData_.push_back(file);
+    // 100 % first: the count may start the save step, which begins again from 0.
+    session_->dataTransferProgress = 100;
+    session_->updateProgressView();
+    session_->fileFinishedCount += 1;
+    session_->checkTransferFinished();
+    if (last)
+        conversion_.start();
+}
+
+void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done)
+{
+    WipePlan plan{volume_, device_, importedPenData_, {}, session_->failedStrokeCount > 0};
+    for (const DeviceFile& file : listing_)
+        if (file.isRecording())
+            plan.files.push_back(file);
+    if (session_->tavoPenDataDestinationURL)
+        for (const TavoAudioData& audio : session_->audioFileDataArray)
+            plan.outputs.push_back(*session_->tavoPenDataDestinationURL / audio.fullFileName);
+    queue_.post([work = work_, plan = std::move(plan), mounts = std::move(mounts), done = std::move(done)] {
+        if (work->stop)
+            return;
+        const WipeOutcome outcome = wipeImportedFiles(plan, mounts());
+        platform::postToMain([outcome, done] {
+            platform::NotificationCenter::defaultCenter().post(
+                store::TavoDataInitialized, {{std::string(store::TavoDataRemovedKey), outcome.foldersGone}});
+            done(outcome);
+        });
+    });
+}
+
+void ImportRun::failed()
+{
+    trace("dot checksum error !!!!!!!");
+    // Cancelled first: whatever the alert's handling runs, nothing of this import goes on.
+    work_->stop = true;
+    session_->cancel();
+    platform::NotificationCenter::defaultCenter().post(checkSumErrorDetectorNotification);
+}
+
+} // namespace quorvel::recorder

@@ -1,0 +1,127 @@
+#include "recorder/import/PenDataStaging.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/Trace.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using quorvel::platform::trace;
+
+namespace quorvel::recorder {
+namespace {
+
+std::string errnoText(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Copies the rest of `from` behind `first` into `to`; an error text, or "" when done.
+std::string copyContents(int from, int to, std::uint8_t first, const std::atomic<bool>& stop)
+{
+    if (!writeAll(to, &first, 1))
+        return errnoText("write");
+    std::array<std::uint8_t, 1 << 16> chunk{};
+    std::uintmax_t total = 1;
+    for (;;) {
+        if (stop)
+            return "cancelled";
+        const ssize_t count = ::read(from, chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errnoText("read");
+        if (count == 0)
+            return "";
+        total += static_cast<std::uintmax_t>(count);
+        if (total > maxPenDataFileSize)  // the file grew since it was measured
+            return "larger than a device file";
+        if (!writeAll(to, chunk.data(), static_cast<std::size_t>(count)))
+            return errnoText("write");
+    }
+}
+
+} // namespace
+
+StagedPenData PenDataStaging::stage(const fs::path& deviceFile, const std::atomic<bool>& stop)
+{
+    StagedPenData result;
+    const platform::FileDescriptor source(::open(deviceFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!source.valid() || ::fstat(source.get(), &status) != 0)
+        result.error = errnoText("open");
+    else if (!S_ISREG(status.st_mode))
+        result.error = "not a regular file";
+    if (!result.error.empty()) {
+        trace("CopyError :", deviceFile.string(), result.error);
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > maxPenDataFileSize) {
+        result.read.outcome = PenDataOutcome::TooLarge;
+        return result;
+    }
+
+    std::uint8_t first = 0;
+    ssize_t got = 0;
+    do
+        got = ::read(source.get(), &first, 1);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        result.error = errnoText("read");
+        trace("CopyError :", deviceFile.string(), result.error);
+        return result;
+    }
+    if (got == 0 || (first != strokeFileKind && first != dotFileKind))
+        return result;  // another kind: counted, neither copied nor read
+
+    char name[16];
+    std::snprintf(name, sizeof name, "pd-%04d.bin", nextNumber_++);
+    const fs::path staged = folder_ / name;
+    platform::FileDescriptor target(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!target.valid()) {
+        result.error = errnoText("create");
+        trace("CopyError :", staged.string(), result.error);
+        return result;
+    }
+    result.staged = staged;
+    result.error = copyContents(source.get(), target.get(), first, stop);
+    if (::close(target.release()) != 0 && result.error.empty())
+        result.error = errnoText("close");
+    if (!result.error.empty()) {
+        trace("CopyError :", deviceFile.string(), result.error);
+        return result;
+    }
+    trace("Successfully copied offline date");
+
+    result.read = readPenDataFile(staged, buffer_);
+    const bool keyed = result.read.outcome == PenDataOutcome::Stroke || result.read.outcome == PenDataOutcome::Dot;
+    if (keyed && !filedKeys_.emplace(result.read.outcome, result.read.key).second) {
+        // Two files for one note and pen: which one the device meant cannot be told.
+        trace("Pen data key is filed already: " + result.read.key);
+        result.read.outcome = PenDataOutcome::DuplicateKey;
+    }
+    return result;
+}
+
+} // namespace quorvel::recorder

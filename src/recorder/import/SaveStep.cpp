@@ -1,0 +1,161 @@
+#include "recorder/import/SaveStep.h"
+
+#include "bridge/LinkCommands.h"
+#include "platform/MainQueue.h"
+#include "platform/Trace.h"
+#include "recorder/import/AudioLinking.h"
+#include "store/DBFunctionForPenData.h"
+#include "store/db/DefaultDatabase.h"
+
+namespace quorvel::recorder {
+
+using platform::trace;
+
+bool DatabaseStrokeWriter::addStrokeToDB(store::StrokeEntry entry, bool last)
+{
+    store::Database* database = store::defaultDatabase();
+    if (!database)
+        return false;
+    if (!last)
+        return store::addStrokeToDB(std::move(entry));
+    // The device is wiped once this commits: it must survive a power cut.
+    database->execute("PRAGMA synchronous=FULL");
+    const bool committed = store::addStrokeToDB(std::move(entry));
+    database->execute("PRAGMA synchronous=NORMAL");
+    return committed;
+}
+
+struct SaveStep::Job {
+    std::map<std::string, std::vector<OfflineStrokeData>> strokes;
+    std::map<std::string, OfflineDotFile> dots;
+    std::vector<TavoAudioData> audioList;
+    std::string account;
+    StrokeWriter* writer = nullptr;
+    const ImportSession* session = nullptr;  // alive while the queue runs: the step owns both
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::weak_ptr<ImportSession> weakSession;
+    SaveCounts counts;
+};
+
+namespace {
+
+store::StrokeEntry strokeEntry(const OfflineStrokeData& stroke, std::span<const OfflineDotData> dots,
+                               std::span<const TavoAudioData> audioList, const std::string& account)
+{
+    store::StrokeEntry entry;
+    entry.account = account;
+    entry.mac = stroke.mac;
+    entry.noteInfo = stroke.noteInfo;
+    entry.dots.reserve(dots.size());
+    for (const OfflineDotData& dot : dots)
+        entry.dots.emplace_back(dot.offlineDotTimeDelta, dot.xtilt, dot.ytilt, dot.force, dot.x, dot.y, dot.twist);
+    entry.dotContainerRectStr = store::cropDotContainerRect(entry.dots);
+    if (const auto link = audioLinkFor(stroke.downTime, audioList))
+        entry.ombrithJsonStr =
+            bridge::OmbrithJson::AudioCMD{"audio", stroke.downTime, "audio", link->fileName, link->playTimeMs}
+                .jsonString();
+    entry.startTimeMilliSec = stroke.downTime;
+    entry.endTimeMilliSec = stroke.upTime;
+    // The device's own colour is not kept: imported strokes are black.
+    entry.penTipColor = store::kStrokeColorOpaqueBlack;
+    entry.isSynchronized = false;
+    return entry;
+}
+
+void showProgress(const std::weak_ptr<ImportSession>& weak, int percent)
+{
+    platform::postToMain([weak, percent] {
+        if (const auto session = weak.lock(); session && !session->isCancelled()) {
+            session->dataTransferProgress = percent;
+            session->updateProgressView();
+        }
+    });
+}
+
+} // namespace
+
+SaveStep::SaveStep(std::shared_ptr<ImportSession> session, StrokeWriter& writer, std::string account)
+    : session_(std::move(session)), writer_(writer), account_(std::move(account))
+{
+}
+
+SaveStep::~SaveStep()
+{
+    *stop_ = true;
+    queue_.shutdown();
+}
+
+void SaveStep::offlineStorkeAndDotDataSynchronization()
+{
+    trace("====== offlineStorkeAndDotDataSynchronization =====");
+    session_->dataTransferProgress = 0;
+    session_->updateProgressView();
+    session_->setStatusText("Tavo_data_synchronize");
+
+    auto job = std::make_shared<Job>();
+    job->strokes = std::move(session_->offlineStrokeDataDict);
+    job->dots = std::move(session_->offlineDotDataDict);
+    session_->offlineStrokeDataDict.clear();
+    session_->offlineDotDataDict.clear();
+    job->audioList = session_->audioFileDataArray;
+    job->account = account_;
+    job->writer = &writer_;
+    job->session = session_.get();
+    job->stop = stop_;
+    job->weakSession = session_;
+    queue_.post([job] { linkStrokesToAudio(*job); });
+}
+
+void SaveStep::linkStrokesToAudio(Job& job)
+{
+    // The strokes that can be stored, so the last of them is known before it is written.
+    std::size_t total = 0;
+    std::size_t storable = 0;
+    for (const auto& [key, strokes] : job.strokes) {
+        const auto dotFile = job.dots.find(key);
+        for (const OfflineStrokeData& stroke : strokes) {
+            ++total;
+            if (!dotsOf(stroke, dotFile == job.dots.end() ? nullptr : &dotFile->second).empty())
+                ++storable;
+        }
+    }
+    std::size_t processed = 0;
+    int shownPercent = -1;
+    for (const auto& [key, strokes] : job.strokes) {
+        const auto dotFile = job.dots.find(key);
+        for (const OfflineStrokeData& stroke : strokes) {
+            if (*job.stop || job.session->isCancelled())
+                return;  // no count, no completion: the cancel has deleted the recordings
+            const int percent = static_cast<int>(processed * 100 / total);
+            if (percent != shownPercent)
+                showProgress(job.weakSession, shownPercent = percent);
+            ++processed;
+            const auto dots = dotsOf(stroke, dotFile == job.dots.end() ? nullptr : &dotFile->second);
+            if (dots.empty()) {
+                trace("stroke without dots skipped:", stroke.id, stroke.downTime);
+                ++job.counts.skipped;
+                continue;
+            }
+            const bool last = job.counts.stored + job.counts.failed + 1 == static_cast<int>(storable);
+            if (job.writer->addStrokeToDB(strokeEntry(stroke, dots, job.audioList, job.account), last))
+                ++job.counts.stored;
+            else
+                ++job.counts.failed;
+        }
+    }
+    platform::postToMain([weak = job.weakSession, counts = job.counts] {
+        const auto session = weak.lock();
+        if (!session || session->isCancelled())
+            return;
+        // finishStrokeSaving
+        trace("stored", counts.stored, "failed", counts.failed, "skipped", counts.skipped);
+        session->skippedStrokeCount = counts.skipped;
+        session->failedStrokeCount = counts.failed;
+        session->dataTransferProgress = 100;
+        session->updateProgressView();
+        session->fileFinishedCount += 1;
+        session->checkTransferFinished();
+    });
+}
+
+} // namespace quorvel::recorder

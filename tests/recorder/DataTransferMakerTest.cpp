@@ -1,0 +1,31 @@
+#include "gallery/WidgetTests.h"
+#include "platform/Clock.h"
+#include "recorder/import/SaveStep.h"
+#include "recorder/media/M4aExporter.h"
+#include "recorder/sheet/DataTransferDialog.h"
+#include "shell/StoryboardFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quorvel;
+using namespace quorvel::recorder;
+
+TEST(DataTransferMaker, TheFactoryMakesTheImportSheetByItsIdentifier)
+{
+    quorvel::test::widgetApplication();
+    shell::StoryboardFactory::removeAllMakers();
+    std::atomic<bool> processing{false};
+    M4aExporter exporter;
+    platform::ManualScheduler scheduler;
+    DatabaseStrokeWriter writer;
+    registerDataTransferMaker({processing, exporter, scheduler, writer, {}, {}});
+
+    const std::unique_ptr<QWidget> made(shell::StoryboardFactory::makeDataTransferVC());
+    auto* sheet = qobject_cast<DataTransferDialog*>(made.get());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(shell::StoryboardFactory::identifierOf(sheet), "dataTransferVC");
+    EXPECT_EQ(sheet->state(), ImportSheetFlow::State::Made);
+    shell::StoryboardFactory::removeAllMakers();
+}

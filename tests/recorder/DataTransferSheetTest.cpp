@@ -1,0 +1,301 @@
+#include "SheetFixture.h"
+#include "ScriptedExporter.h"
+
+#include "bridge/LinkCommands.h"
+#include "recorder/device/NumberText.h"
+#include "recorder/device/RecordingNames.h"
+#include "recorder/media/M4aExporter.h"
+#include "shell/Localization.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace fs = std::filesystem;
+using namespace quorvel;
+using namespace quorvel::recorder;
+using namespace quorvel::recorder::test;
+using quorvel::bridge::OmbrithJson::AudioCMD;
+using quorvel::shell::SheetResponse;
+using State = ImportSheetFlow::State;
+
+namespace {
+
+const PenDataHeader noteA{.section = 3, .owner = {27, 0, 0}, .note = 7, .mac = {1, 2, 3, 4, 5, 6}};
+const PenDataHeader noteB{.section = 3, .owner = {27, 0, 0}, .note = 8, .mac = {1, 2, 3, 4, 5, 6}};
+
+std::int64_t startOf(const char* wavName)
+{
+    return static_cast<std::int64_t>(numberOf(recordingStartTime(wavName)));
+}
+
+std::vector<DotRecordFields> dots(int count)
+{
+    std::vector<DotRecordFields> fields(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        fields[static_cast<std::size_t>(i)].xWhole = static_cast<std::uint16_t>(10 + i);
+    return fields;
+}
+
+// A writer that refuses one stroke, or holds at one until released; the rest go to the database.
+class ScriptedWriter final : public StrokeWriter {
+public:
+    bool addStrokeToDB(store::StrokeEntry entry, bool last) override
+    {
+        std::unique_lock lock(mutex_);
+        const int index = calls_++;
+        if (index == holdAt) {
+            holding_ = true;
+            changed_.wait(lock, [&] { return released_; });
+        }
+        lock.unlock();
+        return index != failAt && database_.addStrokeToDB(std::move(entry), last);
+    }
+    bool holding()
+    {
+        std::lock_guard lock(mutex_);
+        return holding_;
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int failAt = -1;
+    int holdAt = -1;
+
+private:
+    DatabaseStrokeWriter database_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int calls_ = 0;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+class DataTransferSheet : public SheetFixture {
+protected:
+    // Two notes, three strokes of four dots, their files in two subfolders under one shared name.
+    // Stroke A1 falls in the single recording, B1 in the joined session, A2 outside both.
+    void device()
+    {
+        const std::int64_t single = startOf("210419-153045-123.wav");
+        const std::int64_t joined = startOf("210419-160000-000.wav");
+        const std::vector<StrokeRecordFields> a{{.downTime = single + 1500, .writingTime = 300, .dotCount = 4},
+                                                {.downTime = single - 60000,
+                                                 .writingTime = 200,
+                                                 .dotOffset = dotByteOffset(4),
+                                                 .dotCount = 4}};
+        const std::vector<StrokeRecordFields> b{{.downTime = joined + 1200, .writingTime = 100, .dotCount = 4}};
+        put(volume() / "PEN_DATA/1/note.stk", PenDataWriter(noteA).strokeFile(a));
+        put(volume() / "PEN_DATA/1/note.dot", PenDataWriter(noteA).dotFile(dots(8)));
+        put(volume() / "PEN_DATA/2/note.stk", PenDataWriter(noteB).strokeFile(b));
+        put(volume() / "PEN_DATA/2/note.dot", PenDataWriter(noteB).dotFile(dots(4)));
+        wav("210419-153045-123.wav", 2);
+        wav("210419-160000-000.wav", 1, 0xFF, 0, 9);
+        wav("210419-160001-000.wav", 1, 0x00, 1, 9);
+    }
+
+    QPushButton* button(const char* name) const { return sheet->findChild<QPushButton*>(name); }
+
+    M4aExporter exporter;
+    ScriptedExporter scripted;
+};
+
+} // namespace
+
+TEST_F(DataTransferSheet, ImportsLinksStoresAndWipesTheDevice)
+{
+    device();
+    open(exporter, databaseWriter);
+    EXPECT_TRUE(processing);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sheet->state(), State::Complete);
+
+    const auto stored = strokes();
+    ASSERT_EQ(stored.size(), 3u);
+    std::map<std::string, std::optional<AudioCMD>> links;
+    for (const auto& stroke : stored) {
+        EXPECT_EQ(stroke.account, "a@example.com");
+        EXPECT_EQ(stroke.penTipColor, store::kStrokeColorOpaqueBlack);
+        EXPECT_FALSE(stroke.isSynchronized);
+        EXPECT_EQ(stroke.dotInfo.size(), 4u);
+        EXPECT_NE(stroke.dotContainerRectStr, "{{0, 0}, {1, 1}}");  // the rectangle of no dots
+        links[stroke.startTimeMilliSec] =
+            stroke.ombrithJsonStr.empty() ? std::nullopt : AudioCMD::decode(stroke.ombrithJsonStr);
+    }
+    const auto single = links.at(decimalText(startOf("210419-153045-123.wav") + 1500));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->playTimeMs, "1500");
+    EXPECT_EQ(startTextOfName(single->fileName), decimalText(startOf("210419-153045-123.wav")));
+    const auto joined = links.at(decimalText(startOf("210419-160000-000.wav") + 1200));
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->playTimeMs, "1200");
+    EXPECT_EQ(links.at(decimalText(startOf("210419-153045-123.wav") - 60000)), std::nullopt);
+
+    // Two m4a files: the single recording and the joined session; no member or staging file.
+    const auto folder = tree(recordings());
+    ASSERT_EQ(folder.size(), 2u);
+    for (const auto& [name, bytes] : folder)
+        EXPECT_TRUE(name.ends_with(".m4a") && !bytes.empty()) << name;
+    EXPECT_TRUE(tree(volume()).empty());
+
+    button("confirmButton")->click();
+    EXPECT_EQ(response, SheetResponse::OK);
+    EXPECT_FALSE(processing);
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    EXPECT_TRUE(fs::is_empty(cache()));
+}
+
+TEST_F(DataTransferSheet, AFailureBeforeTheSaveLeavesTheDeviceAsItWas)
+{
+    const auto checksum = [this] {
+        put(volume() / "PEN_DATA/2/note.dot", PenDataWriter(noteB).badRecordChecksum(1).dotFile(dots(4)));
+    };
+    const auto emptyWav = [this] { store::test::writeFile(volume() / "REC/210419-170000-000.wav", ""); };
+    const struct {
+        const char* why;
+        std::function<void()> spoil;
+        const char* alert;
+    } cases[] = {
+        {"checksum", checksum, "Tavo_dataTransferError_checksum"},
+        {"empty recording", emptyWav, "Tavo_dataTransferError_requestRetry"},
+    };
+    for (const auto& variant : cases) {
+        device();
+        variant.spoil();
+        store::test::writeFile(recordings() / "note.stk", "the user's own");  // named as a device file
+        const auto before = tree(volume());
+        response.reset();
+        alerts = std::make_shared<fakes::ScriptedAlerts>();
+        shell::setAlerts(alerts);
+        open(exporter, databaseWriter);
+        ASSERT_TRUE(settle()) << variant.why;
+        EXPECT_EQ(response, SheetResponse::Cancel) << variant.why;
+        ASSERT_FALSE(alerts->messages().isEmpty()) << variant.why;
+        EXPECT_TRUE(alerts->messages().front().startsWith(shell::localized(variant.alert).left(12))) << variant.why;
+        EXPECT_FALSE(processing) << variant.why;
+        ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+        EXPECT_EQ(tree(volume()), before) << variant.why;
+        EXPECT_EQ(tree(recordings()), (std::map<std::string, std::string>{{"note.stk", "the user's own"}}))
+            << variant.why;
+        EXPECT_TRUE(fs::is_empty(cache())) << variant.why;
+        EXPECT_TRUE(strokes().empty()) << variant.why;
+    }
+}
+
+TEST_F(DataTransferSheet, AFailedWriteKeepsTheDeviceAndSaysSo)
+{
+    device();
+    const auto before = tree(volume());
+    ScriptedWriter writer;
+    writer.failAt = 1;
+    open(exporter, writer);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(sheet->state(), State::Complete);
+    EXPECT_EQ(strokes().size(), 2u);
+    EXPECT_EQ(tree(volume()), before);
+    EXPECT_TRUE(sheet->findChild<QLabel*>("warningLabel")->text().contains(shell::localized("Tavo_dataTransfer_deviceKept")));
+    button("confirmButton")->click();
+    EXPECT_EQ(response, SheetResponse::OK);
+}
+
+TEST_F(DataTransferSheet, ACancelWhileSavingKeepsStoredStrokesAndDeletesTheRecordings)
+{
+    device();
+    const auto before = tree(volume());
+    ScriptedWriter writer;
+    writer.holdAt = 1;
+    open(exporter, writer);
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return writer.holding(); }));
+    EXPECT_EQ(sheet->state(), State::Saving);
+    alerts->answerNext(true);
+    button("cancelButton")->click();
+    EXPECT_EQ(response, SheetResponse::Cancel);
+    EXPECT_FALSE(processing);
+    writer.release();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    EXPECT_EQ(strokes().size(), 2u);  // the first, and the one in hand
+    EXPECT_TRUE(tree(recordings()).empty());
+    EXPECT_EQ(tree(volume()), before);
+}
+
+TEST_F(DataTransferSheet, CancelAnsweredNoChangesNothing)
+{
+    device();
+    open(exporter, databaseWriter);
+    alerts->answerNext(false);
+    sheet->reject();  // Esc
+    EXPECT_FALSE(response);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(sheet->state(), State::Complete);
+    sheet->reject();  // once complete, Esc confirms
+    EXPECT_EQ(response, SheetResponse::OK);
+}
+
+TEST_F(DataTransferSheet, OnlyImportedFilesLeaveTheDevice)
+{
+    device();
+    store::test::writeFile(volume() / "PEN_DATA/.hidden", "hidden");
+    store::test::writeFile(volume() / "REC/NOTE.WAV", "RIFF, but in capitals");
+    store::test::writeFile(dir.path() / "elsewhere.stk", "not the device's");
+    fs::create_symlink(dir.path() / "elsewhere.stk", volume() / "PEN_DATA/link.stk");
+    open(exporter, databaseWriter);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(tree(volume()), (std::map<std::string, std::string>{{"PEN_DATA", "/"},
+                                                                   {"PEN_DATA/.hidden", "hidden"},
+                                                                   {"PEN_DATA/link.stk", "not the device's"},
+                                                                   {"REC", "/"},
+                                                                   {"REC/NOTE.WAV", "RIFF, but in capitals"}}));
+    EXPECT_TRUE(fs::exists(dir.path() / "elsewhere.stk"));
+    EXPECT_TRUE(sheet->findChild<QLabel*>("warningLabel")->isHidden());
+}
+
+TEST_F(DataTransferSheet, AnExportFailureStallsTheSheetUntilCancelAndSparesItFromOtherSheetsEnding)
+{
+    device();
+    scripted.seconds[volume() / "REC/210419-153045-123.wav"] = 2;
+    scripted.results.push_back({ExportResult::Status::failed, {EIO, "disk"}});
+    shell::Sheet* other = nullptr;
+    open(scripted, databaseWriter);
+    other = new shell::Sheet(presenter, QStringLiteral("passwordVC"));
+    other->present();
+    std::optional<shell::SheetResponse> otherEnd;
+    QObject::connect(other, &shell::Sheet::ended, presenter, [&](shell::SheetResponse r) { otherEnd = r; });
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return sheet->state() == State::Stalled && otherEnd; }));
+    EXPECT_EQ(otherEnd, SheetResponse::Stop);
+    EXPECT_TRUE(processing);
+    EXPECT_TRUE(sheet->isVisible());
+    alerts->answerNext(true);
+    button("cancelButton")->click();
+    EXPECT_EQ(response, SheetResponse::Cancel);
+    EXPECT_FALSE(processing);
+}
+
+TEST_F(DataTransferSheet, WithoutADeviceRecordTheSheetIdlesUntilCancel)
+{
+    sheet = makeDataTransferVC(presenter, {processing, exporter, scheduler, databaseWriter, cache(), {}});
+    QObject::connect(sheet, &DataTransferDialog::finished, presenter,
+                     [this](shell::SheetResponse answer) { response = answer; });
+    sheet->present();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->state(), State::Idle);
+    EXPECT_TRUE(processing);
+    alerts->answerNext(true);
+    button("cancelButton")->click();
+    EXPECT_EQ(response, SheetResponse::Cancel);
+    EXPECT_FALSE(processing);
+}
+
+TEST_F(DataTransferSheet, AnEmptyDeviceEndsWithOK)
+{
+    fs::create_directories(volume() / "REC");
+    open(exporter, databaseWriter);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(response, SheetResponse::OK);
+    EXPECT_EQ(alerts->messages(), QStringList{shell::localized("Dialog_Tavo_dataIsEmpty")});
+    EXPECT_FALSE(processing);
+}
