@@ -195,5 +195,61 @@
         <source>The pen has been disconnected.</source>
         <translation>The pen has been disconnected.</translation>
     </message>
+    <message id="Dialog_Google_Login_undefined_error">
+        <source>Google sign-in did not succeed (error %d). Please try again.</source>
+        <translation>Google sign-in did not succeed (error %d). Please try again.</translation>
+    </message>
+    <message id="Dialog_Apple_Login_undefined_error">
+        <source>Apple sign-in did not succeed (error %d). Please try again.</source>
+        <translation>Apple sign-in did not succeed (error %d). Please try again.</translation>
+    </message>
+    <message id="Dialog_Google_Login_Failed">
+        <source>Google sign-in could not reach the account service. Check your connection and try again.</source>
+        <translation>Google sign-in could not reach the account service. Check your connection and try again.</translation>
+    </message>
+    <message id="Dialog_Apple_Login_Failed">
+        <source>Apple sign-in could not reach the account service. Check your connection and try again.</source>
+        <translation>Apple sign-in could not reach the account service. Check your connection and try again.</translation>
+    </message>
+    <message id="Dialog_Google_Login_Decoding_Failed">
+        <source>Google sign-in received an answer Quorvel cannot read. Please try again later.</source>
+        <translation>Google sign-in received an answer Quorvel cannot read. Please try again later.</translation>
+    </message>
+    <message id="Dialog_Apple_Login_Decoding_Failed">
+        <source>Apple sign-in received an answer Quorvel cannot read. Please try again later.</source>
+        <translation>Apple sign-in received an answer Quorvel cannot read. Please try again later.</translation>
+    </message>
+    <message id="Dialog_requestChromeDownload">
+        <source>Links open best in Google Chrome. Its download page is now open in your browser.</source>
+        <translation>Links open best in Google Chrome. Its download page is now open in your browser.</translation>
+    </message>
+    <message id="userLogout">
+        <source>Sign out</source>
+        <translation>Sign out</translation>
+    </message>
+    <message id="serviceInfoURL">
+        <source>https://quorvel.app/en/service</source>
+        <translation>https://quorvel.app/en/service</translation>
+    </message>
+    <message id="Login_title">
+        <source>Sign in to Quorvel</source>
+        <translation>Sign in to Quorvel</translation>
+    </message>
+    <message id="Login_serviceInfo">
+        <source>About the service</source>
+        <translation>About the service</translation>
+    </message>
+    <message id="Login_google">
+        <source>Sign in with Google</source>
+        <translation>Sign in with Google</translation>
+    </message>
+    <message id="Login_apple">
+        <source>Sign in with Apple</source>
+        <translation>Sign in with Apple</translation>
+    </message>
+    <message id="Login_guest">
+        <source>Continue as guest</source>
+        <translation>Continue as guest</translation>
+    </message>
 </context>
 </TS>

@@ -195,5 +195,61 @@
         <source>The pen has been disconnected.</source>
         <translation>펜의 연결이 끊어졌습니다.</translation>
     </message>
+    <message id="Dialog_Google_Login_undefined_error">
+        <source>Google sign-in did not succeed (error %d). Please try again.</source>
+        <translation>Google 로그인에 실패했습니다(오류 %d). 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_Apple_Login_undefined_error">
+        <source>Apple sign-in did not succeed (error %d). Please try again.</source>
+        <translation>Apple 로그인에 실패했습니다(오류 %d). 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_Google_Login_Failed">
+        <source>Google sign-in could not reach the account service. Check your connection and try again.</source>
+        <translation>Google 로그인 중 계정 서버에 연결하지 못했습니다. 네트워크 연결을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_Apple_Login_Failed">
+        <source>Apple sign-in could not reach the account service. Check your connection and try again.</source>
+        <translation>Apple 로그인 중 계정 서버에 연결하지 못했습니다. 네트워크 연결을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_Google_Login_Decoding_Failed">
+        <source>Google sign-in received an answer Quorvel cannot read. Please try again later.</source>
+        <translation>Google 로그인 응답을 읽을 수 없습니다. 잠시 후 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_Apple_Login_Decoding_Failed">
+        <source>Apple sign-in received an answer Quorvel cannot read. Please try again later.</source>
+        <translation>Apple 로그인 응답을 읽을 수 없습니다. 잠시 후 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_requestChromeDownload">
+        <source>Links open best in Google Chrome. Its download page is now open in your browser.</source>
+        <translation>링크는 Google Chrome에서 가장 잘 열립니다. 브라우저에서 Chrome 다운로드 페이지를 열었습니다.</translation>
+    </message>
+    <message id="userLogout">
+        <source>Sign out</source>
+        <translation>로그아웃</translation>
+    </message>
+    <message id="serviceInfoURL">
+        <source>https://quorvel.app/en/service</source>
+        <translation>https://quorvel.app/ko/service</translation>
+    </message>
+    <message id="Login_title">
+        <source>Sign in to Quorvel</source>
+        <translation>Quorvel에 로그인</translation>
+    </message>
+    <message id="Login_serviceInfo">
+        <source>About the service</source>
+        <translation>서비스 소개</translation>
+    </message>
+    <message id="Login_google">
+        <source>Sign in with Google</source>
+        <translation>Google로 로그인</translation>
+    </message>
+    <message id="Login_apple">
+        <source>Sign in with Apple</source>
+        <translation>Apple로 로그인</translation>
+    </message>
+    <message id="Login_guest">
+        <source>Continue as guest</source>
+        <translation>게스트로 시작하기</translation>
+    </message>
 </context>
 </TS>

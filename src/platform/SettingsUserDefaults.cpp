@@ -3,6 +3,8 @@
 #include "platform/PrivateFile.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <filesystem>
 
@@ -11,6 +13,22 @@ namespace {
 QString keyText(std::string_view key)
 {
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+// A dictionary whose values are not all texts is some other kind of value: nothing.
+Value decodeDictionary(const QString& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    if (!document.isObject())
+        return std::monostate{};
+    TextDictionary dictionary;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return std::monostate{};
+        dictionary.emplace(it.key().toStdString(), it.value().toString().toStdString());
+    }
+    return dictionary;
 }
 
 template <class... Ts>
@@ -61,6 +79,12 @@ QString SettingsUserDefaults::encode(const Value& value)
             const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
             return QStringLiteral("x:") + QString::fromLatin1(raw.toBase64());
         },
+        [](const TextDictionary& dictionary) {
+            QJsonObject object;
+            for (const auto& [key, text] : dictionary)
+                object.insert(QString::fromStdString(key), QString::fromStdString(text));
+            return QStringLiteral("m:") + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        },
     }, value);
 }
 
@@ -79,6 +103,7 @@ Value SettingsUserDefaults::decode(const QString& text)
         const QByteArray raw = QByteArray::fromBase64(body.toLatin1());
         return std::vector<std::uint8_t>(raw.begin(), raw.end());
     }
+    case 'm': return decodeDictionary(body);
     default: return std::monostate{};
     }
 }

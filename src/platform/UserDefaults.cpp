@@ -63,6 +63,11 @@ std::optional<Timestamp> UserDefaults::dateForKey(std::string_view key) const
     return valueAs<Timestamp>(value(key));
 }
 
+std::optional<TextDictionary> UserDefaults::storedDictionary(std::string_view key) const
+{
+    return valueAs<TextDictionary>(value(key));
+}
+
 std::optional<Value> InMemoryUserDefaults::stored(std::string_view key) const
 {
     std::lock_guard lock(mutex_);

@@ -30,6 +30,8 @@ public:
     bool boolForKey(std::string_view key) const;  // false when absent or not a bool
     std::optional<std::string> stringForKey(std::string_view key) const;
     std::optional<Timestamp> dateForKey(std::string_view key) const;
+    // The dictionary of texts under the key; none when absent or a value of another kind.
+    std::optional<TextDictionary> storedDictionary(std::string_view key) const;
 
 protected:
     // Stored values only; the registered defaults are layered above.

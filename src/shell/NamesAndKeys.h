@@ -57,11 +57,15 @@ inline constexpr std::string_view Mac = "Mac";  // "penSubNameChanged" alone
 inline constexpr std::string_view ombrithDict = "ombrithDict";
 } // namespace userInfoKey
 
-// Keys of the user defaults. The pen passwords and the login entry are credentials: they live in the
-// credential store under these texts (see penPasswordKey and CredentialStore), never in the settings file.
+// Keys of the user defaults. The pen passwords and the login entry's tokens are credentials: they live
+// in the credential store (see penPasswordKey and CredentialStore), never in the settings file.
 namespace defaultsKey {
 inline constexpr std::string_view lastLoginAccount = "lastLoginAccount";
-inline constexpr std::string_view loginAccountsInfo = "loginAccountsInfo";  // credential store
+// In the settings: "Guest", and the login entry without its tokens; the whole entry is in the
+// credential store under the same key.
+inline constexpr std::string_view loginAccountsInfo = "loginAccountsInfo";
+// The signed-in account's login type (TessamLoginType: 0 Google, 1 Apple), for its token refresh.
+inline constexpr std::string_view lastLoginType = "lastLoginType";
 inline constexpr std::string_view isStartUpProgram = "isStartUpProgram";
 inline constexpr std::string_view isCancelButtonMinimizeApplication = "isCancelButtonMinimizeApplication";
 inline constexpr std::string_view goToTavoVCWhenTavoConnected = "goToTavoVCWhenTavoConnected";

@@ -4,10 +4,15 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QTcpServer>
 #include <QUrl>
 
+#include <deque>
+#include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace quorvel::fakes {
 
@@ -18,50 +23,92 @@ struct StreamedBody {
     bool announceLength = true;  // a Content-Length header for a finite body
 };
 
+using FakeHttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as it reached the server, body bytes exactly as sent.
+struct FakeHttpRequest {
+    QByteArray method;
+    QByteArray target;  // path and query, as sent
+    FakeHttpHeaders headers;
+    QByteArray body;
+
+    QByteArray path() const;  // the target without its query
+    // The first header of that name (names compare without case); empty when there is none.
+    QByteArray header(const QByteArray& name) const;
+};
+
 struct FakeHttpResponse {
+    // How the server ends the exchange.
+    enum class Ending {
+        reply,    // answers, then closes the connection
+        drop,     // closes the connection without a byte of answer
+        noReply,  // keeps the connection open and never answers
+    };
+
     FakeHttpResponse(int status = 200, QByteArray body = {}, qsizetype cutAfter = -1)
         : status(status), body(std::move(body)), cutAfter(cutAfter)
     {
-    }
-    static FakeHttpResponse streaming(StreamedBody streamed)
-    {
-        FakeHttpResponse response;
-        response.streamed = std::move(streamed);
-        return response;
     }
 
     int status = 200;
     QByteArray body;
     // Closes the connection after this many body bytes, with the full length announced.
     qsizetype cutAfter = -1;
+    FakeHttpHeaders headers;
+    Ending ending = Ending::reply;
     // Takes the place of `body` when set.
     std::optional<StreamedBody> streamed;
+
+    static FakeHttpResponse streaming(StreamedBody streamed);
+    static FakeHttpResponse json(int status, QByteArray body);
+    static FakeHttpResponse dropped();
+    static FakeHttpResponse silent();
 };
 
-// A web server on 127.0.0.1 that answers each path (with its query) with a canned response
-// and 404 otherwise. It runs on the thread that made it, inside that thread's event loop.
+using FakeHttpHandler = std::function<FakeHttpResponse(const FakeHttpRequest&)>;
+
+// A web server on 127.0.0.1. A request takes, in this order: the next scripted answer of its method and
+// path, the canned answer of its exact path and query, the handler of its method and path, or 404.
+// It runs on the thread that made it, inside that thread's event loop.
 class FakeHttpServer : public QObject {
 public:
     FakeHttpServer();
 
     quint16 port() const { return server_.serverPort(); }
     QUrl url(const QString& pathAndQuery) const;
+    QString address() const;  // "http://127.0.0.1:<port>"
 
+    // Any method, this exact path and query.
     void respond(const QString& pathAndQuery, FakeHttpResponse response);
+    // This method and path, whatever the query; the handler sees the whole request.
+    void route(const QByteArray& method, const QByteArray& path, FakeHttpHandler handler);
+    // Answers the next request of this method and path, once; several queue up in order.
+    void script(const QByteArray& method, const QByteArray& path, FakeHttpResponse response);
+
     // Every request line received so far, such as "GET /a?b=c HTTP/1.1".
     const QList<QByteArray>& requests() const { return requests_; }
+    const QList<FakeHttpRequest>& received() const { return received_; }
+    // The requests of one method and path so far.
+    QList<FakeHttpRequest> received(const QByteArray& method, const QByteArray& path) const;
     // Bytes of streamed bodies handed to the connections so far.
     qint64 streamedBytes() const { return streamedBytes_; }
     // Connections that are still open.
     int openConnections() const { return openConnections_; }
 
 private:
+    using RouteKey = std::pair<QByteArray, QByteArray>;
+
     void serve(QTcpSocket* socket);
+    FakeHttpResponse answer(const FakeHttpRequest& request);
+    void send(QTcpSocket* socket, const FakeHttpResponse& response);
     void stream(QTcpSocket* socket, const StreamedBody& body);
 
     QTcpServer server_;
     QHash<QString, FakeHttpResponse> responses_;
+    std::map<RouteKey, FakeHttpHandler> routes_;
+    std::map<RouteKey, std::deque<FakeHttpResponse>> scripts_;
     QList<QByteArray> requests_;
+    QList<FakeHttpRequest> received_;
     qint64 streamedBytes_ = 0;
     int openConnections_ = 0;
 };

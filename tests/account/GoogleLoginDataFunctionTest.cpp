@@ -1,0 +1,124 @@
+#include "account/GoogleLoginDataFunction.h"
+
+#include "platform/UserDefaults.h"
+#include "shell/CredentialStore.h"
+#include "shell/NamesAndKeys.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using account::GoogleAccountData;
+using account::GoogleLoginDataFunction;
+using platform::TextDictionary;
+using shell::TessamLoginType;
+
+namespace {
+
+// A keyring that refuses to open.
+class LockedCredentialStore final : public shell::CredentialStore {
+public:
+    LockedCredentialStore() { unavailable(); }
+    void load(Loaded) override {}
+
+protected:
+    void persist(const Values&) override {}
+};
+
+GoogleAccountData entry(std::string email = "lee@example.com")
+{
+    return {std::move(email), "acc", "ref", "Bearer", 3600, "j-1", "userdata.read", "v", "c", "m"};
+}
+
+class StoredLogin : public testing::Test {
+protected:
+    std::optional<TextDictionary> dictionary() const { return defaults_->storedDictionary("loginAccountsInfo"); }
+
+    std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
+    std::shared_ptr<shell::CredentialStore> credentials_ = shell::CredentialStore::makeInMemory();
+    GoogleLoginDataFunction login_{defaults_, credentials_};
+};
+
+} // namespace
+
+TEST_F(StoredLogin, NothingOrOnlyTheGuestGivesNoEntry)
+{
+    EXPECT_FALSE(login_.getUserGoogleAccountData());
+    login_.saveGuest();
+    EXPECT_FALSE(login_.getUserGoogleAccountData());
+    EXPECT_EQ(defaults_->stringForKey("lastLoginAccount"), "Guest");
+    EXPECT_EQ(dictionary(), (TextDictionary{{"Guest", "Guest"}}));
+    EXPECT_FALSE(login_.hasSignedInAccount());
+}
+
+TEST_F(StoredLogin, AGuestWhoSignsInKeepsBothEntriesAndTheTokensStayOutOfTheSettings)
+{
+    login_.saveGuest();
+    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Apple));
+
+    EXPECT_EQ(login_.getUserGoogleAccountData(), entry());
+    EXPECT_EQ(defaults_->stringForKey("lastLoginAccount"), "lee@example.com");
+    EXPECT_EQ(login_.lastLoginType(), TessamLoginType::Apple);
+    EXPECT_TRUE(login_.hasSignedInAccount());
+    const auto stored = dictionary();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("Guest"), "Guest");
+    EXPECT_EQ(stored->at("GoogleLogin"), entry().toJSONStringWithoutTokens());
+    EXPECT_EQ(credentials_->read("loginAccountsInfo"), entry().toJSONString());
+}
+
+TEST_F(StoredLogin, TheReaderIgnoresLastLoginAccountButNeedsBothHalves)
+{
+    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Google));
+    defaults_->set("lastLoginAccount", std::string("Guest"));
+    EXPECT_EQ(login_.getUserGoogleAccountData(), entry());
+
+    credentials_->remove("loginAccountsInfo");
+    EXPECT_FALSE(login_.getUserGoogleAccountData());
+    credentials_->write("loginAccountsInfo", entry().toJSONString());
+    defaults_->set("loginAccountsInfo", TextDictionary{{"Guest", "Guest"}});
+    EXPECT_FALSE(login_.getUserGoogleAccountData());
+    credentials_->write("loginAccountsInfo", "{\"email\":\"lee@example.com\"}");
+    defaults_->set("loginAccountsInfo", TextDictionary{{"GoogleLogin", "{}"}});
+    EXPECT_FALSE(login_.getUserGoogleAccountData());
+}
+
+TEST_F(StoredLogin, ADamagedDictionaryIsReplacedByTheNewEntryAlone)
+{
+    defaults_->set("loginAccountsInfo", std::string("not a dictionary"));
+    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Google));
+    const auto stored = dictionary();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 1U);
+    EXPECT_TRUE(stored->contains("GoogleLogin"));
+}
+
+TEST_F(StoredLogin, ARefreshRewritesTheEntryAndKeepsTheAccount)
+{
+    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Google));
+    GoogleAccountData refreshed = entry();
+    refreshed.accessToken = "acc2";
+    ASSERT_TRUE(login_.saveRefreshedEntry(refreshed));
+    EXPECT_EQ(login_.getUserGoogleAccountData(), refreshed);
+    EXPECT_EQ(defaults_->stringForKey("lastLoginAccount"), "lee@example.com");
+}
+
+TEST_F(StoredLogin, SignOutForgetsEveryPart)
+{
+    login_.saveGuest();
+    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Apple));
+    login_.removeLogin();
+    EXPECT_EQ(defaults_->value("lastLoginAccount"), platform::Value{});
+    EXPECT_EQ(defaults_->value("loginAccountsInfo"), platform::Value{});
+    EXPECT_EQ(defaults_->value("lastLoginType"), platform::Value{});
+    EXPECT_FALSE(credentials_->read("loginAccountsInfo"));
+    EXPECT_FALSE(login_.lastLoginType());
+}
+
+TEST(StoredLoginLocked, ALockedCredentialStoreRefusesTheSignInAndNothingIsWritten)
+{
+    auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    GoogleLoginDataFunction login(defaults, std::make_shared<LockedCredentialStore>());
+    EXPECT_FALSE(login.saveSignIn(entry(), TessamLoginType::Google));
+    EXPECT_EQ(defaults->value("loginAccountsInfo"), platform::Value{});
+    EXPECT_EQ(defaults->value("lastLoginAccount"), platform::Value{});
+}
