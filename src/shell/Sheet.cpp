@@ -12,17 +12,29 @@ namespace {
 
 constexpr const char* kAlertSheetProperty = "quorvelAlertSheet";
 
-void endAttachedSheets(QWidget& window)
+void endAttachedSheets(QWidget& window, bool spareImport)
 {
     for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow() || !child->isVisible())
             continue;
         if (auto* sheet = qobject_cast<Sheet*>(child)) {
-            if (sheet->identifier() != QLatin1String(kDataTransferSheetIdentifier))
+            if (!spareImport || sheet->identifier() != QLatin1String(kDataTransferSheetIdentifier))
                 sheet->endSheet(SheetResponse::Stop);
         } else if (child->property(kAlertSheetProperty).toBool()) {
             child->close();
         }
+    }
+}
+
+// A sheet's ending may close other windows: each is looked up again before its turn.
+void endSheetsOfEveryWindow(bool spareImport)
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (window)
+            endAttachedSheets(*window, spareImport);
     }
 }
 
@@ -66,15 +78,12 @@ void markAsAlertSheet(QMessageBox& box)
 void removeAllAttachedSheets()
 {
     platform::trace("Remove ALL Attached Sheet");
-    platform::postToMain([] {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            windows.append(window);
-        for (const QPointer<QWidget>& window : windows) {
-            if (window)
-                endAttachedSheets(*window);
-        }
-    });
+    platform::postToMain([] { endSheetsOfEveryWindow(true); });
+}
+
+void endEveryAttachedSheet()
+{
+    endSheetsOfEveryWindow(false);
 }
 
 } // namespace quorvel::shell

@@ -41,4 +41,7 @@ void markAsAlertSheet(QMessageBox& box);
 // sheets. From any thread: the work is queued on the main thread and this returns at once.
 void removeAllAttachedSheets();
 
+// Sign-out's ending: every open sheet, the import sheet included, at once. Main thread.
+void endEveryAttachedSheet();
+
 } // namespace quorvel::shell

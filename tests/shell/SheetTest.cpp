@@ -1,4 +1,4 @@
-// Sheets end with their response; removeAllAttachedSheets() ends all but the import sheet.
+// Sheets end with their response; removeAllAttachedSheets() ends all but the import sheet, sign-out all.
 #include "gallery/WidgetTests.h"
 #include "shell/AlertBox.h"
 #include "shell/QtAlerts.h"
@@ -67,4 +67,16 @@ TEST(Sheet, RemovingAllFromAWorkerStopsPenSheetsKeepsTheImportSheetAndClosesAler
     EXPECT_TRUE(import.sheet->isVisible());
     EXPECT_FALSE(import.response);
     import.sheet->endSheet(SheetResponse::Cancel);
+}
+
+TEST(Sheet, SignOutsEndingStopsEverySheetTheImportSheetIncluded)
+{
+    test::widgetApplication();
+    QWidget window;
+    window.show();
+    PresentedSheet pen(window, "passwordVC");
+    PresentedSheet import(window, kDataTransferSheetIdentifier);
+    endEveryAttachedSheet();
+    EXPECT_EQ(pen.response, SheetResponse::Stop);
+    EXPECT_EQ(import.response, SheetResponse::Stop);
 }
