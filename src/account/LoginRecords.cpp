@@ -74,13 +74,17 @@ private:
     bool ok_ = true;
 };
 
-// The reply's JSON object; none for a text that is not UTF-8 JSON or not an object.
-std::optional<json> parseObject(std::string_view text)
+// The record from a text that is a UTF-8 JSON object whose members pass `fill`'s reads.
+template <typename Record, typename Fill>
+std::optional<Record> decodeStrictly(std::string_view text, Fill fill)
 {
-    json value = json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    const json object = json::parse(text.begin(), text.end(), nullptr, false);
+    if (object.is_discarded() || !object.is_object())
         return std::nullopt;
-    return value;
+    Record record;
+    StrictReader reader(object);
+    fill(reader, record);
+    return reader.ok() ? std::optional(std::move(record)) : std::nullopt;
 }
 
 json entryObject(const GoogleAccountData& entry, bool withTokens)
@@ -139,61 +143,49 @@ std::string GoogleAccountData::authorization() const
 
 std::optional<GoogleAccessData> decodeGoogleAccessData(std::string_view text)
 {
-    const auto object = parseObject(text);
-    if (!object)
-        return std::nullopt;
-    GoogleAccessData data;
-    StrictReader reader(*object);
-    reader.required("access_token", data.access_token);
-    reader.required("refresh_token", data.refresh_token);
-    reader.required("token_type", data.token_type);
-    reader.required("expires_in", data.expires_in);
-    reader.required("jti", data.jti);
-    reader.required("scope", data.scope);
-    return reader.ok() ? std::optional(std::move(data)) : std::nullopt;
+    return decodeStrictly<GoogleAccessData>(text, [](StrictReader& reader, GoogleAccessData& data) {
+        reader.required("access_token", data.access_token);
+        reader.required("refresh_token", data.refresh_token);
+        reader.required("token_type", data.token_type);
+        reader.required("expires_in", data.expires_in);
+        reader.required("jti", data.jti);
+        reader.required("scope", data.scope);
+    });
 }
 
 std::optional<GoogleLoginUserProfileData> decodeGoogleLoginUserProfileData(std::string_view text)
 {
-    const auto object = parseObject(text);
-    if (!object)
-        return std::nullopt;
-    GoogleLoginUserProfileData data;
-    StrictReader reader(*object);
-    reader.required("id", data.id);
-    reader.optional("password", data.password);
-    reader.required("name", data.name);
-    reader.required("email", data.email);
-    reader.optional("birthday", data.birthday);
-    reader.optional("gender", data.gender);
-    reader.optional("nationality", data.nationality);
-    reader.optional("visitCount", data.visitCount);
-    reader.optional("lastVisitData", data.lastVisitData);
-    reader.required("createdAt", data.createdAt);
-    reader.required("modifiedAt", data.modifiedAt);
-    reader.optional("allowedPushMessage", data.allowedPushMessage);
-    reader.optional("canShared", data.canShared);
-    return reader.ok() ? std::optional(std::move(data)) : std::nullopt;
+    return decodeStrictly<GoogleLoginUserProfileData>(text, [](StrictReader& reader, GoogleLoginUserProfileData& data) {
+        reader.required("id", data.id);
+        reader.optional("password", data.password);
+        reader.required("name", data.name);
+        reader.required("email", data.email);
+        reader.optional("birthday", data.birthday);
+        reader.optional("gender", data.gender);
+        reader.optional("nationality", data.nationality);
+        reader.optional("visitCount", data.visitCount);
+        reader.optional("lastVisitData", data.lastVisitData);
+        reader.required("createdAt", data.createdAt);
+        reader.required("modifiedAt", data.modifiedAt);
+        reader.optional("allowedPushMessage", data.allowedPushMessage);
+        reader.optional("canShared", data.canShared);
+    });
 }
 
 std::optional<GoogleAccountData> decodeGoogleAccountData(std::string_view text)
 {
-    const auto object = parseObject(text);
-    if (!object)
-        return std::nullopt;
-    GoogleAccountData data;
-    StrictReader reader(*object);
-    reader.required("email", data.email);
-    reader.required("accessToken", data.accessToken);
-    reader.required("refreshToken", data.refreshToken);
-    reader.required("tokenType", data.tokenType);
-    reader.required("expiresIn", data.expiresIn);
-    reader.required("jti", data.jti);
-    reader.required("scope", data.scope);
-    reader.optional("lastVisitData", data.lastVisitData);
-    reader.required("createdAt", data.createdAt);
-    reader.required("modifiedAt", data.modifiedAt);
-    return reader.ok() ? std::optional(std::move(data)) : std::nullopt;
+    return decodeStrictly<GoogleAccountData>(text, [](StrictReader& reader, GoogleAccountData& data) {
+        reader.required("email", data.email);
+        reader.required("accessToken", data.accessToken);
+        reader.required("refreshToken", data.refreshToken);
+        reader.required("tokenType", data.tokenType);
+        reader.required("expiresIn", data.expiresIn);
+        reader.required("jti", data.jti);
+        reader.required("scope", data.scope);
+        reader.optional("lastVisitData", data.lastVisitData);
+        reader.required("createdAt", data.createdAt);
+        reader.required("modifiedAt", data.modifiedAt);
+    });
 }
 
 } // namespace quorvel::account
