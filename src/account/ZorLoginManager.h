@@ -3,6 +3,7 @@
 #include "account/GoogleLoginDataFunction.h"
 #include "account/LoginRecords.h"
 #include "platform/Clock.h"
+#include "shell/ApplicationPorts.h"
 #include "shell/ServiceConstants.h"
 
 #include <QByteArray>
@@ -32,7 +33,7 @@ enum class LoginErrorKind { statusCode, requestFailed, decodingFailed };
 // that comes back through the URL scheme counts only while that sign-in waits for it, for ten minutes
 // and once, with the host "login" and the same state. The code is exchanged for tokens, the profile
 // is read, the login entry is stored and the main view shown. Main thread.
-class ZorLoginManager final : public QObject {
+class ZorLoginManager final : public QObject, public shell::LoginManager {
 public:
     static constexpr std::chrono::minutes kSignInLifetime{10};
     static constexpr std::chrono::milliseconds kRequestTimeout{std::chrono::seconds(60)};
@@ -59,13 +60,13 @@ public:
     void enterAsGuest();
     // A code from the URL scheme, with the link's state and host. Returns at once; the result arrives
     // as the main view or an alert.
-    void getAuthorizeToken(const std::string& code, const std::string& state, const std::string& host);
+    void getAuthorizeToken(const std::string& code, const std::string& state, const std::string& host) override;
     // Sign-out: idle again, and an exchange still under way comes to nothing.
     void clearSignIn();
 
     // The window's content, on the main queue's next turn.
-    void showMainSplitViewController();
-    void showLoginViewController();
+    void showMainSplitViewController() override;
+    void showLoginViewController() override;
 
     std::optional<shell::TessamLoginType> requestLoginType() const { return requestLoginType_; }
     const std::string& loginClientID() const { return loginClientID_; }

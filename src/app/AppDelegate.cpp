@@ -5,6 +5,7 @@
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
+#include "shell/CloseButton.h"
 #include "shell/AppLanguage.h"
 #include "shell/CredentialStore.h"
 #include "shell/Localization.h"
@@ -109,12 +110,8 @@ void AppDelegate::makeStatusItem()
         window_->setCloseRule([] { return shell::ZorWindowController::CloseAction::quit; });
         return;
     }
-    // With a tray the close button minimises the window, or quits when the user chose so.
-    window_->setCloseRule([defaults = services_.defaults] {
-        return defaults->boolForKey(shell::defaultsKey::isCancelButtonMinimizeApplication)
-                   ? shell::ZorWindowController::CloseAction::minimize
-                   : shell::ZorWindowController::CloseAction::quit;
-    });
+    // With a tray the setting decides whatever the window shows: minimise, or quit.
+    window_->setCloseRule([defaults = services_.defaults] { return shell::closeButtonAction(*defaults); });
     services_.statusItem->onAction = [this](shell::StatusMenuAction action) { handleStatusMenuAction(action); };
     services_.statusItem->show(shell::Theme::icon("ic_statusbar").value_or(QIcon()));
     // The login menu from the start, so the program can be quit before any view is chosen.

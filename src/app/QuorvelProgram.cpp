@@ -1,5 +1,9 @@
 #include "app/QuorvelProgram.h"
 
+#include "account/AccountViews.h"
+#include "account/BrowserHelper.h"
+#include "account/LoginRouting.h"
+#include "account/ZorLoginManager.h"
 #include "app/AppDelegate.h"
 #include "app/ProgramMainView.h"
 #include "app/SingleInstance.h"
@@ -7,6 +11,7 @@
 #include "pen/ble/CentralHelper.h"
 #include "platform/Paths.h"
 #include "platform/QtScheduler.h"
+#include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
 #include "recorder/ZorStorageManager.h"
 #include "recorder/import/SaveStep.h"
@@ -23,6 +28,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QNetworkAccessManager>
 
 #include <atomic>
 
@@ -44,6 +50,13 @@ LaunchServices programServices(shell::DesktopOpener& opener, const store::Bookma
     services.statusItem = std::make_unique<SystemTrayStatusItem>();
     services.opener = &opener;
     return services;
+}
+
+// The window's content through the delegate's one window.
+void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
+{
+    if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+        show(delegate->zorWindowController(), {});
 }
 
 } // namespace
@@ -77,6 +90,18 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     recorder::registerDataTransferMaker({isTavoDataProcessing, exporter, scheduler, strokeWriter,
                                          platform::cacheDirectory(), store::systemMountedVolumes});
     LaunchServices services = programServices(opener, bookmarks);
+
+    // The program's one access manager on the main thread, for every request to the maker's services.
+    QNetworkAccessManager network;
+    const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
+    account::BrowserHelper browser(opener, *services.defaults, configuration.text("chromeDownloadPage"));
+    account::ZorLoginManager loginManager({network, configuration, account::GoogleLoginDataFunction::shared(),
+                                           platform::SystemClock::shared(),
+                                           [&browser](const QUrl& page) { browser.openSocialLogin(page); },
+                                           [] { route(account::showMainSplitView); },
+                                           [] { route(account::showLoginView); }});
+    account::registerAccountViews(loginManager, opener, *services.defaults);
+    services.loginManager = &loginManager;
     if (hooks.adjustServices)
         hooks.adjustServices(services);
 

@@ -1,0 +1,33 @@
+#include "account/LoginRouting.h"
+
+#include "platform/Trace.h"
+#include "shell/StoryboardFactory.h"
+#include "shell/ZorWindowController.h"
+
+namespace quorvel::account {
+namespace {
+
+void replaceContent(shell::ZorWindowController& window, const LeavingContent& leaving, QWidget* next)
+{
+    if (QWidget* current = window.content(); current && leaving)
+        leaving(*current);
+    window.setContent(nullptr);
+    window.setContent(next);
+    window.showAndActivate();
+}
+
+} // namespace
+
+void showMainSplitView(shell::ZorWindowController& window, const LeavingContent& leaving)
+{
+    platform::trace("Route: main view");
+    replaceContent(window, leaving, shell::StoryboardFactory::makeMainSVC());
+}
+
+void showLoginView(shell::ZorWindowController& window, const LeavingContent& leaving)
+{
+    platform::trace("Route: login view");
+    replaceContent(window, leaving, shell::StoryboardFactory::makeLoginVC());
+}
+
+} // namespace quorvel::account

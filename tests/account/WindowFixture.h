@@ -1,0 +1,66 @@
+#pragma once
+
+#include "account/LoginRouting.h"
+#include "account/SignInFixture.h"
+#include "shell/ApplicationPorts.h"
+#include "shell/StoryboardFactory.h"
+#include "shell/ZorWindowController.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvel::account::test {
+
+// The program's delegate as the login views reach it: the one window, status menus counted.
+class WindowDelegate final : public shell::ApplicationDelegate {
+public:
+    shell::ZorWindowController& zorWindowController() override { return window; }
+    void makeLoginStatusBarMenu() override { ++loginMenus; }
+    void makeStatusBarMenu() override { ++mainMenus; }
+    void setStatusBarMenu(const shell::StatusMenu&) override {}
+    void continueLaunchAfterVersionCheck() override {}
+    void checkTermsOfUseAgreement() override {}
+    void terminate() override { ++terminations; }
+
+    shell::ZorWindowController window;
+    int loginMenus = 0;
+    int mainMenus = 0;
+    int terminations = 0;
+};
+
+// SignIn on a real window: the routings swap its content for views of the factory (plain stand-ins
+// for the main view and the login view), and sign-out reaches recording fakes. Every effect goes to
+// `log_` in order.
+class OnWindow : public SignIn {
+protected:
+    void SetUp() override
+    {
+        SignIn::SetUp();
+        shell::setApplicationDelegate(&delegate_);
+        shell::StoryboardFactory::removeAllMakers();
+        shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [] { return new QWidget; });
+        shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [] { return new QWidget; });
+        manager_ = std::make_unique<ZorLoginManager>(ZorLoginManager::Services{
+            network_, *configuration_, loginData(), clock_, [this](const QUrl& page) { opened_.push_back(page); },
+            [this] { showMainSplitView(delegate_.window, leaving()); },
+            [this] { showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
+    }
+    void TearDown() override
+    {
+        shell::setApplicationDelegate(nullptr);
+        shell::StoryboardFactory::removeAllMakers();
+        SignIn::TearDown();
+    }
+
+    LeavingContent leaving()
+    {
+        return [this](QWidget& content) { log_.push_back("leaving " + shell::StoryboardFactory::identifierOf(&content)); };
+    }
+
+    std::string contentIdentifier() const { return shell::StoryboardFactory::identifierOf(delegate_.window.content()); }
+
+    WindowDelegate delegate_;
+    std::vector<std::string> log_;
+};
+
+} // namespace quorvel::account::test
