@@ -1,6 +1,8 @@
 // The login view and the account pop-up in the gallery.
+#include "account/AccountPopUpButton.h"
 #include "account/LoginViewController.h"
 #include "account/ZorLoginManager.h"
+#include "fakes/FakeSynchronizer.h"
 #include "fakes/RecordingOpener.h"
 #include "gallery/Gallery.h"
 #include "platform/ServiceConfiguration.h"
@@ -22,6 +24,7 @@ struct GalleryAccount {
     std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     account::GoogleLoginDataFunction loginData{defaults, shell::CredentialStore::makeInMemory()};
     fakes::RecordingOpener opener;
+    fakes::FakeSynchronizer synchronizer;
     account::ZorLoginManager manager{{network, platform::ServiceConfiguration::shared(), loginData, clock, {}, {}, {}}};
 };
 
@@ -37,6 +40,25 @@ QWidget* loginView()
     return new account::LoginViewController(account.manager, account.opener, *account.defaults);
 }
 
+// The button above its open menu.
+QWidget* accountPopUp()
+{
+    GalleryAccount& account = galleryAccount();
+    account.loginData.saveSignIn({"lee.jiwoo@example.com", "a", "r", "Bearer", 1, "j", "s", std::nullopt, "c", "m"},
+                                 shell::TessamLoginType::Google);
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    auto* button = new account::AccountPopUpButton(
+        {{}, {}, {}, account.loginData, account.synchronizer, account.manager}, "lee.jiwoo@example.com", panel);
+    layout->addWidget(button, 0, Qt::AlignLeft);
+    QMenu& menu = button->accountMenu();
+    menu.setParent(panel, Qt::Widget);
+    layout->addWidget(&menu, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    return panel;
+}
+
 } // namespace
 
 QUORVEL_GALLERY_VIEW("loginVC", loginView, QSize(1001, 700));
+QUORVEL_GALLERY_VIEW("accountPopUp", accountPopUp, QSize(320, 180));

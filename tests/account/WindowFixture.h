@@ -2,6 +2,8 @@
 
 #include "account/LoginRouting.h"
 #include "account/SignInFixture.h"
+#include "account/SignOut.h"
+#include "fakes/FakeSynchronizer.h"
 #include "shell/ApplicationPorts.h"
 #include "shell/StoryboardFactory.h"
 #include "shell/ZorWindowController.h"
@@ -44,6 +46,7 @@ protected:
             network_, *configuration_, loginData(), clock_, [this](const QUrl& page) { opened_.push_back(page); },
             [this] { showMainSplitView(delegate_.window, leaving()); },
             [this] { showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
+        synchronizer_.onCancel = [this] { log_.push_back("cancel synchronisation"); };
     }
     void TearDown() override
     {
@@ -59,7 +62,18 @@ protected:
 
     std::string contentIdentifier() const { return shell::StoryboardFactory::identifierOf(delegate_.window.content()); }
 
+    SignOutServices signOutServices()
+    {
+        return {[this] { log_.push_back("stop scan"); },
+                [this](std::string_view account) { log_.push_back("disconnect pens of " + std::string(account)); },
+                [this] { log_.push_back("disconnect dongles"); },
+                loginData(),
+                synchronizer_,
+                *manager_};
+    }
+
     WindowDelegate delegate_;
+    fakes::FakeSynchronizer synchronizer_;
     std::vector<std::string> log_;
 };
 

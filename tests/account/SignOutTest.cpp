@@ -1,0 +1,85 @@
+// Routing on the one window and sign-out through recording fakes.
+#include "account/WindowFixture.h"
+#include "platform/Trace.h"
+#include "shell/Sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <mutex>
+
+using namespace quorvel;
+using account::test::OnWindow;
+
+TEST_F(OnWindow, SignOutStopsTheScanFirstThenForgetsTheAccountAndShowsTheLoginView)
+{
+    std::mutex mutex;
+    std::string traced;
+    platform::setTraceSink([&](std::string_view line) {
+        std::lock_guard lock(mutex);
+        traced += line;
+    });
+    const QUrl genuine = service_.redirectFromLoginPage(press()).value();
+    follow(genuine);
+    ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "mainSVC"; }));
+
+    auto* sheet = new shell::Sheet(&delegate_.window, QStringLiteral("passwordVC"));
+    std::optional<shell::SheetResponse> sheetResponse;
+    QObject::connect(sheet, &shell::Sheet::ended, sheet, [&](shell::SheetResponse response) { sheetResponse = response; });
+    sheet->present();
+    QWidget player;
+    player.setObjectName(QStringLiteral("playerVC"));
+    player.show();
+
+    account::SignOutServices services = signOutServices();
+    services.disconnectAllPen = [this](std::string_view account) {
+        log_.push_back("disconnect pens of " + std::string(account) + (loginData().hasSignedInAccount() ? " while signed in" : ""));
+    };
+    account::logout("lee@example.com", services);
+    EXPECT_EQ(log_, std::vector<std::string>{"stop scan"});
+    ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "loginVC"; }));
+    platform::setTraceSink({});
+
+    EXPECT_EQ(log_, (std::vector<std::string>{"stop scan", "disconnect pens of lee@example.com while signed in",
+                                              "disconnect dongles", "cancel synchronisation", "leaving mainSVC"}));
+    EXPECT_EQ(synchronizer_.cancels, 1);
+    EXPECT_EQ(sheetResponse, shell::SheetResponse::Stop);
+    EXPECT_FALSE(player.isVisible());
+    EXPECT_FALSE(defaults_->stringForKey("lastLoginAccount"));
+    EXPECT_EQ(defaults_->value("loginAccountsInfo"), platform::Value{});
+    EXPECT_EQ(defaults_->value("lastLoginType"), platform::Value{});
+    EXPECT_FALSE(credentials_->read("loginAccountsInfo"));
+    EXPECT_FALSE(manager_->requestLoginType());
+    EXPECT_EQ(manager_->loginClientID(), "");
+
+    // The answer of the old sign-in counts no more.
+    follow(genuine);
+    EXPECT_FALSE(manager_->hasRequestInFlight());
+    EXPECT_EQ(server_.received("POST", "/oauth/token").size(), 1);
+
+    for (const std::string& secret : {std::string("a+b&c"), std::string("a%2Bb%26c"), service_.accessToken.toStdString(),
+                                      service_.refreshToken.toStdString(), service_.jti.toStdString(),
+                                      configuration_->googleClientSecret(), std::string("client_secret")})
+        EXPECT_EQ(traced.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(OnWindow, TheGuestGoesToTheMainViewWithoutAnAccount)
+{
+    manager_->enterAsGuest();
+    ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "mainSVC"; }));
+    EXPECT_EQ(defaults_->stringForKey("lastLoginAccount"), "Guest");
+    EXPECT_FALSE(loginData().hasSignedInAccount());
+    EXPECT_TRUE(delegate_.window.isVisible());
+}
+
+TEST_F(OnWindow, TheLoginViewReplacesTheMainViewAfterItsTimersStopped)
+{
+    manager_->showMainSplitViewController();
+    ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "mainSVC"; }));
+    QPointer<QWidget> mainView = delegate_.window.content();
+    manager_->showLoginViewController();
+    ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "loginVC"; }));
+    EXPECT_EQ(log_, std::vector<std::string>{"leaving mainSVC"});
+    EXPECT_TRUE(waitFor([&] { return mainView.isNull(); }));
+}
