@@ -1,6 +1,7 @@
 #include "account/AccountPopUpButton.h"
 
 #include "shell/Localization.h"
+#include "shell/Theme.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -11,6 +12,15 @@ AccountPopUpButton::AccountPopUpButton(SignOutServices services, std::string las
     : QPushButton(parent), services_(std::move(services)), lastLoginAccount_(std::move(lastLoginAccount))
 {
     setObjectName(QStringLiteral("accountPopUpButton"));
+    // It stands on the dark left panel.
+    const auto color = [](std::string_view name, const char* fallback) {
+        return shell::Theme::color(name).value_or(QColor(QLatin1String(fallback))).name();
+    };
+    setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px 16px; border: none;"
+                                 " border-top: 1px solid %1; color: %2; background: %3; font-size: 13px; }"
+                                 "QPushButton:hover { color: %4; }")
+                      .arg(color("#LNB_L1", "#464C56"), color("#LNB_F2", "#9AA0A9"), color("#LNB_Bg1", "#23272E"),
+                           color("#LNB_F3", "#FFFFFF")));
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("accountMenu"));
     setMenu(menu_);

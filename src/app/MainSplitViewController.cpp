@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QThread>
@@ -63,6 +64,19 @@ MainSplitViewController::MainSplitViewController(MainViewServices services, QWid
             left->setPalette(palette);
             left->setAutoFillBackground(true);
         }
+    }
+    // The account pop-up stands at the foot of the left panel.
+    if (QWidget* account = services_.makeAccountPopUp ? services_.makeAccountPopUp(lastLoginAccount_) : nullptr) {
+        auto* column = new QWidget;
+        column->setObjectName(QStringLiteral("leftColumn"));
+        column->setPalette(left->palette());
+        column->setAutoFillBackground(true);
+        auto* stack = new QVBoxLayout(column);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(left, 1);
+        stack->addWidget(account);
+        left = column;
     }
     left->setFixedWidth(260);
     rightPanel_ = new RightPanelHost(services_.makePanel);

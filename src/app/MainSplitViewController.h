@@ -64,6 +64,8 @@ struct MainViewServices {
     std::function<void(std::string_view account)> disconnectAllPen;
     // The status item's menu of the main view.
     std::function<void()> makeStatusBarMenu;
+    // The account pop-up for the signed-in account or the guest; none without one.
+    std::function<QWidget*(const std::string& account)> makeAccountPopUp;
 };
 
 // The main window's content while an account or the guest is signed in: the quick-access panel
@@ -98,7 +100,6 @@ private:
     void installObservers();
     void observe(std::string_view name, std::function<void(const platform::Notification&)> handler);
     void setUpWindow();
-    void applyWindowFlags();
     void showNotice();
     void postPenBatteryReloadNotification();
 

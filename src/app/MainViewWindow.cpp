@@ -5,6 +5,7 @@
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
+#include "shell/ContentWindow.h"
 #include "shell/CredentialStore.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
@@ -12,7 +13,6 @@
 #include "shell/Sheet.h"
 #include "shell/Sounds.h"
 #include "shell/StoryboardFactory.h"
-#include "shell/Theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,8 +25,6 @@
 namespace quorvel::app {
 namespace {
 constexpr std::size_t kNoticeBytes = 2048;
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 // The view a top-level window shows: a main window's central widget, or the window itself.
 QWidget* contentOf(QWidget* window)
@@ -55,45 +53,13 @@ void MainSplitViewController::setUpWindow()
         if (watchedWindow_)
             watchedWindow_->removeEventFilter(this);
         watchedWindow_ = host;
+        // Its restore after minimising.
         host->installEventFilter(this);
-        // The frame the user left the window in, kept under the autosave name.
-        if (const auto frame = platform::valueAs<std::vector<std::uint8_t>>(
-                services_.defaults.value(shell::SavedWindowFrame)))
-            host->restoreGeometry(QByteArray(reinterpret_cast<const char*>(frame->data()),
-                                             static_cast<qsizetype>(frame->size())));
     }
-    host->setWindowTitle(QStringLiteral("Quorvel"));
-    if (const auto background = shell::Theme::color("#Bg1")) {
-        QPalette palette = host->palette();
-        palette.setColor(QPalette::Window, *background);
-        host->setPalette(palette);
-    }
-    applyWindowFlags();
-    host->raise();
-    host->activateWindow();
+    reshowingWindow_ = shell::setUpContentWindow(*this, services_.defaults);
     if (services_.makeStatusBarMenu)
         services_.makeStatusBarMenu();
     showNotice();
-}
-
-void MainSplitViewController::applyWindowFlags()
-{
-    QWidget* host = window();
-    if ((host->windowFlags() & ~Qt::WindowType_Mask) == (kWindowFlags & ~Qt::WindowType_Mask) || host == this)
-        return;
-    if (!host->isVisible()) {
-        host->setWindowFlags(kWindowFlags);
-        return;
-    }
-    // New flags hide a shown window; it comes back at once, without a zoom button. Not in the
-    // middle of its showing.
-    reshowingWindow_ = true;
-    platform::postToMain([window = QPointer<QWidget>(host)] {
-        if (!window)
-            return;
-        window->setWindowFlags(kWindowFlags);
-        window->show();
-    });
 }
 
 void MainSplitViewController::showNotice()
@@ -114,12 +80,6 @@ bool MainSplitViewController::eventFilter(QObject* watched, QEvent* event)
     if (watched != watchedWindow_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize: {
-        const QByteArray frame = watchedWindow_->saveGeometry();
-        services_.defaults.set(shell::SavedWindowFrame, std::vector<std::uint8_t>(frame.begin(), frame.end()));
-        break;
-    }
     case QEvent::WindowStateChange:
         if (static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized) &&
             !watchedWindow_->isMinimized())

@@ -18,11 +18,17 @@
 
 namespace quorvel::app {
 
-MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu)
+shell::Synchronizer& programSynchronizer()
+{
+    static shell::UnavailableSynchronizer synchronizer;
+    return synchronizer;
+}
+
+MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
+                                         AccountPopUpMaker makeAccountPopUp)
 {
     static platform::QtScheduler scheduler;
     static StorePenRecords records;
-    static shell::UnavailableSynchronizer synchronizer;
     return {pen::ble::CentralHelper::shared(),
             *pen::ZorPenHelper::shared(),
             scheduler,
@@ -30,7 +36,7 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
             *platform::UserDefaults::standard(),
             platform::NotificationCenter::defaultCenter(),
             records,
-            synchronizer,
+            programSynchronizer(),
             *shell::CredentialStore::standard(),
             platform::appDataDirectory(),
             QDBusConnection::systemBus(),
@@ -40,18 +46,28 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
             [](std::string_view account) { return store::getConnectedPenMacList(account); },
             [](std::string_view account) { return store::isUserHandleDataExist(account); },
             [](std::string_view account) { shell::DisconnectAllPen(account); },
-            std::move(makeStatusBarMenu)};
+            std::move(makeStatusBarMenu),
+            std::move(makeAccountPopUp)};
 }
 
-void installMainViewServices()
+void installMainViewServices(AccountPopUpMaker makeAccountPopUp)
 {
     pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
-    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [] {
-        return new MainSplitViewController(programMainViewServices(&shell::StoryboardFactory::instantiate, [] {
-            if (auto* delegate = shell::applicationDelegate())
-                delegate->makeStatusBarMenu();
-        }));
+    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [makeAccountPopUp = std::move(makeAccountPopUp)] {
+        return new MainSplitViewController(programMainViewServices(
+            &shell::StoryboardFactory::instantiate,
+            [] {
+                if (auto* delegate = shell::applicationDelegate())
+                    delegate->makeStatusBarMenu();
+            },
+            makeAccountPopUp));
     });
+}
+
+void leaveMainView(QWidget& content)
+{
+    if (auto* mainView = qobject_cast<MainSplitViewController*>(&content))
+        mainView->removeTimers();
 }
 
 } // namespace quorvel::app

@@ -1,5 +1,6 @@
 #include "app/QuorvelProgram.h"
 
+#include "account/AccountPopUpButton.h"
 #include "account/AccountViews.h"
 #include "account/BrowserHelper.h"
 #include "account/LoginRouting.h"
@@ -18,6 +19,7 @@
 #include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/DesktopOpener.h"
+#include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
@@ -56,7 +58,7 @@ LaunchServices programServices(shell::DesktopOpener& opener, const store::Bookma
 void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
 {
     if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-        show(delegate->zorWindowController(), {});
+        show(delegate->zorWindowController(), &leaveMainView);
 }
 
 } // namespace
@@ -78,7 +80,6 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     }
 
     shell::installShellServices();
-    installMainViewServices();
     shell::QtDesktopOpener opener;
     // The recording device's volumes and the user's consent to read them, for the launch and the panels.
     store::BookmarkManager bookmarks(recorder::ZorStorageManager::shared());
@@ -101,6 +102,14 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            [] { route(account::showMainSplitView); },
                                            [] { route(account::showLoginView); }});
     account::registerAccountViews(loginManager, opener, *services.defaults);
+    const account::SignOutServices signOut{[] { pen::ble::CentralHelper::shared().stopScan(); },
+                                           [](std::string_view account) { shell::DisconnectAllPen(account); },
+                                           [] { shell::DisconnectAllHID(); },
+                                           account::GoogleLoginDataFunction::shared(),
+                                           programSynchronizer(),
+                                           loginManager};
+    installMainViewServices(
+        [signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); });
     services.loginManager = &loginManager;
     if (hooks.adjustServices)
         hooks.adjustServices(services);

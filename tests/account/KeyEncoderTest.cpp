@@ -68,6 +68,10 @@ TEST(KeyEncoder, BadInputGivesNothing)
     EXPECT_NE(wrong, bytes("a secret-free account"));
 }
 
+// The folders as OpenSSL names them, for example (one command line):
+//   printf lee@example.com | openssl enc -aes-256-cbc
+//     -K "$(printf OrchidLampForDeskEditionQuillKey | xxd -p -c 64)" -iv "$(printf qetlxhapbimsdwcu | xxd -p)"
+//     | base64 | tr / _
 TEST(KeyEncoder, AnAccountAlwaysGetsTheSameFolderName)
 {
     const struct {
@@ -76,6 +80,7 @@ TEST(KeyEncoder, AnAccountAlwaysGetsTheSameFolderName)
     } cases[] = {
         {"Guest", "Guest"},
         {"u1", "eqWjn7_emZ2VwFH3aoJbyg=="},
+        {"lee@example.com", "N_tfQRpEPIdo6hQ_egje_w=="},
         {"alice@example.com", "ovxpX+CVXk6pcUnzKGkn36D_RqXiOKYc2zHYMiFXcKo="},
     };
     for (const auto& c : cases)

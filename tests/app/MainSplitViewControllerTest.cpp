@@ -1,10 +1,13 @@
 // The main view offscreen on fakes.
 #include "app/MainViewFixture.h"
+#include "app/ProgramMainView.h"
 
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <QPushButton>
 
 #include <thread>
 
@@ -129,6 +132,25 @@ TEST(MainSplitViewController, AfterRemoveTimersNoTimerIsLeftAndTheCentralReports
     view.removeTimers();
     EXPECT_EQ(f.scheduler.pendingCount(), 0u);
     EXPECT_EQ(f.central->delegate(), nullptr);
+}
+
+TEST(MainSplitViewController, TheAccountPopUpStandsInTheLeftPanelAndLeavingTheViewStopsItsTimers)
+{
+    MainViewFixture f;
+    f.hasHandle = true;
+    std::string account;
+    f.accountPopUp = [&account](const std::string& shown) {
+        account = shown;
+        auto* button = new QPushButton;
+        button->setObjectName(QStringLiteral("accountPopUpButton"));
+        return button;
+    };
+    auto& view = f.show();
+    EXPECT_EQ(account, "u1");
+    EXPECT_TRUE(view.findChild<QPushButton*>(QStringLiteral("accountPopUpButton")));
+    EXPECT_GT(f.scheduler.pendingCount(), 0u);
+    leaveMainView(view);
+    EXPECT_EQ(f.scheduler.pendingCount(), 0u);
 }
 
 TEST(MainSplitViewController, TheWindowIsSetUpAndItsFrameIsKept)

@@ -13,7 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
 #include "shell/CredentialStore.h"
-#include "shell/Synchronizer.h"
+#include "fakes/FakeSynchronizer.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -38,14 +38,6 @@ private:
     std::vector<platform::ScopedObserver> observers_;
 };
 
-class CountingSynchronizer final : public shell::Synchronizer {
-public:
-    void createUserDataHandle(std::function<void(bool)> done) override { done(false); }
-    void startSynchronize() override { ++runs; }
-    void cancelSynchronize() override {}
-    int runs = 0;
-};
-
 // The main view in a main window, on fakes: a scripted radio, virtual time, scripted alerts.
 struct MainViewFixture {
     explicit MainViewFixture(std::optional<std::string> account = "u1")
@@ -55,6 +47,7 @@ struct MainViewFixture {
         if (account)
             defaults.set("lastLoginAccount", *account);
         defaults.set("isAutoSynchronizeOn", true);
+        synchronizer.answerAtOnce = false;
     }
     ~MainViewFixture()
     {
@@ -71,7 +64,8 @@ struct MainViewFixture {
                 [this](std::string_view) { return connectedPens; },
                 [this](std::string_view) { return hasHandle; },
                 [this](std::string_view account) { sleptAccounts.emplace_back(account); },
-                [this] { ++statusMenus; }};
+                [this] { ++statusMenus; },
+                accountPopUp};
     }
     // Makes the view, puts it in the window and shows it.
     MainSplitViewController& show()
@@ -92,7 +86,8 @@ struct MainViewFixture {
     FakePenRecords records;
     // The records the view uses: these fakes, unless a test hands the store's.
     PenRecords* penRecords = &records;
-    CountingSynchronizer synchronizer;
+    fakes::FakeSynchronizer synchronizer;
+    std::function<QWidget*(const std::string& account)> accountPopUp;
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     std::shared_ptr<pen::ble::fake::FakeCentral> radio = std::make_shared<pen::ble::fake::FakeCentral>();

@@ -3,7 +3,7 @@
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/UserDefaults.h"
-#include "shell/Synchronizer.h"
+#include "fakes/FakeSynchronizer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,6 @@ using namespace quorvel::app;
 using namespace std::chrono_literals;
 
 namespace {
-class FakeSynchronizer final : public shell::Synchronizer {
-public:
-    void createUserDataHandle(std::function<void(bool)> done) override { pending.push_back(std::move(done)); }
-    void startSynchronize() override { ++runs; }
-    void cancelSynchronize() override {}
-
-    std::vector<std::function<void(bool)>> pending;
-    int runs = 0;
-};
-
 struct TimersFixture {
     explicit TimersFixture(std::string account)
     {
@@ -43,7 +33,7 @@ struct TimersFixture {
     platform::ManualScheduler scheduler;
     platform::InMemoryUserDefaults defaults;
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
-    FakeSynchronizer synchronizer;
+    fakes::FakeSynchronizer synchronizer;
     std::vector<std::string> connected;
     bool hasHandle = false;
     std::shared_ptr<MainViewTimers> timers;

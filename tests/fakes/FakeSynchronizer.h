@@ -3,21 +3,26 @@
 #include "shell/Synchronizer.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace quorvel::fakes {
 
-// The synchronisation as the windows reach it, recorded; a handle request answers as told.
+// The synchronisation as the windows reach it, recorded. Handle requests wait in `pending` until the
+// test answers them, or get `answerAtOnce` when it is set.
 class FakeSynchronizer final : public shell::Synchronizer {
 public:
     void createUserDataHandle(std::function<void(bool created)> done) override
     {
-        ++handleRequests;
-        if (done)
-            done(handleCreated);
+        if (answerAtOnce) {
+            if (done)
+                done(*answerAtOnce);
+            return;
+        }
+        pending.push_back(std::move(done));
     }
-    void startSynchronize() override { ++starts; }
+    void startSynchronize() override { ++runs; }
     void cancelSynchronize() override
     {
         ++cancels;
@@ -25,9 +30,9 @@ public:
             onCancel();
     }
 
-    bool handleCreated = true;
-    int handleRequests = 0;
-    int starts = 0;
+    std::optional<bool> answerAtOnce;
+    std::vector<std::function<void(bool created)>> pending;
+    int runs = 0;
     int cancels = 0;
     std::function<void()> onCancel;
 };
