@@ -251,5 +251,63 @@
         <source>Continue as guest</source>
         <translation>Continue as guest</translation>
     </message>
+    <message id="LeftPanel_SmartPen">
+        <source>Smart Pens</source>
+        <translation>Smart Pens</translation>
+    </message>
+    <message id="LeftPanel_Tavo">
+        <source>Tavo</source>
+        <translation>Tavo</translation>
+    </message>
+    <message id="LeftPanel_Settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="LeftPanel_FAQ">
+        <source>Help Center</source>
+        <translation>Help Center</translation>
+    </message>
+    <message id="LeftPanel_Ombrith">
+        <source>Ombrith</source>
+        <translation>Ombrith</translation>
+    </message>
+    <message id="LeftPanel_ombrithHelpButton_toolTip">
+        <source>Connect the Ombrith browser extension to put your pages and their text on the clipboard.</source>
+        <translation>Connect the Ombrith browser extension to put your pages and their text on the clipboard.</translation>
+    </message>
+    <message id="Setting_synchronizeHelpButton_toopTip">
+        <source>Learn how your notes are synchronised with the cloud.</source>
+        <translation>Learn how your notes are synchronised with the cloud.</translation>
+    </message>
+    <message id="PenRegister_title">
+        <source>Register a Pen</source>
+        <translation>Register a Pen</translation>
+    </message>
+    <message id="PenRegister_message">
+        <source>Turn on your pen and keep it near this computer. Choose it in the list, then click Connect.</source>
+        <translation>Turn on your pen and keep it near this computer. Choose it in the list, then click Connect.</translation>
+    </message>
+    <message id="PenRegister_searching">
+        <source>Searching for pens…</source>
+        <translation>Searching for pens…</translation>
+    </message>
+    <message id="PenRegister_penNotFound">
+        <source>No pen was found.
+Check that your pen is on and nearby, then search again.</source>
+        <translation>No pen was found.
+Check that your pen is on and nearby, then search again.</translation>
+    </message>
+    <message id="PenRegister_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="PenRegister_rescan">
+        <source>Search Again</source>
+        <translation>Search Again</translation>
+    </message>
+    <message id="PenRegister_connect">
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
 </context>
 </TS>

@@ -251,5 +251,63 @@
         <source>Continue as guest</source>
         <translation>게스트로 시작하기</translation>
     </message>
+    <message id="LeftPanel_SmartPen">
+        <source>Smart Pens</source>
+        <translation>스마트펜</translation>
+    </message>
+    <message id="LeftPanel_Tavo">
+        <source>Tavo</source>
+        <translation>Tavo</translation>
+    </message>
+    <message id="LeftPanel_Settings">
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message id="LeftPanel_FAQ">
+        <source>Help Center</source>
+        <translation>고객센터</translation>
+    </message>
+    <message id="LeftPanel_Ombrith">
+        <source>Ombrith</source>
+        <translation>Ombrith</translation>
+    </message>
+    <message id="LeftPanel_ombrithHelpButton_toolTip">
+        <source>Connect the Ombrith browser extension to put your pages and their text on the clipboard.</source>
+        <translation>Ombrith 브라우저 확장 프로그램을 연결하면 페이지와 텍스트를 클립보드에 담을 수 있습니다.</translation>
+    </message>
+    <message id="Setting_synchronizeHelpButton_toopTip">
+        <source>Learn how your notes are synchronised with the cloud.</source>
+        <translation>노트가 클라우드와 동기화되는 방식을 알아보세요.</translation>
+    </message>
+    <message id="PenRegister_title">
+        <source>Register a Pen</source>
+        <translation>펜 등록</translation>
+    </message>
+    <message id="PenRegister_message">
+        <source>Turn on your pen and keep it near this computer. Choose it in the list, then click Connect.</source>
+        <translation>펜을 켜고 컴퓨터 가까이에 두세요. 목록에서 펜을 선택한 뒤 연결을 누르세요.</translation>
+    </message>
+    <message id="PenRegister_searching">
+        <source>Searching for pens…</source>
+        <translation>펜을 찾는 중…</translation>
+    </message>
+    <message id="PenRegister_penNotFound">
+        <source>No pen was found.
+Check that your pen is on and nearby, then search again.</source>
+        <translation>펜을 찾지 못했습니다.
+펜이 켜져 있고 가까이 있는지 확인한 뒤 다시 검색하세요.</translation>
+    </message>
+    <message id="PenRegister_close">
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message id="PenRegister_rescan">
+        <source>Search Again</source>
+        <translation>다시 검색</translation>
+    </message>
+    <message id="PenRegister_connect">
+        <source>Connect</source>
+        <translation>연결</translation>
+    </message>
 </context>
 </TS>

@@ -37,4 +37,13 @@ void addBorderLines(QWidget& widget, std::initializer_list<RectEdge> edges, cons
     }
 }
 
+void removeBorderLines(QWidget& widget)
+{
+    for (QWidget* line : widget.findChildren<QWidget*>(QStringLiteral("borderLine"), Qt::FindDirectChildrenOnly)) {
+        line->hide();
+        line->setParent(nullptr);
+        line->deleteLater();
+    }
+}
+
 } // namespace quorvel::shell

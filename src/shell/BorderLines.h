@@ -20,5 +20,7 @@ QRectF borderLineRect(RectEdge edge, QSizeF size, double thickness);
 // the lines do not follow later size changes. Removing them is removing the widget's children named
 // "borderLine".
 void addBorderLines(QWidget& widget, std::initializer_list<RectEdge> edges, const QColor& color, double thickness);
+// Takes every line added above off the widget at once.
+void removeBorderLines(QWidget& widget);
 
 } // namespace quorvel::shell

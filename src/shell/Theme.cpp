@@ -15,8 +15,8 @@ constexpr std::array<std::pair<std::string_view, QRgb>, 17> kColors{{
     {"#Bg2", qRgb(0xFF, 0xFF, 0xFF)},            // panels, rows, text on dark or blue
     {"#Bg3", qRgb(0xEC, 0xF1, 0xFF)},            // hovered row
     {"#Black10%", qRgba(0x00, 0x00, 0x00, 0x1A)},  // pressed button overlay
-    {"#Btn2", qRgb(0x2F, 0x6B, 0xFF)},           // blue button
-    {"#Btn3", qRgb(0x24, 0x58, 0xD6)},           // blue button, hovered
+    {"#Btn2", qRgb(0x2B, 0x2F, 0x36)},           // black button
+    {"#Btn3", qRgb(0x2F, 0x6B, 0xFF)},           // blue button, and the black one hovered
     {"#Btn4", qRgb(0xC9, 0xCE, 0xD6)},           // disabled button
     {"#F1", qRgb(0x1F, 0x23, 0x29)},             // body text
     {"#F3", qRgb(0x55, 0x5B, 0x66)},             // secondary text

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+
+// Boxes and texts that show a hand cursor while the pointer is over them.
+namespace quorvel::shell {
+
+class TrackingBox final : public QFrame {
+    Q_OBJECT
+public:
+    explicit TrackingBox(QWidget* parent = nullptr);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+// Reads "lastLoginAccount" each time the pointer enters: the guest gets no hand cursor.
+class TrackingTextField final : public QLabel {
+    Q_OBJECT
+public:
+    explicit TrackingTextField(const QString& text = {}, QWidget* parent = nullptr);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+} // namespace quorvel::shell

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/VolumeWatcher.h"
+
+#include <QDBusConnection>
+#include <QStringList>
+
+#include <map>
+
+class QDBusArgument;
+class QDBusMessage;
+
+namespace quorvel::shell {
+
+// Follows the mount points of UDisks2's file systems: their list at start (read without blocking),
+// then each added or removed file system and each change of its "MountPoints".
+class UDisks2VolumeWatcher final : public VolumeWatcher {
+    Q_OBJECT
+public:
+    static constexpr const char* serviceName = "org.freedesktop.UDisks2";
+
+    explicit UDisks2VolumeWatcher(QDBusConnection bus, QObject* parent = nullptr);
+    ~UDisks2VolumeWatcher() override;
+
+    // False when the bus refused the signal subscriptions.
+    bool isWatching() const { return watching_; }
+    // Empty until UDisks2 has answered the first reading.
+    std::vector<store::MountedVolume> currentMounts() const override { return known(); }
+
+private slots:
+    void interfacesAdded(const QDBusMessage& message);
+    void interfacesRemoved(const QDBusMessage& message);
+    void propertiesChanged(const QDBusMessage& message);
+
+private:
+    void readManagedObjects(bool baseline);
+    void readInterfaces(const QString& object, const QDBusArgument& interfaces);
+    std::vector<store::MountedVolume> mounts() const;
+    void report();
+
+    QDBusConnection bus_;
+    bool watching_ = false;
+    std::map<QString, QStringList> mountPointsByObject_;
+};
+
+} // namespace quorvel::shell
