@@ -2,6 +2,7 @@
 
 #include "bridge/WebSocketCommandRecords.h"
 #include "platform/SerialQueue.h"
+#include "shell/LeftPanelPorts.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -27,7 +28,7 @@ struct ClientMessageOutcome;
 // only and lets in what a browser extension or a local program opens, never a web page. Messages
 // are worked out on one serial queue in arrival order; the clipboard write, the reply to the
 // sender and the alert (the shell's modal alert) come back to the main thread in that same order.
-class ExtensionHelper : public QObject {
+class ExtensionHelper : public QObject, public shell::BridgeServer {
     Q_OBJECT
 public:
     using SessionId = std::uint64_t;
@@ -41,7 +42,7 @@ public:
     // Returns at once; on the main thread listens on 127.0.0.1, then ::1 on the same port
     // (port 0: a free one). Nothing changes while listening; a failed listen is traced and the
     // next call tries again.
-    void startWebSocketServer(quint16 port);
+    void startWebSocketServer(quint16 port) override;
 
     // Handles one text message of a session, in arrival order.
     void parseJsonStringDataFromClient(SessionId sender, const QString& text);

@@ -239,3 +239,37 @@ TEST_F(PenRegisterSheetTest, ADisconnectionWhileOpenStopsTheScan)
     EXPECT_FALSE(scanning());
     EXPECT_TRUE(mainDelegate->disconnections.empty());
 }
+
+TEST_F(PenRegisterSheetTest, EndingHandsTheCentralBackToTheDelegateItReplaced)
+{
+    const pen::ble::PeripheralInfo penInfo{"0000000000aa", "Zor Pen", pen::ble::PeripheralState::disconnected};
+    const struct {
+        const char* name;
+        std::function<void(PenRegisterViewController&)> end;
+    } endings[] = {
+        {"close", [](auto& s) { s.closeButtonAction(); }},
+        {"escape", [](auto& s) { QTest::keyClick(&s, Qt::Key_Escape); }},
+        {"removed from outside", [](auto& s) { s.endSheet(shell::SheetResponse::Stop); }},
+        {"connect", [this](auto& s) {
+             advertise("0000000000aa");
+             queue->pump();
+             s.tableRowDoubleAction(0);
+         }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        mainDelegate->disconnections.clear();
+        open();
+        ending.end(*sheet);
+        queue->pump();
+        EXPECT_EQ(central->delegate(), mainDelegate);
+        radio->disconnectPeripheral(penInfo);
+        EXPECT_EQ(mainDelegate->disconnections.size(), 1u);
+    }
+    // A delegate that took the role while the sheet was open keeps it.
+    auto other = std::make_shared<pen::ble::fake::RecordingConnectDelegate>();
+    open();
+    central->setDelegate(other);
+    sheet->closeButtonAction();
+    EXPECT_EQ(central->delegate(), other);
+}
