@@ -60,8 +60,7 @@ void PenRegisterViewController::sheetEnded()
 {
     if (!centralDelegate_)
         return;
-    // The sheet's stop timer must not end the scan of whoever comes next.
-    // TEMP-17 services_.central.cancelScanTimer();
+    // The one it replaced gets the central back, unless another took the role since.
     if (services_.central.delegate() == centralDelegate_)
         services_.central.setDelegate(std::move(replacedDelegate_));
     replacedDelegate_.reset();

@@ -40,9 +40,8 @@ struct PenRegisterServices {
 
 // The sheet in which the user picks a nearby pen that the account has not registered. While open
 // it is the central's only delegate and scans 15 seconds at a time; choosing a pen ends it with OK
-// and posts "penRegisterVCRegistNewPen" with the pen's plain MAC. However it ends, it leaves the
-// scan running without its stop timer and gives the central back the delegate it replaced, when
-// nothing took the role since.
+// and posts "penRegisterVCRegistNewPen" with the pen's plain MAC. However it ends, it gives the
+// central back the delegate it replaced, when nothing took the role since.
 class PenRegisterViewController final : public shell::Sheet {
     Q_OBJECT
 public:
