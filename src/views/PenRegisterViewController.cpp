@@ -38,7 +38,8 @@ PenRegisterViewController::~PenRegisterViewController()
 {
     alive_.reset();
     // Deleted without having ended (its presenter went first): the central is handed back all the same.
-    sheetEnded();
+    if (centralDelegate_)
+        sheetEnded();
 }
 
 void PenRegisterViewController::startScan()
@@ -58,6 +59,8 @@ void PenRegisterViewController::showEvent(QShowEvent* event)
 
 void PenRegisterViewController::sheetEnded()
 {
+    // The last 15-second timer would otherwise stop the scan the main window runs next.
+    services_.central.cancelScanTimer();
     if (!centralDelegate_)
         return;
     // The one it replaced gets the central back, unless another took the role since.

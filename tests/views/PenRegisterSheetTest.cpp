@@ -263,6 +263,7 @@ TEST_F(PenRegisterSheetTest, EndingHandsTheCentralBackToTheDelegateItReplaced)
         ending.end(*sheet);
         queue->pump();
         EXPECT_EQ(central->delegate(), mainDelegate);
+        EXPECT_EQ(scheduler.pendingCount(), 0u) << "the sheet's stop timer went with it";
         radio->disconnectPeripheral(penInfo);
         EXPECT_EQ(mainDelegate->disconnections.size(), 1u);
     }
@@ -272,4 +273,18 @@ TEST_F(PenRegisterSheetTest, EndingHandsTheCentralBackToTheDelegateItReplaced)
     central->setDelegate(other);
     sheet->closeButtonAction();
     EXPECT_EQ(central->delegate(), other);
+}
+
+TEST_F(PenRegisterSheetTest, AfterConnectTheSheetsTimerCannotStopTheScan)
+{
+    open();
+    advertise("a1b2c3d4e5f6");
+    queue->pump();
+    scheduler.advance(10s);
+    sheet->tableRowDoubleAction(0);
+    queue->pump();
+    ASSERT_EQ(response, shell::SheetResponse::OK);
+    scheduler.advance(60s);
+    queue->pump();
+    EXPECT_TRUE(scanning());
 }
