@@ -4,7 +4,7 @@
 #include "app/MainViewTimers.h"
 #include "app/SleepWatcher.h"
 #include "app/connection/CoordinatorDriver.h"
-#include "platform/MainQueue.h"
+#include "platform/QtMainDispatcher.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
@@ -12,12 +12,10 @@
 #include "shell/Sheet.h"
 #include "shell/Theme.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QThread>
 
 #include <utility>
 
@@ -25,12 +23,6 @@ namespace quorvel::app {
 namespace {
 namespace names = shell::notification;
 namespace keys = shell::userInfoKey;
-
-bool onMainThread()
-{
-    const auto* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
 } // namespace
 
 MainSplitViewController::MainSplitViewController(MainViewServices services, QWidget* parent)
@@ -133,12 +125,7 @@ void MainSplitViewController::observe(std::string_view name,
     // Posters on other threads (a pen's parsing queue) reach the view on the main thread.
     observers_.emplace_back(services_.notifications, std::string(name),
                             [alive = std::weak_ptr(alive_), handler](const platform::Notification& notification) {
-                                if (onMainThread()) {
-                                    if (alive.lock())
-                                        handler(notification);
-                                    return;
-                                }
-                                platform::postToMain([alive, handler, notification] {
+                                platform::runOnMain([alive, handler, notification] {
                                     if (alive.lock())
                                         handler(notification);
                                 });

@@ -1,6 +1,7 @@
 #include "views/QuickAccessSplitViewController.h"
 
 #include "platform/MainQueue.h"
+#include "platform/QtMainDispatcher.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/LeftPanelPorts.h"
@@ -8,21 +9,14 @@
 #include "shell/Settings.h"
 #include "shell/VolumeWatcher.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QShowEvent>
-#include <QThread>
 
 namespace quorvel::views {
 namespace {
 namespace names = shell::notification;
 namespace keys = shell::userInfoKey;
 
-bool onMainThread()
-{
-    const auto* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
 
 class NoPenList final : public QuickAccessPenList {
     void seperateMyConnctedPenData() override {}
@@ -137,12 +131,7 @@ void QuickAccessSplitViewController::observe(std::string_view name,
 {
     observers_.emplace_back(services_.notifications, std::string(name),
                             [alive = std::weak_ptr(alive_), handler](const platform::Notification& notification) {
-                                if (onMainThread()) {
-                                    if (alive.lock())
-                                        handler(notification);
-                                    return;
-                                }
-                                platform::postToMain([alive, handler, notification] {
+                                platform::runOnMain([alive, handler, notification] {
                                     if (alive.lock())
                                         handler(notification);
                                 });
