@@ -46,7 +46,9 @@ struct QuickAccessServices {
     const store::TavoStorageSource& storage;
     shell::VolumeWatcher& volumes;
     shell::BridgeServer& bridge;
-    shell::LiveStrokeInput& liveStrokes;
+    // This panel's own live-stroke handler, so the strokes being written live as long as the panel;
+    // without one the dots are dropped.
+    std::shared_ptr<shell::LiveStrokeInput> liveStrokes;
     // The pens list and the boxes' actions over the panel's outlets; stand-ins that do nothing without.
     std::function<std::unique_ptr<QuickAccessPenList>(QuickAccessSplitViewController&)> makePenList;
     std::function<std::unique_ptr<QuickAccessBoxActions>(QuickAccessSplitViewController&)> makeBoxActions;

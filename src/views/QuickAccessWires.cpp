@@ -21,8 +21,9 @@ void QuickAccessSplitViewController::installDotDelegate()
         if (alive.expired())
             return;
         platform::postToMain([alive, dot, connectingType, controller] {
-            if (const auto panel = alive.lock())
-                (*panel)->services_.liveStrokes.handleRealtimeDot(dot, connectingType, controller);
+            const auto panel = alive.lock();
+            if (panel && (*panel)->services_.liveStrokes)
+                (*panel)->services_.liveStrokes->handleRealtimeDot(dot, connectingType, controller);
         });
     });
 }

@@ -1,73 +1,20 @@
 #pragma once
 
+#include "fakes/FakeVolumes.h"
+#include "fakes/RecordingLeftPanelPorts.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "shell/LeftPanelPorts.h"
-#include "shell/VolumeWatcher.h"
 #include "views/QuickAccessSplitViewController.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-// Stand-ins for everything the quick-access panel reaches: a mount table the test changes, a
-// watcher it drives, and recorders of what the panel hands to the bridge, the live-stroke handler,
-// the pens list and the boxes.
+// Stand-ins for everything the quick-access panel reaches: the shared fakes of the mounts, the
+// bridge and the live-stroke handler, and recorders of the pens list and the boxes.
 namespace quorvel::test {
-
-class FakeMounts final : public store::TavoStorageSource {
-public:
-    std::vector<store::MountedVolume> mounts;
-    std::optional<std::vector<store::ZorStorageInfoData>> tavoStorageInfoList() const override
-    {
-        return store::tavoStorageInfoListFrom(mounts);
-    }
-    bool isTavoVolumeMounted() const override { return store::isTavoVolumeMountedFrom(mounts); }
-};
-
-// Reports what the test sets, as the system's watcher would.
-class FakeVolumeWatcher final : public shell::VolumeWatcher {
-public:
-    explicit FakeVolumeWatcher(FakeMounts& table) : table_(table) {}
-    std::vector<store::MountedVolume> currentMounts() const override { return known(); }
-    void mount(const char* path)
-    {
-        table_.mounts.push_back({QString::fromUtf8(path), true, 1000, 500});
-        update(table_.mounts);
-    }
-    void unmount(const char* path)
-    {
-        std::erase_if(table_.mounts, [&](const store::MountedVolume& m) { return m.rootPath == QLatin1String(path); });
-        update(table_.mounts);
-    }
-
-private:
-    FakeMounts& table_;
-};
-
-struct RecordingBridge final : shell::BridgeServer {
-    std::vector<std::uint16_t> starts;
-    void startWebSocketServer(std::uint16_t port) override { starts.push_back(port); }
-};
-
-struct RecordingLiveStrokes final : shell::LiveStrokeInput {
-    struct Received {
-        float x = 0;
-        pen::PenConnectingType type = pen::PenConnectingType::BT;
-        std::thread::id thread;
-    };
-    std::mutex mutex;
-    std::vector<Received> dots;
-    void handleRealtimeDot(const pen::Dot& dot, pen::PenConnectingType type, const pen::ZorPenHelper::Controller&) override
-    {
-        std::lock_guard lock(mutex);
-        dots.push_back({dot.x, type, std::this_thread::get_id()});
-    }
-};
 
 // One log for the list operations and the box actions, in call order.
 struct PanelLog {
@@ -104,10 +51,10 @@ struct PanelWorld {
     platform::NotificationCenter notifications;
     platform::InMemoryUserDefaults defaults;
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
-    FakeMounts mounts;
-    FakeVolumeWatcher volumes{mounts};
-    RecordingBridge bridge;
-    RecordingLiveStrokes liveStrokes;
+    fakes::FakeMounts mounts;
+    fakes::FakeVolumeWatcher volumes{mounts};
+    fakes::RecordingBridge bridge;
+    std::shared_ptr<fakes::RecordingLiveStrokes> liveStrokes = std::make_shared<fakes::RecordingLiveStrokes>();
     PanelLog log;
 
     views::QuickAccessServices services()

@@ -296,7 +296,7 @@ TEST_F(QuickAccessPanelTest, ADestroyedPanelIsReachedByNothing)
     const std::size_t logged = world.log.entries.size();
     panels.clear();
     EXPECT_GT(queue->pump(), 0);
-    EXPECT_TRUE(world.liveStrokes.dots.empty());
+    EXPECT_TRUE(world.liveStrokes->received().empty());
     for (const std::string_view name : {names::inkServerSynchronizeStateChanged, names::openSettingMenu, names::penListChanged})
         world.notifications.post(name, {{"syncState", std::string("error")}});
     world.hub->dotDelegate(pen::Dot{}, pen::PenConnectingType::BT, nullptr);
@@ -347,13 +347,14 @@ TEST_F(QuickAccessPanelTest, DotsFromAWorkerReachTheHandlerOnTheMainThreadInOrde
             world.hub->dotDelegate(dot, i % 2 ? pen::PenConnectingType::HID : pen::PenConnectingType::BT, nullptr);
         }
     }).join();
-    EXPECT_TRUE(world.liveStrokes.dots.empty());
+    EXPECT_TRUE(world.liveStrokes->received().empty());
     EXPECT_EQ(queue->pump(), 100);
-    ASSERT_EQ(world.liveStrokes.dots.size(), 100u);
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(world.liveStrokes.dots[i].x, static_cast<float>(i));
-        EXPECT_EQ(world.liveStrokes.dots[i].type, i % 2 ? pen::PenConnectingType::HID : pen::PenConnectingType::BT);
-        EXPECT_EQ(world.liveStrokes.dots[i].thread, std::this_thread::get_id());
+    const auto dots = world.liveStrokes->received();
+    ASSERT_EQ(dots.size(), 100u);
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        EXPECT_EQ(dots[i].x, static_cast<float>(i));
+        EXPECT_EQ(dots[i].type, i % 2 ? pen::PenConnectingType::HID : pen::PenConnectingType::BT);
+        EXPECT_EQ(dots[i].thread, std::this_thread::get_id());
     }
 }
 
@@ -366,7 +367,7 @@ TEST_F(QuickAccessPanelTest, ASecondPanelTakesTheDotsOverAndStartsTheBridgeAgain
     panels.pop_back();
     world.hub->dotDelegate(pen::Dot{}, pen::PenConnectingType::BT, nullptr);
     queue->pump();
-    EXPECT_TRUE(world.liveStrokes.dots.empty());
+    EXPECT_TRUE(world.liveStrokes->received().empty());
 }
 
 TEST_F(QuickAccessPanelTest, BoxesPassTheirClicksAndTheLinkBoxItsHoverWhileShown)
