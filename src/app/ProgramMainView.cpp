@@ -24,8 +24,18 @@ shell::Synchronizer& programSynchronizer()
     return synchronizer;
 }
 
+std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices services,
+                                                LiveStrokeHandlerMaker makeLiveStrokeHandler)
+{
+    return [services = std::move(services), makeLiveStrokeHandler = std::move(makeLiveStrokeHandler)]() -> QWidget* {
+        views::QuickAccessServices own = services;
+        own.liveStrokes = makeLiveStrokeHandler ? makeLiveStrokeHandler() : nullptr;
+        return new views::QuickAccessSplitViewController(std::move(own));
+    };
+}
+
 MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
-                                         AccountPopUpMaker makeAccountPopUp)
+                                         MainViewMakers makers)
 {
     static platform::QtScheduler scheduler;
     static StorePenRecords records;
@@ -41,26 +51,26 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
             platform::appDataDirectory(),
             QDBusConnection::systemBus(),
             std::move(makePanel),
-            nullptr,
+            std::move(makers.makeQuickAccessPanel),
             nullptr,
             [](std::string_view account) { return store::getConnectedPenMacList(account); },
             [](std::string_view account) { return store::isUserHandleDataExist(account); },
             [](std::string_view account) { shell::DisconnectAllPen(account); },
             std::move(makeStatusBarMenu),
-            std::move(makeAccountPopUp)};
+            std::move(makers.makeAccountPopUp)};
 }
 
-void installMainViewServices(AccountPopUpMaker makeAccountPopUp)
+void installMainViewServices(MainViewMakers makers)
 {
     pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
-    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [makeAccountPopUp = std::move(makeAccountPopUp)] {
+    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(
             &shell::StoryboardFactory::instantiate,
             [] {
                 if (auto* delegate = shell::applicationDelegate())
                     delegate->makeStatusBarMenu();
             },
-            makeAccountPopUp));
+            makers));
     });
 }
 

@@ -1,26 +1,40 @@
 #pragma once
 
 #include "app/MainSplitViewController.h"
+#include "views/QuickAccessSplitViewController.h"
 
 #include <functional>
+#include <memory>
 
 namespace quorvel::app {
 
 using AccountPopUpMaker = std::function<QWidget*(const std::string& account)>;
+using LiveStrokeHandlerMaker = std::function<std::shared_ptr<shell::LiveStrokeInput>()>;
+
+// What the start-up makes the main view's left column from.
+struct MainViewMakers {
+    AccountPopUpMaker makeAccountPopUp;
+    std::function<QWidget*()> makeQuickAccessPanel;
+};
+
+// A new quick-access panel for each main view, on `services`, each with a live-stroke handler of its
+// own (none: the live dots are dropped).
+std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices services,
+                                                LiveStrokeHandlerMaker makeLiveStrokeHandler);
 
 // The main view's services in the program: the shared central, hub, database, settings, credential
 // store, the system bus, a scheduler on the main thread and the stand-ins for what does not exist
-// yet (no synchronisation engine, no notice, no quick-access panel). `makePanel` is the view
-// factory; `makeStatusBarMenu` puts the main menu in the status item.
+// yet (no synchronisation engine, no notice). `makePanel` is the view factory; `makeStatusBarMenu`
+// puts the main menu in the status item.
 MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
-                                         AccountPopUpMaker makeAccountPopUp = {});
+                                         MainViewMakers makers = {});
 
 // The program's synchronisation, for the main view and sign-out alike.
 shell::Synchronizer& programSynchronizer();
 
 // What the start-up adds once the shell's services stand: the store's registered-pen names behind the
-// pen profiles, and the main view in the view factory, with the account pop-up.
-void installMainViewServices(AccountPopUpMaker makeAccountPopUp);
+// pen profiles, and the main view in the view factory, with its quick-access panel and account pop-up.
+void installMainViewServices(MainViewMakers makers);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

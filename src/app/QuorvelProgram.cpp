@@ -9,7 +9,10 @@
 #include "app/ProgramMainView.h"
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
+#include "bridge/ExtensionHelper.h"
 #include "pen/ble/CentralHelper.h"
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/QtScheduler.h"
 #include "platform/ServiceConfiguration.h"
@@ -23,6 +26,7 @@
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
+#include "shell/VolumeWatcher.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 #include "store/files/BookmarkManager.h"
@@ -108,8 +112,21 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            account::GoogleLoginDataFunction::shared(),
                                            programSynchronizer(),
                                            loginManager};
+    // The recording device's mounts as they come and go, for every quick-access panel.
+    const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);
+    const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
+                                                 *services.defaults,
+                                                 scheduler,
+                                                 *pen::ZorPenHelper::shared(),
+                                                 recorder::ZorStorageManager::shared(),
+                                                 *volumes,
+                                                 bridge::ExtensionHelper::shared(),
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr};
     installMainViewServices(
-        [signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); });
+        {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
+         quickAccessPanelMaker(quickAccess, nullptr)});
     services.loginManager = &loginManager;
     if (hooks.adjustServices)
         hooks.adjustServices(services);

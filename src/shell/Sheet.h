@@ -26,7 +26,7 @@ public:
 
     void done(int result) override;
 
-signals:
+Q_SIGNALS:
     void ended(quorvel::shell::SheetResponse response);
 
 private:

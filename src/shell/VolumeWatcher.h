@@ -31,7 +31,7 @@ public:
 
     virtual std::vector<store::MountedVolume> currentMounts() const = 0;
 
-signals:
+Q_SIGNALS:
     void didMount(const quorvel::store::MountedVolume& volume);
     void didUnmount(const quorvel::store::MountedVolume& volume);
 

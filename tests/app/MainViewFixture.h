@@ -59,7 +59,7 @@ struct MainViewFixture {
     {
         return {*central, *hub, scheduler, scheduler, defaults, notifications, *penRecords, synchronizer, *credentials,
                 std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
-                [](std::string_view) -> QWidget* { return nullptr; }, nullptr,
+                makePanel, makeQuickAccessPanel,
                 [this](std::function<void(std::string)> done) { done(notice); },
                 [this](std::string_view) { return connectedPens; },
                 [this](std::string_view) { return hasHandle; },
@@ -88,6 +88,9 @@ struct MainViewFixture {
     PenRecords* penRecords = &records;
     fakes::FakeSynchronizer synchronizer;
     std::function<QWidget*(const std::string& account)> accountPopUp;
+    // The right panels by identifier, and the left panel: empty stand-ins unless a test gives its own.
+    RightPanelHost::Maker makePanel = [](std::string_view) -> QWidget* { return nullptr; };
+    std::function<QWidget*()> makeQuickAccessPanel;
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     std::shared_ptr<pen::ble::fake::FakeCentral> radio = std::make_shared<pen::ble::fake::FakeCentral>();

@@ -1,21 +1,54 @@
-// The main view in the gallery, on the same fakes as its tests.
+// The main view in the gallery, on the same fakes as its tests, with the program's quick-access panel
+// and the account pop-up at its foot.
+#include "account/AccountPopUpButton.h"
+#include "account/ZorLoginManager.h"
 #include "app/MainViewFixture.h"
+#include "app/ProgramMainView.h"
+#include "fakes/FakeVolumes.h"
+#include "fakes/RecordingLeftPanelPorts.h"
 #include "gallery/Gallery.h"
+#include "platform/ServiceConfiguration.h"
 #include "shell/AlertBox.h"
 #include "shell/Localization.h"
 
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 
 namespace {
-quorvel::app::testing::MainViewFixture& fixture()
+using namespace quorvel;
+
+// Kept for the program's life: the gallery renders after every test has run.
+struct GalleryMainView {
+    app::testing::MainViewFixture fixture{"lee.jiwoo@example.com"};
+    fakes::FakeMounts mounts;
+    fakes::FakeVolumeWatcher volumes{mounts};
+    fakes::RecordingBridge bridge;
+    QNetworkAccessManager network;
+    account::GoogleLoginDataFunction loginData{std::make_shared<platform::InMemoryUserDefaults>(),
+                                               shell::CredentialStore::makeInMemory()};
+    account::ZorLoginManager manager{
+        {network, platform::ServiceConfiguration::shared(), loginData, fixture.scheduler, {}, {}, {}}};
+
+    GalleryMainView()
+    {
+        fixture.makeQuickAccessPanel = app::quickAccessPanelMaker(
+            {fixture.notifications, fixture.defaults, fixture.scheduler, *fixture.hub, mounts, volumes, bridge,
+             nullptr, nullptr, nullptr},
+            nullptr);
+        fixture.accountPopUp = [this](const std::string& account) {
+            return new account::AccountPopUpButton({{}, {}, {}, loginData, fixture.synchronizer, manager}, account);
+        };
+    }
+};
+
+GalleryMainView& galleryMainView()
 {
-    // Kept for the program's life: the gallery renders after every test has run.
-    static auto* made = new quorvel::app::testing::MainViewFixture("u1");
+    static auto* made = new GalleryMainView;
     return *made;
 }
 } // namespace
 
-QUORVEL_GALLERY_VIEW("mainSVC", [] { return new quorvel::app::MainSplitViewController(fixture().services()); },
+QUORVEL_GALLERY_VIEW("mainSVC", [] { return new quorvel::app::MainSplitViewController(galleryMainView().fixture.services()); },
                      QSize(1001, 700));
 
 // The alerts of the pen connections.
