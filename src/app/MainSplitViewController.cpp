@@ -123,13 +123,8 @@ void MainSplitViewController::observe(std::string_view name,
                                       std::function<void(const platform::Notification&)> handler)
 {
     // Posters on other threads (a pen's parsing queue) reach the view on the main thread.
-    observers_.emplace_back(services_.notifications, std::string(name),
-                            [alive = std::weak_ptr(alive_), handler](const platform::Notification& notification) {
-                                platform::runOnMain([alive, handler, notification] {
-                                    if (alive.lock())
-                                        handler(notification);
-                                });
-                            });
+    observers_.push_back(
+        platform::observeOnMain(services_.notifications, std::string(name), alive_, std::move(handler)));
 }
 
 void MainSplitViewController::installObservers()

@@ -29,4 +29,16 @@ void runOnMain(std::function<void()> work)
         postToMain(std::move(work));
 }
 
+ScopedObserver observeOnMain(NotificationCenter& center, std::string name, std::weak_ptr<const void> alive,
+                             std::function<void(const Notification&)> handler)
+{
+    return ScopedObserver(center, std::move(name),
+                          [alive = std::move(alive), handler = std::move(handler)](const Notification& notification) {
+                              runOnMain([alive, handler, notification] {
+                                  if (alive.lock())
+                                      handler(notification);
+                              });
+                          });
+}
+
 } // namespace quorvel::platform

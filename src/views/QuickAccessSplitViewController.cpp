@@ -129,13 +129,8 @@ void QuickAccessSplitViewController::nextTurn(std::function<void(QuickAccessSpli
 void QuickAccessSplitViewController::observe(std::string_view name,
                                              std::function<void(const platform::Notification&)> handler)
 {
-    observers_.emplace_back(services_.notifications, std::string(name),
-                            [alive = std::weak_ptr(alive_), handler](const platform::Notification& notification) {
-                                platform::runOnMain([alive, handler, notification] {
-                                    if (alive.lock())
-                                        handler(notification);
-                                });
-                            });
+    observers_.push_back(
+        platform::observeOnMain(services_.notifications, std::string(name), alive_, std::move(handler)));
 }
 
 void QuickAccessSplitViewController::installObservers()
