@@ -10,7 +10,8 @@ namespace quorvel::shell {
 namespace {
 
 // A light content area beside a dark left panel; the blue is the one accent.
-constexpr std::array<std::pair<std::string_view, QRgb>, 17> kColors{{
+constexpr std::array<std::pair<std::string_view, QRgb>, 18> kColors{{
+    {"#Apple_Blue", qRgb(0x00, 0x7A, 0xFF)},     // played part of the audio player's track
     {"#Bg1", qRgb(0xF5, 0xF6, 0xF8)},            // window and settings background
     {"#Bg2", qRgb(0xFF, 0xFF, 0xFF)},            // panels, rows, text on dark or blue
     {"#Bg3", qRgb(0xEC, 0xF1, 0xFF)},            // hovered row

@@ -9,7 +9,7 @@ using namespace quorvel::shell;
 
 TEST(Theme, KnowsEveryColourTheViewsName)
 {
-    for (const char* name : {"#Bg1", "#Bg2", "#Bg3", "#Black10%", "#Btn2", "#Btn3", "#Btn4", "#F1", "#F3", "#F4", "#L1",
+    for (const char* name : {"#Apple_Blue", "#Bg1", "#Bg2", "#Bg3", "#Black10%", "#Btn2", "#Btn3", "#Btn4", "#F1", "#F3", "#F4", "#L1",
                              "#L2", "#LNB_Bg1", "#LNB_Bg2", "#LNB_F2", "#LNB_F3", "#LNB_L1"}) {
         const auto color = Theme::color(name);
         ASSERT_TRUE(color) << name;
@@ -24,7 +24,7 @@ TEST(Theme, DrawsEveryImageTheViewsName)
 {
     test::widgetApplication();
     std::vector<std::string> names{"ic_statusbar", "ic-connect", "ic-disconnect", "logo-ink-on", "logo-ink-off",
-                                   "lnb-cscenter", "ic-sync-error", "ic-help"};
+                                   "lnb-cscenter", "ic-sync-error", "ic-help", "btn-play", "btn-pause"};
     for (const char* prefix : {"ic-connecting-", "ic-battery-s-", "ic-battery-b-"}) {
         for (int i = 1; i <= 3; ++i)
             names.push_back(prefix + std::to_string(i));

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "bridge/LiveStrokePorts.h"
+#include "platform/NotificationCenter.h"
+
+#include <functional>
+
+namespace quorvel::bridge {
+
+class PlayerWindow;
+
+// Opens one player window at a time: a tap while none is open makes one; a tap while one is open
+// points it at the new link. Main thread.
+class PlayerWindowOpener final : public AudioPlayerOpener {
+public:
+    using Maker = std::function<PlayerWindow*()>;
+
+    PlayerWindowOpener(Maker makePlayer, platform::NotificationCenter& notifications);
+
+    void showAudioPlayer(const LinkDictionary& ombrithDict) override;
+
+private:
+    Maker makePlayer_;
+    platform::NotificationCenter& notifications_;
+};
+
+// The player windows still open, of every opener.
+std::vector<PlayerWindow*> openPlayerWindows();
+// Closes every player window, ending playback (sign-out).
+void closeAllPlayerWindows();
+
+} // namespace quorvel::bridge
