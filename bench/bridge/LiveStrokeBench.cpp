@@ -1,0 +1,214 @@
+// Live strokes from the pen hub's dot closure to the committed stroke. Goals:
+//  - one stroke of 200 dots, from the closure's first call to its stroke committed: median under 2 ms;
+//  - a burst of 100 such strokes on a page of 2,000 linked strokes, written at 20,000 dots a second
+//    (a hundred times a pen's rate): the main thread's longest stall (the gap between two beats of a
+//    1-ms heartbeat timer) under 5 ms, and the main thread never waits on the database (the write
+//    only queues; the tap lookup reads beside the writer).
+#include "bridge/LiveStrokeHandler.h"
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/QtMainDispatcher.h"
+#include "platform/SerialQueue.h"
+#include "platform/UserDefaults.h"
+#include "store/DBFunctionForPenData.h"
+#include "store/QuorvelDatabase.h"
+#include "store/db/DefaultDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace quorvel;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDotsPerStroke = 200;
+constexpr int kStrokesOnThePage = 2000;
+constexpr std::int64_t kNote = 601;
+
+// The store, timing how long the main thread spends in each call.
+class TimedStore final : public bridge::LiveStrokeStore {
+public:
+    std::optional<std::string> linkAt(std::string_view account, std::string_view noteInfo, double x,
+                                      double y) override
+    {
+        const auto start = Clock::now();
+        auto link = database.linkAt(account, noteInfo, x, y);
+        longestLookup = std::max(longestLookup, Clock::now() - start);
+        return link;
+    }
+    void addStroke(store::StrokeEntry entry) override
+    {
+        const auto start = Clock::now();
+        database.addStroke(std::move(entry));
+        longestQueueing = std::max(longestQueueing, Clock::now() - start);
+        ++added;
+    }
+
+    bridge::DatabaseLiveStrokeStore database;
+    Clock::duration longestLookup{};
+    Clock::duration longestQueueing{};
+    int added = 0;  // main thread only
+};
+
+// A temp database holding a page of linked strokes, made once per program.
+class PageOfStrokes {
+public:
+    PageOfStrokes()
+    {
+        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-live-bench-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        store::configureDatabase(folder_ / "default.realm");
+        std::vector<store::StrokeEntry> strokes;
+        for (int i = 0; i < kStrokesOnThePage; ++i) {
+            store::StrokeEntry entry;
+            entry.mac = "9c7bd2000009";
+            entry.noteInfo = "3_27_" + std::to_string(kNote) + "_1";
+            const float left = float(i % 50) * 11, top = float(i / 50) * 15;
+            for (int d = 0; d < 20; ++d)
+                entry.dots.emplace_back(d, 90, 90, 0.5f, left + float(d) * 0.4f, top + float(d % 5), 0.0f);
+            entry.dotContainerRectStr = store::cropDotContainerRect(entry.dots);
+            entry.ombrithJsonStr = R"({"cmd":"audio","uid":"1","type":"audio","fileName":"a.m4a","playTimeMs":"1"})";
+            entry.startTimeMilliSec = "1700000000000";
+            entry.endTimeMilliSec = "1700000000850";
+            strokes.push_back(std::move(entry));
+        }
+        store::addStrokesToDB(std::move(strokes));
+    }
+    ~PageOfStrokes()
+    {
+        store::realmDBQueue().waitUntilIdle();
+        store::setDefaultConfiguration({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+PageOfStrokes& page()
+{
+    static PageOfStrokes made;
+    return made;
+}
+
+// The quick-access panel's closure: the dot copied, then the hop to the main thread.
+void installPanelClosure(pen::ZorPenHelper& hub, const std::shared_ptr<bridge::LiveStrokeHandler>& handler)
+{
+    hub.dotDelegate.set([weak = std::weak_ptr(handler)](const pen::Dot& dot, pen::PenConnectingType type,
+                                                        const pen::ZorPenHelper::Controller& controller) {
+        if (weak.expired())
+            return;
+        platform::postToMain([weak, dot, type, controller] {
+            if (const auto handler = weak.lock())
+                handler->handleRealtimeDot(dot, type, controller);
+        });
+    });
+}
+
+// One stroke of a pen; strokes of one burst lie side by side among the linked ones. With a
+// spacing, each dot waits for its moment.
+void writeStroke(pen::ZorPenHelper& hub, int stroke, std::chrono::microseconds spacing = {})
+{
+    auto next = Clock::now();
+    pen::Dot dot;
+    dot.isValid = true;
+    dot.force = 0.6f;
+    dot.pageInfo = {true, 3, 27, kNote, 1};
+    dot.macAddress = "9c7bd2000001";
+    for (int i = 0; i < kDotsPerStroke; ++i) {
+        dot.dotType = i == 0 ? pen::DotType::Down : i + 1 == kDotsPerStroke ? pen::DotType::Up : pen::DotType::Move;
+        dot.x = 5.3f + float(stroke % 40) * 13 + float(i) * 0.05f;
+        dot.y = 7.7f + float(stroke / 40) * 15 + float(i % 9) * 0.3f;
+        if (spacing.count()) {
+            next += spacing;
+            std::this_thread::sleep_until(next);
+        }
+        hub.dotDelegate(dot, pen::PenConnectingType::BT, nullptr);
+    }
+}
+
+void liveStrokeFromHubClosureToCommit(benchmark::State& state)
+{
+    page();
+    platform::ManualMainQueue mainQueue;
+    platform::SystemClock clock;
+    TimedStore store;
+    auto handler = std::make_shared<bridge::LiveStrokeHandler>(
+        bridge::LiveStrokeHandler::Services{clock, store, nullptr, [] { return false; }});
+    pen::ZorPenHelper hub;
+    installPanelClosure(hub, handler);
+    int stroke = 0;
+    for (auto _ : state) {
+        writeStroke(hub, stroke++);
+        mainQueue.pump();
+        store::realmDBQueue().waitUntilIdle();
+    }
+    state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(store.longestLookup).count();
+}
+BENCHMARK(liveStrokeFromHubClosureToCommit)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void burstOf100StrokesOnABusyPage(benchmark::State& state)
+{
+    page();
+    static int argc = 1;
+    static char name[] = "live_stroke_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    platform::installQtMainDispatcher();
+    platform::SystemClock clock;
+    TimedStore store;
+    auto handler = std::make_shared<bridge::LiveStrokeHandler>(
+        bridge::LiveStrokeHandler::Services{clock, store, nullptr, [] { return false; }});
+    pen::ZorPenHelper hub;
+    installPanelClosure(hub, handler);
+
+    double longestStallMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceBeat;
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, application, [&] {
+            longest = std::max(longest, sinceBeat.nsecsElapsed());
+            sinceBeat.restart();
+        });
+        const int handled = store.added + 100;
+        std::thread pen([&] {
+            for (int stroke = 0; stroke < 100; ++stroke)
+                writeStroke(hub, stroke, std::chrono::microseconds(50));
+        });
+        sinceBeat.start();
+        heartbeat.start(1);
+        // Until every stroke has reached its pen-up on the main thread.
+        while (store.added < handled)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        heartbeat.stop();
+        pen.join();
+        store::realmDBQueue().waitUntilIdle();
+        longestStallMs = std::max(longestStallMs, double(longest) / 1e6);
+    }
+    state.counters["longestStallMs"] = longestStallMs;
+    state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(store.longestLookup).count();
+    state.counters["longestQueueingUs"] = std::chrono::duration<double, std::micro>(store.longestQueueing).count();
+}
+BENCHMARK(burstOf100StrokesOnABusyPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
