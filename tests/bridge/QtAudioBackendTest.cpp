@@ -1,9 +1,12 @@
 // The real backend on a short generated recording; skipped where the machine has no media backend.
 #include "bridge/QtAudioBackend.h"
 #include "gallery/WidgetTests.h"
+#include "recorder/media/M4aExporter.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QMediaFormat>
 
 #include <cmath>
 #include <cstdint>
@@ -38,6 +41,23 @@ std::string wavFile(double seconds, std::uint32_t rate = 8000)
     return bytes;
 }
 
+// What the backend reports for a file: its length, or the failure.
+struct LoadResult {
+    std::optional<double> duration;
+    std::optional<std::string> failure;
+};
+
+LoadResult load(AudioBackend& backend, const std::filesystem::path& file)
+{
+    LoadResult result;
+    AudioBackend::Events events;
+    events.loaded = [&](double seconds) { result.duration = seconds; };
+    events.failed = [&](int code, const std::string& text) { result.failure = std::to_string(code) + " " + text; };
+    const auto playback = backend.open(file, events);
+    EXPECT_TRUE(quorvel::test::processEventsUntil([&] { return result.duration || result.failure; }));
+    return result;
+}
+
 TEST(QtAudioBackend, LoadsARecordingAndReportsItsLength)
 {
     quorvel::test::widgetApplication();
@@ -48,21 +68,22 @@ TEST(QtAudioBackend, LoadsARecordingAndReportsItsLength)
     store::test::writeFile(file, wavFile(1.5));
 
     QtAudioBackend backend;
-    std::optional<double> duration;
-    std::optional<std::string> failure;
-    AudioBackend::Events events;
-    events.loaded = [&](double seconds) { duration = seconds; };
-    events.failed = [&](int code, const std::string& text) { failure = std::to_string(code) + " " + text; };
-    auto playback = backend.open(file, events);
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return duration || failure; }));
-    ASSERT_FALSE(failure) << *failure;
-    EXPECT_NEAR(*duration, 1.5, 0.05);
+    const LoadResult wav = load(backend, file);
+    ASSERT_FALSE(wav.failure) << *wav.failure;
+    EXPECT_NEAR(wav.duration.value_or(0), 1.5, 0.05);
 
-    auto missing = backend.open(folder.path() / "missing.wav", events);
-    failure.reset();
-    duration.reset();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return duration || failure; }));
-    EXPECT_TRUE(failure);
+    EXPECT_TRUE(load(backend, folder.path() / "missing.wav").failure);
+
+    // The recordings are AAC in m4a: the set-up installs the decoder.
+    const auto decoders = QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode);
+    EXPECT_TRUE(decoders.contains(QMediaFormat::AudioCodec::AAC));
+    const auto m4a = folder.path() / "tone.m4a";
+    recorder::ExportControl control;
+    ASSERT_EQ(recorder::M4aExporter().exportM4a({file}, m4a, control).status,
+              recorder::ExportResult::Status::completed);
+    const LoadResult aac = load(backend, m4a);
+    ASSERT_FALSE(aac.failure) << *aac.failure;
+    EXPECT_NEAR(aac.duration.value_or(0), 1.5, 0.1);
 }
 
 } // namespace
