@@ -104,19 +104,28 @@ PageOfStrokes& page()
     return made;
 }
 
-// The quick-access panel's closure: the dot copied, then the hop to the main thread.
-void installPanelClosure(pen::ZorPenHelper& hub, const std::shared_ptr<bridge::LiveStrokeHandler>& handler)
-{
-    hub.dotDelegate.set([weak = std::weak_ptr(handler)](const pen::Dot& dot, pen::PenConnectingType type,
-                                                        const pen::ZorPenHelper::Controller& controller) {
-        if (weak.expired())
-            return;
-        platform::postToMain([weak, dot, type, controller] {
-            if (const auto handler = weak.lock())
-                handler->handleRealtimeDot(dot, type, controller);
+// A handler behind the quick-access panel's closure on a hub: the dot copied, then the hop to the
+// main thread.
+struct LiveStrokeRig {
+    LiveStrokeRig()
+    {
+        hub.dotDelegate.set([weak = std::weak_ptr(handler)](const pen::Dot& dot, pen::PenConnectingType type,
+                                                            const pen::ZorPenHelper::Controller& controller) {
+            if (weak.expired())
+                return;
+            platform::postToMain([weak, dot, type, controller] {
+                if (const auto handler = weak.lock())
+                    handler->handleRealtimeDot(dot, type, controller);
+            });
         });
-    });
-}
+    }
+
+    platform::SystemClock clock;
+    TimedStore store;
+    std::shared_ptr<bridge::LiveStrokeHandler> handler = std::make_shared<bridge::LiveStrokeHandler>(
+        bridge::LiveStrokeHandler::Services{clock, store, nullptr, [] { return false; }});
+    pen::ZorPenHelper hub;
+};
 
 // One stroke of a pen; strokes of one burst lie side by side among the linked ones. With a
 // spacing, each dot waits for its moment.
@@ -144,19 +153,14 @@ void liveStrokeFromHubClosureToCommit(benchmark::State& state)
 {
     page();
     platform::ManualMainQueue mainQueue;
-    platform::SystemClock clock;
-    TimedStore store;
-    auto handler = std::make_shared<bridge::LiveStrokeHandler>(
-        bridge::LiveStrokeHandler::Services{clock, store, nullptr, [] { return false; }});
-    pen::ZorPenHelper hub;
-    installPanelClosure(hub, handler);
+    LiveStrokeRig rig;
     int stroke = 0;
     for (auto _ : state) {
-        writeStroke(hub, stroke++);
+        writeStroke(rig.hub, stroke++);
         mainQueue.pump();
         store::realmDBQueue().waitUntilIdle();
     }
-    state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(store.longestLookup).count();
+    state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(rig.store.longestLookup).count();
 }
 BENCHMARK(liveStrokeFromHubClosureToCommit)
     ->Unit(benchmark::kMicrosecond)
@@ -171,12 +175,7 @@ void burstOf100StrokesOnABusyPage(benchmark::State& state)
     static char* argv[] = {name, nullptr};
     static QCoreApplication* application = new QCoreApplication(argc, argv);
     platform::installQtMainDispatcher();
-    platform::SystemClock clock;
-    TimedStore store;
-    auto handler = std::make_shared<bridge::LiveStrokeHandler>(
-        bridge::LiveStrokeHandler::Services{clock, store, nullptr, [] { return false; }});
-    pen::ZorPenHelper hub;
-    installPanelClosure(hub, handler);
+    LiveStrokeRig rig;
 
     double longestStallMs = 0;
     for (auto _ : state) {
@@ -188,15 +187,15 @@ void burstOf100StrokesOnABusyPage(benchmark::State& state)
             longest = std::max(longest, sinceBeat.nsecsElapsed());
             sinceBeat.restart();
         });
-        const int handled = store.added + 100;
+        const int handled = rig.store.added + 100;
         std::thread pen([&] {
             for (int stroke = 0; stroke < 100; ++stroke)
-                writeStroke(hub, stroke, std::chrono::microseconds(50));
+                writeStroke(rig.hub, stroke, std::chrono::microseconds(50));
         });
         sinceBeat.start();
         heartbeat.start(1);
         // Until every stroke has reached its pen-up on the main thread.
-        while (store.added < handled)
+        while (rig.store.added < handled)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         heartbeat.stop();
         pen.join();
@@ -204,8 +203,8 @@ void burstOf100StrokesOnABusyPage(benchmark::State& state)
         longestStallMs = std::max(longestStallMs, double(longest) / 1e6);
     }
     state.counters["longestStallMs"] = longestStallMs;
-    state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(store.longestLookup).count();
-    state.counters["longestQueueingUs"] = std::chrono::duration<double, std::micro>(store.longestQueueing).count();
+    state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(rig.store.longestLookup).count();
+    state.counters["longestQueueingUs"] = std::chrono::duration<double, std::micro>(rig.store.longestQueueing).count();
 }
 BENCHMARK(burstOf100StrokesOnABusyPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
