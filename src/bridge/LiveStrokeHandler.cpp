@@ -110,7 +110,7 @@ void LiveStrokeHandler::penUp(const pen::Dot& dot)
     const bool tap = downUp <= kTapMaxSeconds && stroke.gapSincePenUp >= kTapMinGapSeconds &&
                      stroke.length <= kTapMaxLength && link;
     if (!tap || playTap(*link) == TapOutcome::store)
-        store(dot, stroke, std::move(start), std::move(end));
+        storeStroke(dot.macAddress, note, stroke, std::move(start), std::move(end));
     reset(stroke);
 }
 
@@ -135,11 +135,12 @@ LiveStrokeHandler::TapOutcome LiveStrokeHandler::playTap(const std::string& link
     return TapOutcome::played;
 }
 
-void LiveStrokeHandler::store(const pen::Dot& dot, PenStroke& stroke, std::string start, std::string end)
+void LiveStrokeHandler::storeStroke(const std::string& mac, const std::string& note, PenStroke& stroke,
+                                    std::string start, std::string end)
 {
     store::StrokeEntry entry;
-    entry.mac = dot.macAddress;
-    entry.noteInfo = stroke.noteInfo ? *stroke.noteInfo : latestNoteInfo_;
+    entry.mac = mac;
+    entry.noteInfo = note;
     entry.dotContainerRectStr = store::cropDotContainerRect(stroke.dots);
     entry.dots = std::move(stroke.dots);
     entry.startTimeMilliSec = std::move(start);

@@ -64,7 +64,8 @@ private:
     // What becomes of a tap on this link: played, stored, or dropped.
     enum class TapOutcome { store, played, dropped };
     TapOutcome playTap(const std::string& link);
-    void store(const pen::Dot& dot, PenStroke& stroke, std::string start, std::string end);
+    void storeStroke(const std::string& mac, const std::string& note, PenStroke& stroke, std::string start,
+                     std::string end);
     static void reset(PenStroke& stroke);
 
     std::string timeText() const;

@@ -160,6 +160,8 @@ void PlayerWindow::setSliderRange(double maximumSeconds)
 
 void PlayerWindow::setSliderValue(double seconds)
 {
+    if (slider_->isSliderDown())
+        return;  // the knob stays under the user's pointer
     const QSignalBlocker blocker(slider_);
     slider_->setValue(sliderMilliseconds(seconds));
     slider_->update();
