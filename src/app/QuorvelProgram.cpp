@@ -10,6 +10,8 @@
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
 #include "bridge/ExtensionHelper.h"
+#include "bridge/PlayerWindowOpener.h"
+#include "bridge/QtAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/NotificationCenter.h"
@@ -94,6 +96,9 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     recorder::DatabaseStrokeWriter strokeWriter;
     recorder::registerDataTransferMaker({isTavoDataProcessing, exporter, scheduler, strokeWriter,
                                          platform::cacheDirectory(), store::systemMountedVolumes});
+    // The audio player plays through QtMultimedia, its display timer on the main thread.
+    bridge::QtAudioBackend audioBackend;
+    bridge::registerPlayerVC({audioBackend, scheduler, platform::NotificationCenter::defaultCenter()});
     LaunchServices services = programServices(opener, bookmarks);
 
     // The program's one access manager on the main thread, for every request to the maker's services.
@@ -138,7 +143,10 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     delegate.applicationDidFinishLaunching(application.arguments());
     if (hooks.delegateReady)
         hooks.delegateReady(delegate);
-    return application.exec();
+    const int status = application.exec();
+    // A player still open stops its timer while the scheduler is there.
+    bridge::closeAllPlayerWindows();
+    return status;
 }
 
 } // namespace quorvel::app

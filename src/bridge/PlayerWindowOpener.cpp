@@ -3,6 +3,7 @@
 #include "bridge/PlayerWindow.h"
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
+#include "shell/StoryboardFactory.h"
 
 #include <QApplication>
 
@@ -41,6 +42,23 @@ void PlayerWindowOpener::showAudioPlayer(const LinkDictionary& ombrithDict)
     }
     player->setReceivedOmbrithDictionary(ombrithDict);
     player->show();
+}
+
+void registerPlayerVC(PlayerWindow::Services services)
+{
+    shell::StoryboardFactory::registerMaker(shell::storyboard::playerVC,
+                                            [services] { return new PlayerWindow(services); });
+}
+
+PlayerWindow* makePlayerVC()
+{
+    QWidget* made = shell::StoryboardFactory::makePlayerVC();
+    auto* player = qobject_cast<PlayerWindow*>(made);
+    if (made && !player) {
+        platform::trace("playerVC is not a player window");
+        made->deleteLater();
+    }
+    return player;
 }
 
 std::vector<PlayerWindow*> openPlayerWindows()

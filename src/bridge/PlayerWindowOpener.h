@@ -1,13 +1,17 @@
 #pragma once
 
 #include "bridge/LiveStrokePorts.h"
+#include "bridge/PlayerWindow.h"
 #include "platform/NotificationCenter.h"
 
 #include <functional>
 
 namespace quorvel::bridge {
 
-class PlayerWindow;
+// Registers "playerVC" with the view factory: a player window on these services.
+void registerPlayerVC(PlayerWindow::Services services);
+// The factory's "playerVC"; null without a registered maker.
+PlayerWindow* makePlayerVC();
 
 // Opens one player window at a time: a tap while none is open makes one; a tap while one is open
 // points it at the new link. Main thread.
@@ -15,7 +19,8 @@ class PlayerWindowOpener final : public AudioPlayerOpener {
 public:
     using Maker = std::function<PlayerWindow*()>;
 
-    PlayerWindowOpener(Maker makePlayer, platform::NotificationCenter& notifications);
+    explicit PlayerWindowOpener(Maker makePlayer = makePlayerVC,
+                                platform::NotificationCenter& notifications = platform::NotificationCenter::defaultCenter());
 
     void showAudioPlayer(const LinkDictionary& ombrithDict) override;
 

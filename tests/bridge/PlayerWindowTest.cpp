@@ -5,6 +5,7 @@
 #include "bridge/PlayerWindowOpener.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
+#include "shell/StoryboardFactory.h"
 #include "store/StoreTestSupport.h"
 
 #include <QLabel>
@@ -261,6 +262,21 @@ TEST_F(PlayerWindowTest, TheWindowFloatsAboveOthersWithCloseAndMinimiseOnly)
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(player->minimumSize(), player->maximumSize());
     EXPECT_FALSE(button()->icon().isNull());
+}
+
+TEST_F(PlayerWindowTest, TheViewFactoryMakesThePlayer)
+{
+    shell::StoryboardFactory::removeAllMakers();
+    EXPECT_FALSE(makePlayerVC());
+    registerPlayerVC({backend, scheduler, notifications});
+    PlayerWindowOpener fromFactory(makePlayerVC, notifications);
+    fromFactory.showAudioPlayer({{"fileName", "a.m4a"}, {"playTimeMs", "3000"}});
+    ASSERT_TRUE(window());
+    EXPECT_EQ(shell::StoryboardFactory::identifierOf(window()), "playerVC");
+    ASSERT_EQ(backend.opened, 1);
+    backend.latest()->events.loaded(10);
+    EXPECT_DOUBLE_EQ(backend.latest()->position, 2.5);
+    shell::StoryboardFactory::removeAllMakers();
 }
 
 TEST(PlayerSlider, PlayedPartOfAnEmptyRangeIsNothing)
