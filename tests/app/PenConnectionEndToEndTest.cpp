@@ -1,11 +1,16 @@
 // A registered pen from its advertisement to its lost connection: the main view with its
 // coordinator, the central and the pen's transport on the scripted radio, a scripted pen behind the
 // radio's device, the pen hub and the database on a temp file.
+#include "bridge/LiveStrokeHandler.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/PenPackets.h"
+#include "platform/MainQueue.h"
+#include "platform/SerialQueue.h"
+#include "platform/UserDefaults.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "pen/ble/PeripheralHelper.h"
+#include "store/DBFunctionForPenData.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 #include "store/StoreTestSupport.h"
@@ -16,6 +21,8 @@
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 using namespace quorvel;
 using namespace quorvel::pen::ble;
@@ -75,6 +82,18 @@ protected:
         return false;
     }
     bool connected() const { return store::getMyPen(kMac, "u1")->isConnected; }
+    // Connects the registered pen and lets it through, as the password flow would.
+    void connectPen()
+    {
+        advertise();
+        ASSERT_TRUE(settle([&] { return f.radio->calls().back().call == fake::FakeCentral::Call::stopScan; }));
+        f.radio->connectPeripheral(device);
+        ASSERT_TRUE(settle([&] { return f.hub->penForMacAddress(kMac).has_value(); }));
+        device->connectAsPen(PEN_SERVICE_UUID, PEN_CHARACTERISTICS_WRITE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID);
+        f.scheduler.advance(1s);
+        ASSERT_TRUE(settle([&] { return !f.view->coordinator().coordinator().connectingTryMac(); }));
+        store::setPenConnected(kMac, "u1");
+    }
     std::size_t dotCount()
     {
         std::lock_guard lock(mutex);
@@ -89,6 +108,12 @@ protected:
     {
         pen->sendUnsolicited({packets::penDown(1000), packets::pageAddress(3, 27, 600, 1), packets::dot(5, 100, x, 10),
                               packets::dot(7, 100, x + 1, 11), packets::dot(7, 100, x + 2, 12), packets::penUp()});
+    }
+
+    std::vector<store::ExtensionStrokeData> storedStrokes()
+    {
+        store::realmDBQueue().waitUntilIdle();
+        return store::objects<store::ExtensionStrokeData>(*store::defaultDatabase()).sorted("dataNumber").list();
     }
 
     store::test::TempDir folder;
@@ -139,4 +164,66 @@ TEST_F(PenConnectionEndToEnd, ARegisteredPenIsConnectedAuthorisedDeliversItsStro
     writeStroke(200);
     settle([] { return false; });
     EXPECT_EQ(dotCount(), strokeDots);
+}
+
+// The live-stroke handler behind a closure shaped as the quick-access panel's (the dot copied, then
+// the hop to the main thread), on the view's virtual clock.
+TEST_F(PenConnectionEndToEnd, LiveStrokesLandInTheDatabaseUnderTheSignedInAccount)
+{
+    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
+    platform::UserDefaults::standard()->set("lastLoginAccount", std::string("u1"));
+    bridge::DatabaseLiveStrokeStore database;
+    auto handler = std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
+        f.scheduler, database, nullptr, [hub = f.hub] { return hub->isCalibrationMode(); }});
+    int handled = 0;  // main thread
+    f.hub->dotDelegate.set([&, weak = std::weak_ptr(handler)](const pen::Dot& dot, pen::PenConnectingType type,
+                                                              const pen::ZorPenHelper::Controller& controller) {
+        {
+            std::lock_guard lock(mutex);
+            dots.push_back(dot);
+        }
+        platform::postToMain([&handled, weak, dot, type, controller] {
+            if (const auto live = weak.lock())
+                live->handleRealtimeDot(dot, type, controller);
+            ++handled;
+        });
+    });
+    const auto release = qScopeGuard([&] { f.hub->dotDelegate.reset(); });  // it refers to this test's locals
+    ASSERT_NO_FATAL_FAILURE(connectPen());
+
+    const auto milliseconds = [](platform::Timestamp time) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
+    };
+    const std::string down = milliseconds(f.scheduler.now());
+    pen->sendUnsolicited({packets::penDown(1000), packets::pageAddress(3, 27, 600, 1), packets::dot(5, 100, 100, 10),
+                          packets::dot(7, 120, 101, 11), packets::dot(7, 140, 103, 12)});
+    // The pen's filter holds the latest dots back until the stroke goes on or ends.
+    ASSERT_TRUE(settle([&] { return handled >= 1; }));
+    f.scheduler.advance(1200ms);
+    const std::string up = milliseconds(f.scheduler.now());
+    pen->sendUnsolicited({packets::penUp()});
+    ASSERT_TRUE(settle([&] { return strokeEnded() && !storedStrokes().empty(); }));
+
+    const auto strokes = storedStrokes();
+    ASSERT_EQ(strokes.size(), 1u);
+    const auto& stroke = strokes[0];
+    std::vector<store::ExtensionDotInfoData> written;
+    {
+        std::lock_guard lock(mutex);
+        for (const pen::Dot& dot : dots) {
+            written.emplace_back(dot.nTimeDelta, dot.xtilt, dot.ytilt, dot.force, dot.x, dot.y, float(dot.twist));
+            written.back().id = "0-" + std::to_string(written.size() - 1);
+        }
+    }
+    EXPECT_EQ(stroke.dotInfo, written);  // every dot the hub handed on, in order
+    EXPECT_EQ(stroke.dotContainerRectStr, store::cropDotContainerRect(written));
+    EXPECT_EQ(stroke.startTimeMilliSec, down);
+    EXPECT_EQ(stroke.endTimeMilliSec, up);
+    EXPECT_EQ(stroke.writingTime, "1200");
+    EXPECT_EQ(stroke.penTipColor, 4278190080);
+    EXPECT_EQ(stroke.ombrithJsonStr, "");
+    EXPECT_FALSE(stroke.isSynchronized);
+    EXPECT_EQ(stroke.mac, kMac);
+    EXPECT_EQ(stroke.noteInfo, "3_27_600_1");
+    EXPECT_EQ(stroke.account, "u1");
 }
