@@ -5,38 +5,9 @@
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Sheet.h"
-#include "shell/StoryboardFactory.h"
 #include "shell/Synchronizer.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QPointer>
-
 namespace quorvel::account {
-namespace {
-
-bool isPlayer(const QWidget* widget)
-{
-    return widget && (shell::StoryboardFactory::identifierOf(widget) == shell::storyboard::playerVC ||
-                      widget->objectName() == QLatin1String(shell::storyboard::playerVC.data()));
-}
-
-// Closes every window that shows the player, as its close button would.
-void closePlayerWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        windows.append(window);
-    for (const QPointer<QWidget>& window : windows) {
-        if (!window || !window->isVisible())
-            continue;
-        const auto* mainWindow = qobject_cast<QMainWindow*>(window.data());
-        if (isPlayer(mainWindow ? mainWindow->centralWidget() : window.data()))
-            window->close();
-    }
-}
-
-} // namespace
 
 void logout(const std::string& account, const SignOutServices& services)
 {
@@ -51,7 +22,8 @@ void logout(const std::string& account, const SignOutServices& services)
         services.loginData.removeLogin();
         services.synchronizer.cancelSynchronize();
         shell::endEveryAttachedSheet();
-        closePlayerWindows();
+        if (services.closePlayerWindows)
+            services.closePlayerWindows();
         services.loginManager.clearSignIn();
         services.loginManager.showLoginViewController();
     });

@@ -20,6 +20,8 @@ struct SignOutServices {
     std::function<void()> stopScan;
     std::function<void(std::string_view account)> disconnectAllPen;
     std::function<void()> disconnectAllHID;
+    // Closes every audio player window, ending its playback.
+    std::function<void()> closePlayerWindows;
     GoogleLoginDataFunction loginData;
     shell::Synchronizer& synchronizer;
     ZorLoginManager& loginManager;

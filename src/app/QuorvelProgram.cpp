@@ -114,6 +114,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     const account::SignOutServices signOut{[] { pen::ble::CentralHelper::shared().stopScan(); },
                                            [](std::string_view account) { shell::DisconnectAllPen(account); },
                                            [] { shell::DisconnectAllHID(); },
+                                           [] { bridge::closeAllPlayerWindows(); },
                                            account::GoogleLoginDataFunction::shared(),
                                            programSynchronizer(),
                                            loginManager};

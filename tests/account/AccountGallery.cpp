@@ -49,7 +49,7 @@ QWidget* accountPopUp()
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
     auto* button = new account::AccountPopUpButton(
-        {{}, {}, {}, account.loginData, account.synchronizer, account.manager}, "lee.jiwoo@example.com", panel);
+        {{}, {}, {}, {}, account.loginData, account.synchronizer, account.manager}, "lee.jiwoo@example.com", panel);
     layout->addWidget(button, 0, Qt::AlignLeft);
     QMenu& menu = button->accountMenu();
     menu.setParent(panel, Qt::Widget);

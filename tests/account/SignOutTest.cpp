@@ -28,9 +28,6 @@ TEST_F(OnWindow, SignOutStopsTheScanFirstThenForgetsTheAccountAndShowsTheLoginVi
     std::optional<shell::SheetResponse> sheetResponse;
     QObject::connect(sheet, &shell::Sheet::ended, sheet, [&](shell::SheetResponse response) { sheetResponse = response; });
     sheet->present();
-    QWidget player;
-    player.setObjectName(QStringLiteral("playerVC"));
-    player.show();
 
     account::SignOutServices services = signOutServices();
     services.disconnectAllPen = [this](std::string_view account) {
@@ -42,10 +39,10 @@ TEST_F(OnWindow, SignOutStopsTheScanFirstThenForgetsTheAccountAndShowsTheLoginVi
     platform::setTraceSink({});
 
     EXPECT_EQ(log_, (std::vector<std::string>{"stop scan", "disconnect pens of lee@example.com while signed in",
-                                              "disconnect dongles", "cancel synchronisation", "leaving mainSVC"}));
+                                              "disconnect dongles", "cancel synchronisation", "close players",
+                                              "leaving mainSVC"}));
     EXPECT_EQ(synchronizer_.cancels, 1);
     EXPECT_EQ(sheetResponse, shell::SheetResponse::Stop);
-    EXPECT_FALSE(player.isVisible());
     EXPECT_FALSE(defaults_->stringForKey("lastLoginAccount"));
     EXPECT_EQ(defaults_->value("loginAccountsInfo"), platform::Value{});
     EXPECT_EQ(defaults_->value("lastLoginType"), platform::Value{});

@@ -67,6 +67,7 @@ protected:
         return {[this] { log_.push_back("stop scan"); },
                 [this](std::string_view account) { log_.push_back("disconnect pens of " + std::string(account)); },
                 [this] { log_.push_back("disconnect dongles"); },
+                [this] { log_.push_back("close players"); },
                 loginData(),
                 synchronizer_,
                 *manager_};

@@ -36,7 +36,7 @@ struct GalleryMainView {
              nullptr, nullptr, nullptr},
             nullptr);
         fixture.accountPopUp = [this](const std::string& account) {
-            return new account::AccountPopUpButton({{}, {}, {}, loginData, fixture.synchronizer, manager}, account);
+            return new account::AccountPopUpButton({{}, {}, {}, {}, loginData, fixture.synchronizer, manager}, account);
         };
     }
 };
