@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
 #include "bridge/ExtensionHelper.h"
+#include "bridge/LiveStrokeHandler.h"
 #include "bridge/PlayerWindowOpener.h"
 #include "bridge/QtAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
@@ -96,9 +97,12 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     recorder::DatabaseStrokeWriter strokeWriter;
     recorder::registerDataTransferMaker({isTavoDataProcessing, exporter, scheduler, strokeWriter,
                                          platform::cacheDirectory(), store::systemMountedVolumes});
-    // The audio player plays through QtMultimedia, its display timer on the main thread.
+    // The audio player plays through QtMultimedia, its display timer on the main thread; one opener
+    // keeps it to one window for every quick-access panel's taps.
     bridge::QtAudioBackend audioBackend;
     bridge::registerPlayerVC({audioBackend, scheduler, platform::NotificationCenter::defaultCenter()});
+    const auto playerOpener = std::make_shared<bridge::PlayerWindowOpener>();
+    bridge::DatabaseLiveStrokeStore strokeStore;
     LaunchServices services = programServices(opener, bookmarks);
 
     // The program's one access manager on the main thread, for every request to the maker's services.
@@ -132,7 +136,12 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                                  nullptr};
     installMainViewServices(
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
-         quickAccessPanelMaker(quickAccess, nullptr)});
+         // Each panel's strokes in the making live and die with it.
+         quickAccessPanelMaker(quickAccess, [&strokeStore, playerOpener] {
+             return std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
+                 platform::SystemClock::shared(), strokeStore, playerOpener,
+                 [] { return pen::ZorPenHelper::shared()->isCalibrationMode(); }});
+         })});
     services.loginManager = &loginManager;
     if (hooks.adjustServices)
         hooks.adjustServices(services);

@@ -3,6 +3,7 @@
 #include "bridge/LiveStrokePorts.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Clock.h"
+#include "shell/LeftPanelPorts.h"
 #include "store/records/ExtensionStrokeData.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ namespace quorvel::bridge {
 // recording into playback. Each pen (by MAC address) collects its own stroke, so two pens writing
 // at once give two strokes. One handler lives as long as its quick-access panel; every call comes
 // on the main thread, one dot at a time, in the order the pens sent them.
-class LiveStrokeHandler {
+class LiveStrokeHandler final : public shell::LiveStrokeInput {
 public:
     struct Services {
         const platform::Clock& clock;
@@ -32,7 +33,7 @@ public:
     explicit LiveStrokeHandler(Services services);
 
     void handleRealtimeDot(const pen::Dot& dot, pen::PenConnectingType connectingType,
-                           const pen::ZorPenHelper::Controller& controller);
+                           const pen::ZorPenHelper::Controller& controller) override;
 
     // A tap plays only when all of these hold; the types are those of the comparisons.
     static constexpr float kTapMaxSeconds = 0.5f;
