@@ -1,11 +1,14 @@
-// A registered pen from its advertisement to its lost connection: the main view with its
-// coordinator, the central and the pen's transport on the scripted radio, a scripted pen behind the
-// radio's device, the pen hub and the database on a temp file.
+// A registered pen from its advertisement to its lost connection, and its live strokes into the
+// database: the main view with its coordinator and the program's quick-access panel, the central and
+// the pen's transport on the scripted radio, a scripted pen behind the radio's device, the pen hub
+// and the database on a temp file.
+#include "app/ProgramMainView.h"
 #include "bridge/LiveStrokeHandler.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
+#include "fakes/FakeVolumes.h"
 #include "fakes/PenPackets.h"
-#include "platform/MainQueue.h"
+#include "fakes/RecordingLeftPanelPorts.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "pen/ble/PenGattIdentifiers.h"
@@ -21,8 +24,6 @@
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>
-
-#include <QScopeGuard>
 
 using namespace quorvel;
 using namespace quorvel::pen::ble;
@@ -116,8 +117,46 @@ protected:
         return store::objects<store::ExtensionStrokeData>(*store::defaultDatabase()).sorted("dataNumber").list();
     }
 
+    // Keeps each dot the panel hands to the live-stroke handler, then hands it on.
+    class KeptOnTheWay final : public shell::LiveStrokeInput {
+    public:
+        KeptOnTheWay(PenConnectionEndToEnd& test, std::shared_ptr<shell::LiveStrokeInput> handler)
+            : test_(test), handler_(std::move(handler)) {}
+        void handleRealtimeDot(const pen::Dot& dot, pen::PenConnectingType type,
+                               const pen::ZorPenHelper::Controller& controller) override
+        {
+            {
+                std::lock_guard lock(test_.mutex);
+                test_.dots.push_back(dot);
+            }
+            handler_->handleRealtimeDot(dot, type, controller);
+        }
+
+    private:
+        PenConnectionEndToEnd& test_;
+        const std::shared_ptr<shell::LiveStrokeInput> handler_;
+    };
+    // The main view again, now with the program's quick-access panel, whose handler writes to the
+    // database on the view's virtual clock.
+    void showWithQuickAccessPanel()
+    {
+        f.view->removeTimers();
+        delete f.window;
+        f.makeQuickAccessPanel = app::quickAccessPanelMaker(
+            {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr}, [this] {
+                return std::make_shared<KeptOnTheWay>(
+                    *this, std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
+                               f.scheduler, database, nullptr, [hub = f.hub] { return hub->isCalibrationMode(); }}));
+            });
+        f.show();
+    }
+
     store::test::TempDir folder;
     app::StorePenRecords records;
+    bridge::DatabaseLiveStrokeStore database;
+    fakes::FakeMounts mounts;
+    fakes::FakeVolumeWatcher volumes{mounts};
+    fakes::RecordingBridge bridge;
     app::testing::MainViewFixture f;
     // The pen stands behind the radio's device: what the transport writes reaches the pen, and
     // what the pen sends arrives as the device's notifications.
@@ -166,29 +205,13 @@ TEST_F(PenConnectionEndToEnd, ARegisteredPenIsConnectedAuthorisedDeliversItsStro
     EXPECT_EQ(dotCount(), strokeDots);
 }
 
-// The live-stroke handler behind a closure shaped as the quick-access panel's (the dot copied, then
-// the hop to the main thread), on the view's virtual clock.
-TEST_F(PenConnectionEndToEnd, LiveStrokesLandInTheDatabaseUnderTheSignedInAccount)
+// The pen's dots through the quick-access panel's closure (the dot copied, then the hop to the main
+// thread) to the live-stroke handler, and the stroke into SQLite.
+TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheDatabaseUnderTheSignedInAccount)
 {
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
     platform::UserDefaults::standard()->set("lastLoginAccount", std::string("u1"));
-    bridge::DatabaseLiveStrokeStore database;
-    auto handler = std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
-        f.scheduler, database, nullptr, [hub = f.hub] { return hub->isCalibrationMode(); }});
-    int handled = 0;  // main thread
-    f.hub->dotDelegate.set([&, weak = std::weak_ptr(handler)](const pen::Dot& dot, pen::PenConnectingType type,
-                                                              const pen::ZorPenHelper::Controller& controller) {
-        {
-            std::lock_guard lock(mutex);
-            dots.push_back(dot);
-        }
-        platform::postToMain([&handled, weak, dot, type, controller] {
-            if (const auto live = weak.lock())
-                live->handleRealtimeDot(dot, type, controller);
-            ++handled;
-        });
-    });
-    const auto release = qScopeGuard([&] { f.hub->dotDelegate.reset(); });  // it refers to this test's locals
+    showWithQuickAccessPanel();
     ASSERT_NO_FATAL_FAILURE(connectPen());
 
     const auto milliseconds = [](platform::Timestamp time) {
@@ -198,7 +221,7 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesLandInTheDatabaseUnderTheSignedInAccoun
     pen->sendUnsolicited({packets::penDown(1000), packets::pageAddress(3, 27, 600, 1), packets::dot(5, 100, 100, 10),
                           packets::dot(7, 120, 101, 11), packets::dot(7, 140, 103, 12)});
     // The pen's filter holds the latest dots back until the stroke goes on or ends.
-    ASSERT_TRUE(settle([&] { return handled >= 1; }));
+    ASSERT_TRUE(settle([&] { return dotCount() >= 1; }));
     f.scheduler.advance(1200ms);
     const std::string up = milliseconds(f.scheduler.now());
     pen->sendUnsolicited({packets::penUp()});
