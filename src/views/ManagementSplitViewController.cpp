@@ -65,13 +65,8 @@ void ManagementSplitViewController::observe(std::string_view name,
                                             std::function<void(const platform::Notification&)> handler)
 {
     // Posters on other threads reach the panel on the main thread.
-    observers_.emplace_back(services_.notifications, std::string(name),
-                            [alive = std::weak_ptr(alive_), handler](const platform::Notification& notification) {
-                                platform::runOnMain([alive, handler, notification] {
-                                    if (alive.lock())
-                                        handler(notification);
-                                });
-                            });
+    observers_.push_back(
+        platform::observeOnMain(services_.notifications, std::string(name), alive_, std::move(handler)));
 }
 
 void ManagementSplitViewController::installObservers()
@@ -155,10 +150,11 @@ bool ManagementSplitViewController::confirmed(std::string_view messageKey)
 void ManagementSplitViewController::disConnectPenButtonAction(int row)
 {
     const auto mac = shownMac(row);
+    // The alert is modal: the panel may be replaced while it is open; the command goes all the same.
+    auto& notifications = services_.notifications;
     if (!mac || !confirmed("Dialog_checkDisconnect"))
         return;
-    services_.notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect,
-                                 {{std::string(keys::disconnectPenMac), *mac}});
+    notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect, {{std::string(keys::disconnectPenMac), *mac}});
 }
 
 void ManagementSplitViewController::connectPenButtonAction(int row)
@@ -174,9 +170,10 @@ void ManagementSplitViewController::connectPenButtonAction(int row)
 void ManagementSplitViewController::deregisterButtonAction(int row)
 {
     const auto mac = shownMac(row);
+    auto& notifications = services_.notifications;
     if (!mac || !confirmed("Dialog_checkUnRegister"))
         return;
-    services_.notifications.post(names::mainSVCDeregisterPen, {{std::string(keys::deregisterPenMac), *mac}});
+    notifications.post(names::mainSVCDeregisterPen, {{std::string(keys::deregisterPenMac), *mac}});
 }
 
 void ManagementSplitViewController::tableViewSelectionDidChange(int row)

@@ -66,11 +66,7 @@ protected:
     // Until the pen and the parser stop talking, then the main queue.
     void settle()
     {
-        std::size_t before = 0;
-        do {
-            before = pen->receivedRequests().size();
-            parsingQueue.waitUntilIdle();
-        } while (pen->receivedRequests().size() != before);
+        pen->settle();
         queue->pump();
     }
     void open(const char* mac = kMac)
