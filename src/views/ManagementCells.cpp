@@ -114,7 +114,7 @@ void ManagementTableConnectedCellView::mouseReleaseEvent(QMouseEvent* event)
 {
     ManagementPenRowView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit selected();
+        Q_EMIT selected();
 }
 
 ManagementTableDisconnctedCellView::ManagementTableDisconnctedCellView(QWidget* parent)

@@ -47,7 +47,7 @@ public:
     shell::BlackButton* movePenDataButton = nullptr;
     shell::WhiteButton* disconnectPenButton = nullptr;
 
-signals:
+Q_SIGNALS:
     void selected();
 
 protected:
