@@ -309,5 +309,127 @@ Check that your pen is on and nearby, then search again.</translation>
         <source>Connect</source>
         <translation>Connect</translation>
     </message>
+    <message id="Management_title">
+        <source>Smart Pens</source>
+        <translation>Smart Pens</translation>
+    </message>
+    <message id="Management_deviceSearch">
+        <source>Search for Pens</source>
+        <translation>Search for Pens</translation>
+    </message>
+    <message id="Management_penDataTransfer">
+        <source>Pen Data</source>
+        <translation>Pen Data</translation>
+    </message>
+    <message id="Management_noPen">
+        <source>No pen is registered yet.
+Search for your pen to register it.</source>
+        <translation>No pen is registered yet.
+Search for your pen to register it.</translation>
+    </message>
+    <message id="Management_disconnect">
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message id="Management_deregister">
+        <source>Deregister</source>
+        <translation>Deregister</translation>
+    </message>
+    <message id="Quorvel_Button_connect">
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message id="Quorvel_Button_connecting">
+        <source>Connecting…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message id="pen_battery_charging">
+        <source>Charging</source>
+        <translation>Charging</translation>
+    </message>
+    <message id="Dialog_checkDisconnect">
+        <source>Disconnect this pen?</source>
+        <translation>Disconnect this pen?</translation>
+    </message>
+    <message id="Dialog_checkUnRegister">
+        <source>Deregister this pen? It will be removed from your pens.</source>
+        <translation>Deregister this pen? It will be removed from your pens.</translation>
+    </message>
+    <message id="PenNameSetting_title">
+        <source>Rename Pen</source>
+        <translation>Rename Pen</translation>
+    </message>
+    <message id="PenNameSetting_placeholder">
+        <source>Pen name</source>
+        <translation>Pen name</translation>
+    </message>
+    <message id="PenNameSetting_close">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="PenNameSetting_confirm">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="Dialog_nameLimit">
+        <source>A pen name can have at most 24 characters.</source>
+        <translation>A pen name can have at most 24 characters.</translation>
+    </message>
+    <message id="Dialog_emptyName">
+        <source>Please enter a name.</source>
+        <translation>Please enter a name.</translation>
+    </message>
+    <message id="PasswordSetting_title">
+        <source>Pen Password</source>
+        <translation>Pen Password</translation>
+    </message>
+    <message id="PasswordSetting_close">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="PasswordSetting_confirm">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="PenRegister_currentPassword">
+        <source>Enter the pen's current password.</source>
+        <translation>Enter the pen's current password.</translation>
+    </message>
+    <message id="PenRegister_newPassword">
+        <source>Enter a new 4-digit password, or leave it empty to stop using one.</source>
+        <translation>Enter a new 4-digit password, or leave it empty to stop using one.</translation>
+    </message>
+    <message id="PenRegister_confirmNewPassword">
+        <source>Enter the new password again.</source>
+        <translation>Enter the new password again.</translation>
+    </message>
+    <message id="Dialog_passwordEmpty">
+        <source>Please enter the password.</source>
+        <translation>Please enter the password.</translation>
+    </message>
+    <message id="Dialog_passwordCountLimit">
+        <source>The password has 4 digits.</source>
+        <translation>The password has 4 digits.</translation>
+    </message>
+    <message id="Dialog_passwordNotAllow">
+        <source>This password cannot be used. Please choose another one.</source>
+        <translation>This password cannot be used. Please choose another one.</translation>
+    </message>
+    <message id="Dialog_passwordIncorrect">
+        <source>The password is incorrect.</source>
+        <translation>The password is incorrect.</translation>
+    </message>
+    <message id="Dialog_passwordConfirmError">
+        <source>The passwords do not match.</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message id="Dialog_passwordNotUse">
+        <source>Stop using a password for this pen?</source>
+        <translation>Stop using a password for this pen?</translation>
+    </message>
+    <message id="Dialog_passwordChangeFail">
+        <source>The pen did not take the new password. Please try again.</source>
+        <translation>The pen did not take the new password. Please try again.</translation>
+    </message>
 </context>
 </TS>

@@ -309,5 +309,127 @@ Check that your pen is on and nearby, then search again.</source>
         <source>Connect</source>
         <translation>연결</translation>
     </message>
+    <message id="Management_title">
+        <source>Smart Pens</source>
+        <translation>스마트펜</translation>
+    </message>
+    <message id="Management_deviceSearch">
+        <source>Search for Pens</source>
+        <translation>펜 검색</translation>
+    </message>
+    <message id="Management_penDataTransfer">
+        <source>Pen Data</source>
+        <translation>펜 데이터</translation>
+    </message>
+    <message id="Management_noPen">
+        <source>No pen is registered yet.
+Search for your pen to register it.</source>
+        <translation>등록된 펜이 없습니다.
+펜을 검색하여 등록하세요.</translation>
+    </message>
+    <message id="Management_disconnect">
+        <source>Disconnect</source>
+        <translation>연결 해제</translation>
+    </message>
+    <message id="Management_deregister">
+        <source>Deregister</source>
+        <translation>등록 해제</translation>
+    </message>
+    <message id="Quorvel_Button_connect">
+        <source>Connect</source>
+        <translation>연결</translation>
+    </message>
+    <message id="Quorvel_Button_connecting">
+        <source>Connecting…</source>
+        <translation>연결 중…</translation>
+    </message>
+    <message id="pen_battery_charging">
+        <source>Charging</source>
+        <translation>충전 중</translation>
+    </message>
+    <message id="Dialog_checkDisconnect">
+        <source>Disconnect this pen?</source>
+        <translation>이 펜의 연결을 해제하시겠습니까?</translation>
+    </message>
+    <message id="Dialog_checkUnRegister">
+        <source>Deregister this pen? It will be removed from your pens.</source>
+        <translation>이 펜의 등록을 해제하시겠습니까? 펜 목록에서 삭제됩니다.</translation>
+    </message>
+    <message id="PenNameSetting_title">
+        <source>Rename Pen</source>
+        <translation>펜 이름 변경</translation>
+    </message>
+    <message id="PenNameSetting_placeholder">
+        <source>Pen name</source>
+        <translation>펜 이름</translation>
+    </message>
+    <message id="PenNameSetting_close">
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message id="PenNameSetting_confirm">
+        <source>Save</source>
+        <translation>저장</translation>
+    </message>
+    <message id="Dialog_nameLimit">
+        <source>A pen name can have at most 24 characters.</source>
+        <translation>펜 이름은 최대 24자까지 입력할 수 있습니다.</translation>
+    </message>
+    <message id="Dialog_emptyName">
+        <source>Please enter a name.</source>
+        <translation>이름을 입력하세요.</translation>
+    </message>
+    <message id="PasswordSetting_title">
+        <source>Pen Password</source>
+        <translation>펜 비밀번호</translation>
+    </message>
+    <message id="PasswordSetting_close">
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message id="PasswordSetting_confirm">
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message id="PenRegister_currentPassword">
+        <source>Enter the pen's current password.</source>
+        <translation>펜의 현재 비밀번호를 입력하세요.</translation>
+    </message>
+    <message id="PenRegister_newPassword">
+        <source>Enter a new 4-digit password, or leave it empty to stop using one.</source>
+        <translation>새 비밀번호 4자리를 입력하세요. 비워 두면 비밀번호를 사용하지 않습니다.</translation>
+    </message>
+    <message id="PenRegister_confirmNewPassword">
+        <source>Enter the new password again.</source>
+        <translation>새 비밀번호를 한 번 더 입력하세요.</translation>
+    </message>
+    <message id="Dialog_passwordEmpty">
+        <source>Please enter the password.</source>
+        <translation>비밀번호를 입력하세요.</translation>
+    </message>
+    <message id="Dialog_passwordCountLimit">
+        <source>The password has 4 digits.</source>
+        <translation>비밀번호는 숫자 4자리입니다.</translation>
+    </message>
+    <message id="Dialog_passwordNotAllow">
+        <source>This password cannot be used. Please choose another one.</source>
+        <translation>사용할 수 없는 비밀번호입니다. 다른 비밀번호를 입력하세요.</translation>
+    </message>
+    <message id="Dialog_passwordIncorrect">
+        <source>The password is incorrect.</source>
+        <translation>비밀번호가 올바르지 않습니다.</translation>
+    </message>
+    <message id="Dialog_passwordConfirmError">
+        <source>The passwords do not match.</source>
+        <translation>비밀번호가 일치하지 않습니다.</translation>
+    </message>
+    <message id="Dialog_passwordNotUse">
+        <source>Stop using a password for this pen?</source>
+        <translation>이 펜에 비밀번호를 사용하지 않으시겠습니까?</translation>
+    </message>
+    <message id="Dialog_passwordChangeFail">
+        <source>The pen did not take the new password. Please try again.</source>
+        <translation>펜에 새 비밀번호를 적용하지 못했습니다. 다시 시도하세요.</translation>
+    </message>
 </context>
 </TS>

@@ -15,8 +15,19 @@
 #include "store/DBFunctionForQuorvel.h"
 #include "store/PenNamesInStore.h"
 #include "store/RegisteredPens.h"
+#include "views/PenManagementViews.h"
 
 namespace quorvel::app {
+namespace {
+
+// The main view's timers and the sheets' waits, on the main thread.
+platform::QtScheduler& programScheduler()
+{
+    static platform::QtScheduler scheduler;
+    return scheduler;
+}
+
+} // namespace
 
 shell::Synchronizer& programSynchronizer()
 {
@@ -37,11 +48,10 @@ std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices servi
 MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
                                          MainViewMakers makers)
 {
-    static platform::QtScheduler scheduler;
     static StorePenRecords records;
     return {pen::ble::CentralHelper::shared(),
             *pen::ZorPenHelper::shared(),
-            scheduler,
+            programScheduler(),
             platform::SystemClock::shared(),
             *platform::UserDefaults::standard(),
             platform::NotificationCenter::defaultCenter(),
@@ -63,6 +73,9 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
 void installMainViewServices(MainViewMakers makers)
 {
     pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
+    views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), *platform::UserDefaults::standard(),
+                                       programScheduler(), *pen::ZorPenHelper::shared(), *pen::PenProfileHelper::shared(),
+                                       pen::ble::CentralHelper::shared(), *shell::CredentialStore::standard()});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(
             &shell::StoryboardFactory::instantiate,

@@ -55,6 +55,17 @@ std::vector<pen::Bytes> FakePen::receivedRequests() const
     return received_;
 }
 
+void FakePen::settle() const
+{
+    if (!parsingQueue_)
+        return;
+    std::size_t before = 0;
+    do {
+        before = receivedRequests().size();
+        parsingQueue_->waitUntilIdle();
+    } while (receivedRequests().size() != before);
+}
+
 std::size_t FakePen::disconnectCount() const
 {
     std::lock_guard lock(mutex_);

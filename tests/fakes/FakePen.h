@@ -54,6 +54,9 @@ public:
     void receiveBytes(pen::ByteSpan bytes);
 
     std::vector<pen::Bytes> receivedRequests() const;
+    // Waits until the pen and its parser stop talking to each other: every request answered and
+    // every answer read on the parsing queue. A pen behind a radio device has no queue to wait on.
+    void settle() const;
     std::size_t disconnectCount() const;
 
     pen::PenConnectingType connectingType() const override { return options_.connectingType; }

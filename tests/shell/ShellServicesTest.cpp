@@ -33,16 +33,6 @@ protected:
         shell::setAlerts(alerts_);
     }
 
-    // Waits until the pen and the parser stop talking to each other.
-    void settle(const fakes::FakePen& pen)
-    {
-        std::size_t before = 0;
-        do {
-            before = pen.receivedRequests().size();
-            parsingQueue_.waitUntilIdle();
-        } while (pen.receivedRequests().size() != before);
-    }
-
     QTemporaryDir home_;
     std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();
     platform::SerialQueue parsingQueue_{"data_paser_test"};
@@ -64,7 +54,7 @@ TEST_F(ProgramSetUp, APenIsToldTheBuildsVersionAndItsLowBatteryIsShownTranslated
     const auto& hub = pen::ZorPenHelper::shared();
     hub->registerPen(pen->macAddress(), pen::PenLink{pen, parser, "Pen-A"});
     parser->requestVersionInfo(pen->macAddress());
-    settle(*pen);
+    pen->settle();
     const auto requests = pen->receivedRequests();
     ASSERT_FALSE(requests.empty());
     const std::string versionRequest(requests.front().begin(), requests.front().end());

@@ -58,8 +58,9 @@ public:
     void requestVersionInfo(std::string_view macAddress);
     void requestPenSettingInfo();
     void requestComparePasswordSDK2(std::string_view password);
-    void requestSetPassword(std::string_view newPassword);
-    void requestChangePassword(std::uint8_t usePassword, std::string_view currentPassword, std::string_view newPassword);
+    void requestSetPassword(std::string_view newPassword) override;
+    void requestChangePassword(std::uint8_t usePassword, std::string_view currentPassword,
+                               std::string_view newPassword) override;
     void requestSetPenTime();
     void requestSetPenAutoPowerOffTime(std::uint16_t minutes);
     void requestSetPenCapOff(OnOff value);
@@ -72,7 +73,7 @@ public:
     void requestSetPenFSCStep(PenSettingStruct::Sensitive step);
     void requestUsingAllNote();
     void requestUsingNote(const std::vector<requests::NoteEntry>& entries);
-    void requestOfflineNoteList();
+    void requestOfflineNoteList() override;
     void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note);
     void requestOfflineData(std::uint8_t section, std::uint32_t owner, std::uint32_t note,
                             const std::optional<std::vector<std::uint32_t>>& pages = std::nullopt);

@@ -26,7 +26,14 @@ public:
     virtual void requestUsingAllNote() = 0;
     // The settings request; the answer carries the battery level.
     virtual void requestPenSettingInfo() = 0;
+    // The notes stored on the pen; the answer reaches the hub's note-list closure.
+    virtual void requestOfflineNoteList() = 0;
     virtual void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) = 0;
+    // Password changes; the pen's answer reaches the hub's password-change closure. Setting one uses
+    // the password the parser last saw accepted as the current one.
+    virtual void requestSetPassword(std::string_view newPassword) = 0;
+    virtual void requestChangePassword(std::uint8_t usePassword, std::string_view currentPassword,
+                                       std::string_view newPassword) = 0;
 
     // Profile requests, unchecked: the checked operations of ProfileOperations.h come first.
     virtual void createProfile(std::string_view name, const requests::ProfilePassword& password) = 0;

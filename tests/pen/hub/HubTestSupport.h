@@ -51,6 +51,9 @@ public:
 
     void requestUsingAllNote() override { add("usingAllNote"); }
     void requestPenSettingInfo() override { add("penSettingInfo"); }
+    void requestOfflineNoteList() override { add("offlineNoteList"); }
+    void requestSetPassword(std::string_view) override { add("setPassword"); }
+    void requestChangePassword(std::uint8_t, std::string_view, std::string_view) override { add("changePassword"); }
     void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) override
     {
         add("pageList " + std::to_string(section) + "." + std::to_string(owner) + "." + std::to_string(note));

@@ -47,15 +47,7 @@ struct ConnectedPen {
         parser->requestVersionInfo(pen->macAddress());
         settle();
     }
-    // Waits until the pen and the parser stop talking to each other.
-    void settle()
-    {
-        std::size_t before = 0;
-        do {
-            before = pen->receivedRequests().size();
-            parsingQueue.waitUntilIdle();
-        } while (pen->receivedRequests().size() != before);
-    }
+    void settle() { pen->settle(); }
     void writeStroke()
     {
         pen->sendUnsolicited({packets::penDown(1000), packets::pageAddress(3, 27, 600, 1), packets::dot(5, 100, 10, 10),
