@@ -309,5 +309,73 @@ Check that your pen is on and nearby, then search again.</translation>
         <source>Connect</source>
         <translation>Connect</translation>
     </message>
+    <message id="PenInfo_title">
+        <source>Pen Information</source>
+        <translation>Pen Information</translation>
+    </message>
+    <message id="PenInfo_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="PenInfo_name">
+        <source>Pen Name</source>
+        <translation>Pen Name</translation>
+    </message>
+    <message id="PenInfo_rename">
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message id="PenInfo_macAddress">
+        <source>MAC Address</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message id="PenInfo_battery">
+        <source>Battery</source>
+        <translation>Battery</translation>
+    </message>
+    <message id="PenInfo_storage">
+        <source>Storage</source>
+        <translation>Storage</translation>
+    </message>
+    <message id="PenInfo_firmware">
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message id="PenInfo_firmwareUpdate">
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message id="PenInfo_password">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="PenInfo_changePassword">
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message id="PenInfo_disconnect">
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message id="PenInfo_offlineData">
+        <source>Stored Notes</source>
+        <translation>Stored Notes</translation>
+    </message>
+    <message id="pen_battery_charging">
+        <source>Charging</source>
+        <translation>Charging</translation>
+    </message>
+    <message id="Dialog_checkDisconnect">
+        <source>Disconnect this pen? It will not reconnect by itself for a short while.</source>
+        <translation>Disconnect this pen? It will not reconnect by itself for a short while.</translation>
+    </message>
+    <message id="Dialog_nameChangeSuccess">
+        <source>The pen's name has been changed.</source>
+        <translation>The pen's name has been changed.</translation>
+    </message>
+    <message id="Dialog_passwordChangeSuccess">
+        <source>The pen's password has been changed.</source>
+        <translation>The pen's password has been changed.</translation>
+    </message>
 </context>
 </TS>

@@ -5,7 +5,7 @@
 namespace quorvel::app {
 
 RightPanelHost::RightPanelHost(Maker maker, QWidget* parent)
-    : QWidget(parent)
+    : shell::RightItemHost(parent)
     , maker_(std::move(maker))
 {
     setObjectName(QStringLiteral("rightPanelHost"));
@@ -14,12 +14,14 @@ RightPanelHost::RightPanelHost(Maker maker, QWidget* parent)
     layout->setSpacing(0);
 }
 
-void RightPanelHost::install(std::string_view identifier)
+void RightPanelHost::install(std::string_view identifier, Prepare prepare)
 {
     QWidget* made = maker_ ? maker_(identifier) : nullptr;
     if (!made) {
         made = new QWidget;
         made->setObjectName(QString::fromUtf8(identifier.data(), static_cast<qsizetype>(identifier.size())));
+    } else if (prepare) {
+        prepare(*made);
     }
     if (panel_) {
         layout()->removeWidget(panel_);

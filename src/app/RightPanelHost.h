@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/RightItemHost.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -12,7 +13,7 @@ namespace quorvel::app {
 // The main view's right panel: a new panel from the view factory for every change, the old one
 // deleted. A panel's kind is its factory identifier; an identifier whose view does not exist yet
 // gets an empty stand-in of that kind.
-class RightPanelHost final : public QWidget {
+class RightPanelHost final : public shell::RightItemHost {
     Q_OBJECT
 public:
     // Makes a new parentless view by its identifier, or nothing (the program's view factory).
@@ -20,10 +21,9 @@ public:
 
     explicit RightPanelHost(Maker maker, QWidget* parent = nullptr);
 
-    void install(std::string_view identifier);
-    // The identifier of the panel shown; empty before the first.
-    std::string kind() const;
-    QWidget* panel() const { return panel_; }
+    void install(std::string_view identifier, Prepare prepare = {}) override;
+    std::string kind() const override;
+    QWidget* panel() const override { return panel_; }
 
 private:
     const Maker maker_;

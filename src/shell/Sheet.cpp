@@ -70,6 +70,22 @@ void Sheet::done(int result)
     emit ended(response.value_or(SheetResponse::Cancel));
 }
 
+bool presentSheet(QWidget* made, QWidget& presenter, std::function<void(SheetResponse)> ended)
+{
+    auto* sheet = qobject_cast<Sheet*>(made);
+    if (!sheet) {
+        platform::trace("presentSheet: not a sheet... return");
+        delete made;
+        return false;
+    }
+    // Reparenting keeps it a window of its own, modal on the presenter's window.
+    sheet->setParent(presenter.window(), sheet->windowFlags());
+    if (ended)
+        QObject::connect(sheet, &Sheet::ended, &presenter, std::move(ended));
+    sheet->present();
+    return true;
+}
+
 void markAsAlertSheet(QMessageBox& box)
 {
     box.setProperty(kAlertSheetProperty, true);

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QMessageBox;
 
 namespace quorvel::shell {
@@ -33,6 +35,10 @@ private:
     QString identifier_;
     bool ended_ = false;
 };
+
+// Presents a sheet that the view factory made (parentless) on the presenter's window; `ended` runs with
+// its response while the presenter lives. False, with the made widget deleted, when it is no sheet.
+bool presentSheet(QWidget* made, QWidget& presenter, std::function<void(SheetResponse)> ended);
 
 // Marks a message box shown as a sheet, so removeAllAttachedSheets() closes it.
 void markAsAlertSheet(QMessageBox& box);
