@@ -106,7 +106,7 @@ void PenInfoSplitViewController::buildOutlets()
     o.batteryLevelImageView = image(card, "batteryLevelImageView", QSize(42, 20));
     o.batteryLevelTextField = label(card, "batteryLevelTextField", 15, "#F1");
 
-    o.storageSpaceImageView = image(card, "storageSpaceImageView", QSize(44, 44));
+    o.storageSpaceImageView = image(card, "storageSpaceImageView", QSize(48, 48));
     o.storageSpaceInnerImagePercentageTextField =
         label(o.storageSpaceImageView, "storageSpaceInnerImagePercentageTextField", 9, "#F3");
     auto* inner = new QHBoxLayout(o.storageSpaceImageView);
@@ -154,7 +154,7 @@ void PenInfoSplitViewController::buildOutlets()
         o.firmwareUpdateButton);
     row(5, "passwordSettingTitleTextField", {o.passwordSettingSecureTextField}, o.passwordChangeButton);
     column->addWidget(card);
-    column->addStretch(1);
+    column->addSpacing(20);
 
     o.penOfflineDataButton = button<shell::BlueButton>(this, "penOfflineDataButton");
     o.penOfflineDataButton->setEnabled(false);
@@ -169,6 +169,7 @@ void PenInfoSplitViewController::buildOutlets()
     actions->addWidget(o.penDisconnectButton);
     actions->addWidget(o.penOfflineDataButton);
     column->addLayout(actions);
+    column->addStretch(1);
     retranslate();
 }
 
