@@ -70,13 +70,8 @@ void PenInfoSplitViewController::viewWillAppear()
     observers_.clear();
     observers_.emplace_back(services_.notifications,
                             std::string(names::penBatteryInfoShouldReloadAndSelectQuickAccessVCTable),
-                            [alive = std::weak_ptr(alive_)](const platform::Notification&) {
-                                // Posted by the main view on the GUI thread; the hop keeps any other poster safe.
-                                platform::postToMain([alive] {
-                                    if (const auto panel = alive.lock())
-                                        (*panel)->reloadBatteryAndSelectPen();
-                                });
-                            });
+                            // The main view posts it on the GUI thread when a pen's settings arrive.
+                            [this](const platform::Notification&) { reloadBatteryAndSelectPen(); });
     initViewUI();
 }
 

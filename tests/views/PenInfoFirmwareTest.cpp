@@ -33,9 +33,13 @@ protected:
     void SetUp() override
     {
         PenInfoTest::SetUp();
-        network = &manager;
+        // After the application, which the base made.
+        manager = std::make_unique<QNetworkAccessManager>();
+        server = std::make_unique<fakes::FakeHttpServer>();
+        firmwareServer = std::make_unique<fakes::FakeFirmwareServer>(*server);
+        network = manager.get();
         firmwareBase = platform::ServiceConfiguration::withOverrides(
-                           QStringLiteral(R"({"firmwareServerAddress": "%1"})").arg(firmware.address()).toStdString())
+                           QStringLiteral(R"({"firmwareServerAddress": "%1"})").arg(firmwareServer->address()).toStdString())
                            .firmwareUpdateBaseURLString();
         views::registerPenInfoMaker(services());
         defaults.set("tavoPenDataDestination", QUrl::fromLocalFile(folder.path()).toString().toStdString());
@@ -52,6 +56,9 @@ protected:
     {
         platform::setTraceSink(nullptr);
         PenInfoTest::TearDown();
+        firmwareServer.reset();
+        server.reset();
+        manager.reset();
     }
     bool traced(std::string_view text)
     {
@@ -67,9 +74,9 @@ protected:
         });
     }
 
-    QNetworkAccessManager manager;
-    fakes::FakeHttpServer server;
-    fakes::FakeFirmwareServer firmware{server};
+    std::unique_ptr<QNetworkAccessManager> manager;
+    std::unique_ptr<fakes::FakeHttpServer> server;
+    std::unique_ptr<fakes::FakeFirmwareServer> firmwareServer;
     QTemporaryDir folder;
     std::mutex traceMutex;
     std::vector<std::string> traces;
@@ -90,7 +97,7 @@ TEST_F(PenInfoFirmwareTest, WithoutALocationThePressDoesNothing)
     auto& scripted = connectPen(kMac);
     showPanel(kMac).outlets().firmwareUpdateButton->click();
     EXPECT_TRUE(traced("fwServerLoc is empty"));
-    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(server->received().isEmpty());
     EXPECT_FALSE(firmwareStartSent(*scripted.pen));
 }
 
@@ -99,7 +106,7 @@ TEST_F(PenInfoFirmwareTest, AWholeAnswerGoesToThePenByteForByte)
     auto& scripted = connectPen(kMac);
     const auto consumer = fakes::FakeFirmwareConsumer::install(*scripted.pen);
     const QByteArray bytes = image();
-    firmware.publish(kLocation, fakes::FakeHttpResponse(200, bytes));
+    firmwareServer->publish(kLocation, fakes::FakeHttpResponse(200, bytes));
     auto& panel = showPanel(kMac);
     panel.setFirmwareSource("ZR01", "1.05", kLocation.toStdString());
     panel.firmwareUpdateButtonAction();
@@ -107,7 +114,7 @@ TEST_F(PenInfoFirmwareTest, AWholeAnswerGoesToThePenByteForByte)
     EXPECT_EQ(consumer->image(), pen::Bytes(bytes.begin(), bytes.end()));
     EXPECT_EQ(consumer->checksumErrors(), 0u);
     EXPECT_TRUE(consumer->startCompressed());
-    EXPECT_EQ(firmware.requestsFor(kLocation), 1);
+    EXPECT_EQ(firmwareServer->requestsFor(kLocation), 1);
 }
 
 TEST_F(PenInfoFirmwareTest, AnythingButAWholeAnswerSendsNothing)
@@ -129,12 +136,12 @@ TEST_F(PenInfoFirmwareTest, AnythingButAWholeAnswerSendsNothing)
             std::lock_guard lock(traceMutex);
             traces.clear();
         }
-        firmware.publish(kLocation, c.response);
+        firmwareServer->publish(kLocation, c.response);
         auto& panel = showPanel(kMac);
         panel.setFirmwareSource("ZR01", "1.05", kLocation.toStdString());
-        const qsizetype before = firmware.requestsFor(kLocation);
+        const qsizetype before = firmwareServer->requestsFor(kLocation);
         panel.firmwareUpdateButtonAction();
-        ASSERT_TRUE(test::processEventsUntil([&] { return firmware.requestsFor(kLocation) == before + 1; }));
+        ASSERT_TRUE(test::processEventsUntil([&] { return firmwareServer->requestsFor(kLocation) == before + 1; }));
         if (c.response.ending == fakes::FakeHttpResponse::Ending::noReply) {
             scheduler.advance(59s);
             QCoreApplication::processEvents();
