@@ -22,7 +22,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <cstring>
 #include <memory>
@@ -34,34 +33,6 @@
 // in-memory credential store, virtual time, the main queue pumped by hand and scripted pens behind
 // real parsers in the hub.
 namespace quorvel::test {
-
-// The main view's right item as the views see it: panels from the view factory, the old one deleted later.
-class TestRightItemHost final : public shell::RightItemHost {
-public:
-    TestRightItemHost() { new QVBoxLayout(this); }
-    void install(std::string_view identifier, Prepare prepare = {}) override
-    {
-        QWidget* made = shell::StoryboardFactory::instantiate(identifier);
-        if (!made)
-            made = new QWidget;
-        if (prepare)
-            prepare(*made);
-        if (panel_) {
-            panel_->hide();
-            panel_->deleteLater();
-        }
-        panel_ = made;
-        kind_ = std::string(identifier);
-        layout()->addWidget(made);
-        made->show();
-    }
-    std::string kind() const override { return kind_; }
-    QWidget* panel() const override { return panel_; }
-
-private:
-    QPointer<QWidget> panel_;
-    std::string kind_;
-};
 
 // A pen sheet standing in for the real one: the test reads what it was told and ends it.
 class RecordingSheet final : public shell::Sheet {
@@ -97,7 +68,7 @@ protected:
                 return sheet;
             });
         window = std::make_unique<QMainWindow>();
-        host = new TestRightItemHost;
+        host = new shell::RightItemHost(&shell::StoryboardFactory::instantiate);
         window->setCentralWidget(host);
         window->resize(1000, 700);
     }
@@ -190,7 +161,7 @@ protected:
     QNetworkAccessManager* network = nullptr;
     std::string firmwareBase;
     std::unique_ptr<QMainWindow> window;
-    TestRightItemHost* host = nullptr;
+    shell::RightItemHost* host = nullptr;
     std::vector<QPointer<RecordingSheet>> sheets;
 };
 
