@@ -36,6 +36,7 @@
 #include "store/files/BookmarkManager.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
 #include "views/PenInfoSplitViewController.h"
+#include "views/QuickAccessPenTable.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -137,7 +138,10 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                                  *volumes,
                                                  bridge::ExtensionHelper::shared(),
                                                  nullptr,
-                                                 nullptr,
+                                                 [](views::QuickAccessSplitViewController& panel) {
+                                                     return std::make_unique<views::QuickAccessPenTable>(
+                                                         panel, *pen::ZorPenHelper::shared());
+                                                 },
                                                  nullptr};
     installMainViewServices(
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
