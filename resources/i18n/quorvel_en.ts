@@ -431,5 +431,65 @@ Search for your pen to register it.</translation>
         <source>The pen did not take the new password. Please try again.</source>
         <translation>The pen did not take the new password. Please try again.</translation>
     </message>
+    <message id="PenInfo_title">
+        <source>Pen Information</source>
+        <translation>Pen Information</translation>
+    </message>
+    <message id="PenInfo_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="PenInfo_name">
+        <source>Pen Name</source>
+        <translation>Pen Name</translation>
+    </message>
+    <message id="PenInfo_rename">
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message id="PenInfo_macAddress">
+        <source>MAC Address</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message id="PenInfo_battery">
+        <source>Battery</source>
+        <translation>Battery</translation>
+    </message>
+    <message id="PenInfo_storage">
+        <source>Storage</source>
+        <translation>Storage</translation>
+    </message>
+    <message id="PenInfo_firmware">
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message id="PenInfo_firmwareUpdate">
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message id="PenInfo_password">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="PenInfo_changePassword">
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message id="PenInfo_disconnect">
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message id="PenInfo_offlineData">
+        <source>Stored Notes</source>
+        <translation>Stored Notes</translation>
+    </message>
+    <message id="Dialog_nameChangeSuccess">
+        <source>The pen's name has been changed.</source>
+        <translation>The pen's name has been changed.</translation>
+    </message>
+    <message id="Dialog_passwordChangeSuccess">
+        <source>The pen's password has been changed.</source>
+        <translation>The pen's password has been changed.</translation>
+    </message>
 </context>
 </TS>

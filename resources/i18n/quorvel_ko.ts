@@ -431,5 +431,65 @@ Search for your pen to register it.</source>
         <source>The pen did not take the new password. Please try again.</source>
         <translation>펜에 새 비밀번호를 적용하지 못했습니다. 다시 시도하세요.</translation>
     </message>
+    <message id="PenInfo_title">
+        <source>Pen Information</source>
+        <translation>펜 정보</translation>
+    </message>
+    <message id="PenInfo_back">
+        <source>Back</source>
+        <translation>뒤로</translation>
+    </message>
+    <message id="PenInfo_name">
+        <source>Pen Name</source>
+        <translation>펜 이름</translation>
+    </message>
+    <message id="PenInfo_rename">
+        <source>Rename</source>
+        <translation>이름 변경</translation>
+    </message>
+    <message id="PenInfo_macAddress">
+        <source>MAC Address</source>
+        <translation>MAC 주소</translation>
+    </message>
+    <message id="PenInfo_battery">
+        <source>Battery</source>
+        <translation>배터리</translation>
+    </message>
+    <message id="PenInfo_storage">
+        <source>Storage</source>
+        <translation>저장 공간</translation>
+    </message>
+    <message id="PenInfo_firmware">
+        <source>Firmware</source>
+        <translation>펌웨어</translation>
+    </message>
+    <message id="PenInfo_firmwareUpdate">
+        <source>Update</source>
+        <translation>업데이트</translation>
+    </message>
+    <message id="PenInfo_password">
+        <source>Password</source>
+        <translation>비밀번호</translation>
+    </message>
+    <message id="PenInfo_changePassword">
+        <source>Change</source>
+        <translation>변경</translation>
+    </message>
+    <message id="PenInfo_disconnect">
+        <source>Disconnect</source>
+        <translation>연결 해제</translation>
+    </message>
+    <message id="PenInfo_offlineData">
+        <source>Stored Notes</source>
+        <translation>저장된 노트</translation>
+    </message>
+    <message id="Dialog_nameChangeSuccess">
+        <source>The pen's name has been changed.</source>
+        <translation>펜 이름이 변경되었습니다.</translation>
+    </message>
+    <message id="Dialog_passwordChangeSuccess">
+        <source>The pen's password has been changed.</source>
+        <translation>펜 비밀번호가 변경되었습니다.</translation>
+    </message>
 </context>
 </TS>

@@ -24,6 +24,7 @@
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
+#include "shell/CredentialStore.h"
 #include "shell/DesktopOpener.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
@@ -34,6 +35,8 @@
 #include "store/RegisteredPens.h"
 #include "store/files/BookmarkManager.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
+#include "views/PenInfoSplitViewController.h"
+#include "views/QuickAccessPenTable.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -115,6 +118,9 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            [] { route(account::showMainSplitView); },
                                            [] { route(account::showLoginView); }});
     account::registerAccountViews(loginManager, opener, *services.defaults);
+    views::registerPenInfoMaker({platform::NotificationCenter::defaultCenter(), *services.defaults, scheduler,
+                                 *pen::ZorPenHelper::shared(), *shell::CredentialStore::standard(), &network,
+                                 configuration.firmwareUpdateBaseURLString()});
     const account::SignOutServices signOut{[] { pen::ble::CentralHelper::shared().stopScan(); },
                                            [](std::string_view account) { shell::DisconnectAllPen(account); },
                                            [] { shell::DisconnectAllHID(); },
@@ -132,7 +138,10 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                                  *volumes,
                                                  bridge::ExtensionHelper::shared(),
                                                  nullptr,
-                                                 nullptr,
+                                                 [](views::QuickAccessSplitViewController& panel) {
+                                                     return std::make_unique<views::QuickAccessPenTable>(
+                                                         panel, *pen::ZorPenHelper::shared());
+                                                 },
                                                  nullptr};
     installMainViewServices(
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },

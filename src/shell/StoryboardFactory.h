@@ -35,10 +35,6 @@ inline constexpr std::array<std::string_view, 14> identifiers = {
     passwordSettingVC, dataTransferVC, passwordVC, userAgreementVC, loginVC,  mainSVC,    penOfflineDataTransferVC};
 } // namespace storyboard
 
-// The pen a new pen information panel shows, set on it as this property (plain MAC text) before it
-// is shown: the panels that open it do not know its class.
-inline constexpr const char* kPenInfoMacProperty = "penInfoMac";
-
 // Makes each view controller by its identifier. The view folders register their makers when the
 // program starts; an identifier without a maker makes nothing, and its caller goes on without it.
 // Main thread only.

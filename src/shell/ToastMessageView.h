@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
 class QFrame;
-class QLabel;
 
 namespace quorvel::shell {
 

@@ -1,4 +1,5 @@
 #include "views/ManagementSplitViewController.h"
+#include "views/PenInfoSplitViewController.h"
 
 #include "pen/hub/OfflineDataHelper.h"
 #include "pen/hub/ZorPenHelper.h"
@@ -194,7 +195,8 @@ void ManagementSplitViewController::tableViewSelectionDidChange(int row)
     }
     // This panel goes with the change: nothing of it is touched after.
     host->install(shell::storyboard::penInfoSVC, [&mac](QWidget& panel) {
-        panel.setProperty(shell::kPenInfoMacProperty, QString::fromStdString(mac));
+        if (auto* info = qobject_cast<PenInfoSplitViewController*>(&panel))
+            info->setPenInfoMac(mac);
     });
 }
 

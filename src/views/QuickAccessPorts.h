@@ -37,6 +37,8 @@ public:
     virtual void csCenterBoxViewClickAction() = 0;
     virtual void ombrithBoxClickAction() = 0;
     virtual void ombrithHelpImageButtonAction() = 0;
+    // The pens box's focus look, the right item left as it is (a pen chosen in the list).
+    virtual void setQuorvelClickUI() = 0;
     // The pointer entered (true) or left the link box.
     virtual void ombrithBoxHovered(bool entered) = 0;
 };

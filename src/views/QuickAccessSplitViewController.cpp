@@ -34,6 +34,7 @@ class NoBoxActions final : public QuickAccessBoxActions {
     void csCenterBoxViewClickAction() override {}
     void ombrithBoxClickAction() override {}
     void ombrithHelpImageButtonAction() override {}
+    void setQuorvelClickUI() override {}
     void ombrithBoxHovered(bool) override {}
 };
 

@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
 #include "shell/CredentialStore.h"
+#include "shell/StoryboardFactory.h"
 #include "fakes/FakeSynchronizer.h"
 
 #include <QMainWindow>
@@ -88,8 +89,9 @@ struct MainViewFixture {
     PenRecords* penRecords = &records;
     fakes::FakeSynchronizer synchronizer;
     std::function<QWidget*(const std::string& account)> accountPopUp;
-    // The right panels by identifier, and the left panel: empty stand-ins unless a test gives its own.
-    RightPanelHost::Maker makePanel = [](std::string_view) -> QWidget* { return nullptr; };
+    // The right panels from the view factory and the left panel: empty stand-ins unless a test
+    // registers makers or gives its own.
+    RightPanelHost::Maker makePanel = &shell::StoryboardFactory::instantiate;
     std::function<QWidget*()> makeQuickAccessPanel;
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();

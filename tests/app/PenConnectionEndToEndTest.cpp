@@ -22,6 +22,16 @@
 #include "app/MainViewFixture.h"
 #include "app/StorePenRecords.h"
 #include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/StoryboardFactory.h"
+#include "views/PenInfoSplitViewController.h"
+#include "views/QuickAccessPenTable.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -249,4 +259,43 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
     EXPECT_EQ(stroke.mac, kMac);
     EXPECT_EQ(stroke.noteInfo, "3_27_600_1");
     EXPECT_EQ(stroke.account, "u1");
+}
+
+// The pens box lists the connected pen; choosing it shows its information, and losing the pen puts
+// the management panel in its place.
+TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManagementPanel)
+{
+    views::registerPenInfoMaker({f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, nullptr, {}});
+    f.view->removeTimers();
+    delete f.window;
+    f.makeQuickAccessPanel = app::quickAccessPanelMaker(
+        {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr,
+         [this](views::QuickAccessSplitViewController& panel) {
+             return std::make_unique<views::QuickAccessPenTable>(panel, *f.hub);
+         },
+         nullptr},
+        nullptr);
+    f.show();
+    ASSERT_NO_FATAL_FAILURE(connectPen());
+    // What the authorisation posts once it marked the pen connected.
+    f.notifications.post(shell::notification::penListChanged);
+    auto* list = f.view->findChild<QTableView*>(QStringLiteral("quickAccessTableView"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(settle([&] { return list->model()->rowCount() == 1; }));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(settle([&] { return f.view->rightPanel().kind() == shell::storyboard::penInfoSVC; }));
+    QPointer<views::PenInfoSplitViewController> info =
+        qobject_cast<views::PenInfoSplitViewController*>(f.view->rightPanel().panel());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->penInfoMac(), kMac);
+    EXPECT_EQ(info->outlets().penNameTextField->text(), QStringLiteral("Zor Pen"));
+    EXPECT_TRUE(info->outlets().penOfflineDataButton->isEnabled());
+
+    f.radio->disconnectPeripheral({kUuid, "Zor Pen", PeripheralState::disconnected});
+    ASSERT_TRUE(settle([&] { return f.view->rightPanel().kind() == shell::storyboard::managementSVC; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(info.isNull());
+    EXPECT_EQ(f.alerts->messages(), QStringList{shell::localized("Dialog_disconnected")});
+    shell::StoryboardFactory::removeAllMakers();
 }

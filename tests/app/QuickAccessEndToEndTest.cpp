@@ -48,6 +48,7 @@ public:
     void csCenterBoxViewClickAction() override {}
     void ombrithBoxClickAction() override {}
     void ombrithHelpImageButtonAction() override {}
+    void setQuorvelClickUI() override {}
     void ombrithBoxHovered(bool) override {}
 
 private:

@@ -1,6 +1,5 @@
 // The management panel in a right-panel host, on a temporary database, scripted alerts, the real
 // central on the scripted radio, and a hub with stand-in pens; the main queue is pumped by hand.
-#include "FakeRightItem.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "pen/ble/CentralHelper.h"
@@ -9,13 +8,16 @@
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/MainQueue.h"
 #include "platform/QtMainDispatcher.h"
+#include "shell/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
+#include "shell/RightItemHost.h"
 #include "shell/Settings.h"
 #include "shell/StoryboardFactory.h"
 #include "store/RegisteredPens.h"
 #include "store/StoreFixture.h"
 #include "views/ManagementCells.h"
 #include "views/ManagementSplitViewController.h"
+#include "views/PenInfoSplitViewController.h"
 #include "views/PenRegisterViewController.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +86,7 @@ protected:
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        host = new test::FakeRightItem(window.get());
+        host = new shell::RightItemHost(&shell::StoryboardFactory::instantiate, window.get());
         layout->addWidget(host);
         host->install(ids::managementSVC);
         window->resize(800, 600);
@@ -127,7 +129,7 @@ protected:
         pen::ble::CentralHelper::make(std::make_shared<pen::ble::fake::FakeCentral>(), scheduler);
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     std::unique_ptr<QWidget> window;
-    test::FakeRightItem* host = nullptr;
+    shell::RightItemHost* host = nullptr;
     Posts posts{notifications,
                 {{names::penListChanged, ""},
                  {names::splitViewItemChangedToPenInfo, shell::userInfoKey::mac},
@@ -259,11 +261,12 @@ TEST_F(ManagementPanelTest, SelectingAConnectedPenOpensItsInformationPanelAndThe
     EXPECT_EQ(posts.posted, std::vector<std::string>{"splitViewItemChangedToPenInfo a1b2c3d4e5f6"});
     EXPECT_EQ(host->kind(), ids::managementSVC);
 
-    shell::StoryboardFactory::registerMaker(ids::penInfoSVC, [] { return new QWidget; });
+    const auto credentials = shell::CredentialStore::makeInMemory();
+    views::registerPenInfoMaker({notifications, defaults, scheduler, *hub, *credentials, nullptr, ""});
     const QPointer<ManagementSplitViewController> old(&panel());
     QTest::mouseClick(old->cellAt(0), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(host->kind(), ids::penInfoSVC);
-    EXPECT_EQ(host->panel()->property(shell::kPenInfoMacProperty).toString(), QLatin1String("a1b2c3d4e5f6"));
+    EXPECT_EQ(qobject_cast<PenInfoSplitViewController*>(host->panel())->penInfoMac(), "a1b2c3d4e5f6");
 
     // Until it is gone, the replaced panel hears a reload and only hands it on.
     ASSERT_TRUE(old);

@@ -42,6 +42,7 @@ struct RecordingBoxActions final : views::QuickAccessBoxActions {
     void csCenterBoxViewClickAction() override { log.entries.push_back("csCenterBox"); }
     void ombrithBoxClickAction() override { log.entries.push_back("ombrithBox"); }
     void ombrithHelpImageButtonAction() override { log.entries.push_back("ombrithHelp"); }
+    void setQuorvelClickUI() override { log.entries.push_back("quorvelLook"); }
     void ombrithBoxHovered(bool entered) override { log.entries.push_back(entered ? "hover in" : "hover out"); }
 };
 

@@ -92,7 +92,8 @@ public:
     // Reads one chunk's stroke data into `chunk` and hands it to the delegate; what to acknowledge.
     ErrorCode parseSDK2OfflinePenData(ByteSpan strokeData, OffLineData& chunk);
     // Starts a firmware transfer; the pen then asks for each piece.
-    void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion, bool compress);
+    void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion,
+                             bool compress) override;
     // Replies to the pen's request for the piece at `offset`.
     void updateFirmwareSecond(std::uint32_t offset, std::uint8_t status);
 

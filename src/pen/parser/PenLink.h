@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pen/wire/AnswerRecords.h"
+#include "pen/wire/Bytes.h"
 #include "pen/parser/PenTransport.h"
 #include "pen/parser/ProfileRequests.h"
 #include "pen/parser/ZorPenDataDelegate.h"
@@ -44,6 +45,10 @@ public:
     virtual void readProfileValue(std::string_view name, const std::vector<std::string>& keys) = 0;
     virtual void deleteProfileValue(std::string_view name, const requests::ProfilePassword& password,
                                     const std::vector<std::string>& keys) = 0;
+
+    // Starts a firmware transfer of this image; the pen then asks for each piece.
+    virtual void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion,
+                                     bool compress) = 0;
 };
 
 // One connected pen as the hub keeps it: its transport, the parser that reads it, and the

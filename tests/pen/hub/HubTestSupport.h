@@ -81,6 +81,10 @@ public:
     {
         addPacket(requests::deleteProfileValue(name, password, keys).value_or(Bytes{}));
     }
+    void updateFirmwareFirst(ByteSpan image, std::string_view, std::string_view, bool) override
+    {
+        add("firmware " + std::to_string(image.size()));
+    }
 
     std::vector<std::string> calls() const
     {

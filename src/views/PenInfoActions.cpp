@@ -1,0 +1,159 @@
+// The information panel's actions: disconnect, back, the rename and password sheets, the transfer of
+// the pen's stored notes and the firmware start.
+#include "views/PenInfoSplitViewController.h"
+
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "shell/Alerts.h"
+#include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/RightItemHost.h"
+#include "shell/Sheet.h"
+#include "shell/StoryboardFactory.h"
+#include "store/RegisteredPens.h"
+#include "views/PenFirmwareDownload.h"
+#include "views/PenSheetFields.h"
+
+#include <QLabel>
+#include <QUrl>
+
+namespace quorvel::views {
+namespace {
+namespace names = shell::notification;
+namespace keys = shell::userInfoKey;
+using shell::SheetResponse;
+
+// The user default holds the folder as a file URL or as a path.
+QString folderFromDefaults(const platform::UserDefaults& defaults, std::string_view key)
+{
+    const auto stored = defaults.stringForKey(key);
+    if (!stored || stored->empty())
+        return {};
+    const QUrl url(QString::fromStdString(*stored));
+    return url.isLocalFile() ? url.toLocalFile() : QString::fromStdString(*stored);
+}
+} // namespace
+
+void PenInfoSplitViewController::penDiscsonnctButtonAction()
+{
+    if (!shell::alerts().showChoiceAlert(shell::localized("Dialog_checkDisconnect"), shell::localized("Dialog_OK"),
+                                         shell::localized("Dialog_Cancel")))
+        return;
+    services_.notifications.post(names::penSelectionShouldRemove);
+    services_.notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect,
+                                 {{std::string(keys::disconnectPenMac), penInfoMac_}});
+    if (auto* host = shell::rightItemOf(*this))
+        host->install(shell::storyboard::managementSVC);
+}
+
+void PenInfoSplitViewController::previousButtonAction()
+{
+    showManagementPanel();
+}
+
+void PenInfoSplitViewController::showManagementPanel()
+{
+    // The host deletes this panel later; the post below still runs on a live panel.
+    if (auto* host = shell::rightItemOf(*this))
+        host->install(shell::storyboard::managementSVC);
+    services_.notifications.post(names::penSelectionShouldRemove);
+}
+
+void PenInfoSplitViewController::penSubNameChangeButtonAction()
+{
+    if (!isVisible() || !penInfoData_)
+        return;
+    QWidget* sheet = shell::StoryboardFactory::makePenNameSettingVC();
+    if (!sheet)
+        return;
+    setPenNameSheetFields(*sheet, penInfoMac_, penInfoData_->subName);
+    shell::presentSheet(sheet, *this, [this](SheetResponse response) { penNameSheetDidEnd(response); });
+}
+
+void PenInfoSplitViewController::penNameSheetDidEnd(SheetResponse response)
+{
+    if (response == SheetResponse::OK) {
+        penInfoData_ = store::getMyPen(penInfoMac_, lastLoginAccount_);
+        if (!penInfoData_)
+            return;
+        outlets_.penSubNameTextField->setText(QString::fromStdString(penInfoData_->subName));
+        services_.notifications.post(names::penNameChanged, {{std::string(keys::mac), penInfoData_->mac}});
+        queueLocalizedToast("Dialog_nameChangeSuccess");
+    }
+    initViewUI();
+}
+
+void PenInfoSplitViewController::passwordChangeButtonAction()
+{
+    if (!isVisible())
+        return;
+    QWidget* sheet = shell::StoryboardFactory::makePasswordSettingVC();
+    if (!sheet)
+        return;
+    setPasswordSheetFields(*sheet, penInfoMac_);
+    shell::presentSheet(sheet, *this, [this](SheetResponse response) { passwordSettingSheetDidEnd(response); });
+}
+
+void PenInfoSplitViewController::passwordSettingSheetDidEnd(SheetResponse response)
+{
+    // Abort: the user stopped using a password; that has no toast.
+    if (response == SheetResponse::OK)
+        queueLocalizedToast("Dialog_passwordChangeSuccess");
+    initViewUI();
+}
+
+void PenInfoSplitViewController::penOfflineDataButtonAction()
+{
+    updateOfflineDataButton();
+    if (!isVisible() || !isOfflineDataAvailable())
+        return;
+    QWidget* sheet = shell::StoryboardFactory::makePenOfflineDataTransferVC();
+    if (!sheet)
+        return;
+    setOfflineDataSheetFields(*sheet, penInfoMac_, {penInfoMac_});
+    shell::presentSheet(sheet, *this, [this](SheetResponse) { initViewUI(); });
+}
+
+void PenInfoSplitViewController::downloadPenFirmware()
+{
+    if (fwServerLoc_.empty()) {
+        platform::trace("fwServerLoc is empty... return");
+        return;
+    }
+    if (firmwareDownload_ && firmwareDownload_->isRunning()) {
+        platform::trace("a firmware download is running... return");
+        return;
+    }
+    const QString folder = folderFromDefaults(services_.defaults, shell::defaultsKey::tavoPenDataDestination);
+    // The base address and the location are joined as they are.
+    const QUrl url(QString::fromStdString(services_.firmwareUpdateBaseURLString + fwServerLoc_));
+    if (folder.isEmpty() || !url.isValid() || !services_.network) {
+        platform::trace("firmware download: no folder, address or network... return");
+        return;
+    }
+    auto* download = new PenFirmwareDownload(*services_.network, services_.scheduler, this);
+    const bool started = download->start(url, folder, [this, download](const QByteArray& image) {
+        download->deleteLater();
+        firmwareDownloadDidFinish(image);
+    });
+    if (!started) {
+        download->deleteLater();
+        return;
+    }
+    firmwareDownload_ = download;
+}
+
+void PenInfoSplitViewController::firmwareDownloadDidFinish(const QByteArray& image)
+{
+    const auto link = services_.hub.penForMacAddress(penInfoMac_);
+    if (!link || !link->parser) {
+        platform::trace("firmware download: the pen is not in the hub... return");
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.constData());
+    link->parser->updateFirmwareFirst(pen::ByteSpan(bytes, static_cast<std::size_t>(image.size())), deviceName_,
+                                      fwServerVer_, true);
+}
+
+} // namespace quorvel::views

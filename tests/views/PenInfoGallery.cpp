@@ -1,0 +1,159 @@
+// The pen information panel and the connected-pen list in the gallery, in their named states.
+#include "PenInfoFixture.h"
+#include "QuickAccessFakes.h"
+#include "gallery/Gallery.h"
+#include "pen/hub/HubTestSupport.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/Settings.h"
+#include "store/RegisteredPens.h"
+#include "views/QuickAccessPenTable.h"
+
+#include <QPushButton>
+
+using namespace quorvel;
+using namespace quorvel::views;
+
+namespace {
+
+const QSize kPanelSize(740, 700);
+
+struct Pen {
+    const char* mac;
+    const char* name;
+    std::optional<pen::PenSettingStruct> setting;
+};
+
+pen::PenSettingStruct setting(int battery, int memory, bool charging = false)
+{
+    pen::PenSettingStruct value;
+    value.battLevel = static_cast<std::uint8_t>(battery);
+    value.memoryUsed = static_cast<std::uint8_t>(memory);
+    value.charging = charging ? pen::OnOff::On : pen::OnOff::Off;
+    return value;
+}
+
+// One database and hub for every picture; each state asks for the pens it shows.
+struct GalleryWorld {
+    store::test::TempDir folder;
+    platform::ManualScheduler scheduler;
+    platform::NotificationCenter notifications;
+    platform::InMemoryUserDefaults defaults;
+    std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
+    std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
+    test::PanelWorld left;
+
+    GalleryWorld()
+    {
+        defaults.set("lastLoginAccount", std::string("u1"));
+        left.defaults.set("lastLoginAccount", std::string("u1"));
+        left.hub = hub;
+    }
+    // Only these pens, connected, in this order.
+    void usePens(std::initializer_list<Pen> pens)
+    {
+        store::configureDatabase(folder.path() / "default.realm");
+        for (const auto& stored : store::getMyPenList("u1"))
+            store::deletePen(stored.mac, "u1");
+        for (const Pen& each : pens) {
+            store::addMyPen("u1", each.mac, each.name, true, "uuid");
+            if (!each.setting)
+                continue;
+            auto transport = std::make_shared<pen::testing::FakeTransport>(each.mac);
+            transport->keepPenSetting(*each.setting);
+            auto parser = std::make_shared<pen::testing::FakeParser>();
+            pen::PenVersionInfo version;
+            version.firmwareVersion = "1.02";
+            parser->versionInfo = version;
+            hub->registerPen(each.mac, pen::PenLink{transport, parser, each.name});
+            hub->handlePenMessage(pen::ZorPenMessage::of(pen::ZorPenMessage::Kind::PEN_AUTHORIZED),
+                                  pen::PenConnectingType::BT, transport);
+        }
+    }
+};
+
+GalleryWorld& world()
+{
+    static GalleryWorld shared;
+    return shared;
+}
+
+enum class InfoState { full, unknownToHub, charging, storageFull, toast };
+
+QWidget* infoPanel(InfoState state)
+{
+    auto& w = world();
+    const char* mac = "a1b2c3d4e5f6";
+    switch (state) {
+    case InfoState::unknownToHub:
+        mac = "77aa88bb99cc";
+        w.usePens({{mac, "Drawer pen", std::nullopt}});
+        break;
+    case InfoState::charging:
+        w.usePens({{mac, "Maker's blue pen", setting(64, 42, true)}});
+        break;
+    case InfoState::storageFull:
+        w.usePens({{mac, "Maker's blue pen", setting(18, 100)}});
+        break;
+    default:
+        w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
+        w.credentials->write(shell::penPasswordKey("u1", mac), "1234");
+    }
+    auto* panel =
+        new PenInfoSplitViewController({w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}});
+    panel->setPenInfoMac(mac);
+    panel->resize(kPanelSize);
+    panel->show();
+    if (state == InfoState::toast) {
+        // The password sheet's OK, with a stand-in sheet.
+        shell::StoryboardFactory::registerMaker(shell::storyboard::passwordSettingVC,
+                                                [] { return new test::RecordingSheet("passwordSettingVC"); });
+        panel->outlets().passwordChangeButton->click();
+        if (auto* sheet = panel->window()->findChild<test::RecordingSheet*>())
+            sheet->endSheet(shell::SheetResponse::OK);
+        shell::StoryboardFactory::removeAllMakers();
+        QCoreApplication::processEvents();
+    }
+    return panel;
+}
+
+QWidget* penList(int pens)
+{
+    auto& w = world();
+    static const Pen all[] = {{"a1b2c3d4e5f6", "Maker's blue pen", setting(76, 0)},
+                              {"9c7bd2010203", "Sketching pen with a very long name", setting(40, 0, true)},
+                              {"0c1d2e3f4a5b", "Desk pen", std::nullopt},
+                              {"5b4a3f2e1d0c", "Spare pen", setting(8, 0)}};
+    if (pens == 0)
+        w.usePens({});
+    else if (pens == 2)
+        w.usePens({all[0], all[1]});
+    else
+        w.usePens({all[0], all[1], all[2], all[3]});
+    QuickAccessServices services = w.left.services();
+    services.makePenList = [&w](QuickAccessSplitViewController& made) {
+        return std::make_unique<QuickAccessPenTable>(made, *w.hub);
+    };
+    services.makeBoxActions = nullptr;
+    auto* panel = new QuickAccessSplitViewController(services);
+    panel->resize(260, 700);
+    panel->show();
+    QCoreApplication::processEvents();
+    if (pens > 0) {
+        // The second pen chosen, as from the management panel.
+        w.left.notifications.post(shell::notification::splitViewItemChangedToPenInfo,
+                                  {{"mac", std::string(all[1].mac)}});
+        QCoreApplication::processEvents();
+    }
+    return panel;
+}
+
+} // namespace
+
+QUORVEL_GALLERY_VIEW("penInfoSVC", [] { return infoPanel(InfoState::full); }, kPanelSize);
+QUORVEL_GALLERY_VIEW("penInfoSVCUnknownToHub", [] { return infoPanel(InfoState::unknownToHub); }, kPanelSize);
+QUORVEL_GALLERY_VIEW("penInfoSVCCharging", [] { return infoPanel(InfoState::charging); }, kPanelSize);
+QUORVEL_GALLERY_VIEW("penInfoSVCStorageFull", [] { return infoPanel(InfoState::storageFull); }, kPanelSize);
+QUORVEL_GALLERY_VIEW("penInfoSVCToast", [] { return infoPanel(InfoState::toast); }, kPanelSize);
+QUORVEL_GALLERY_VIEW("quickAccessPenListEmpty", [] { return penList(0); }, QSize(260, 700));
+QUORVEL_GALLERY_VIEW("quickAccessPenListTwo", [] { return penList(2); }, QSize(260, 700));
+QUORVEL_GALLERY_VIEW("quickAccessPenListFour", [] { return penList(4); }, QSize(260, 700));
