@@ -34,6 +34,7 @@
 #include "store/RegisteredPens.h"
 #include "store/files/BookmarkManager.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
+#include "views/PenOfflineDataTransferViewController.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -107,6 +108,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
 
     // The program's one access manager on the main thread, for every request to the maker's services.
     QNetworkAccessManager network;
+    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(&network));
     const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
     account::BrowserHelper browser(opener, *services.defaults, configuration.text("chromeDownloadPage"));
     account::ZorLoginManager loginManager({network, configuration, account::GoogleLoginDataFunction::shared(),

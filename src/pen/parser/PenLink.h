@@ -26,7 +26,14 @@ public:
     virtual void requestUsingAllNote() = 0;
     // The settings request; the answer carries the battery level.
     virtual void requestPenSettingInfo() = 0;
+    // Stored notes: the list, one note's pages, one note's strokes (chunk by chunk; the page list
+    // is not sent) and the deletion of notes of one section and owner.
+    virtual void requestOfflineNoteList() = 0;
     virtual void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) = 0;
+    virtual void requestOfflineData(std::uint8_t section, std::uint32_t owner, std::uint32_t note,
+                                    const std::optional<std::vector<std::uint32_t>>& pages) = 0;
+    virtual void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner,
+                                          const std::vector<std::uint32_t>& notes) = 0;
 
     // Profile requests, unchecked: the checked operations of ProfileOperations.h come first.
     virtual void createProfile(std::string_view name, const requests::ProfilePassword& password) = 0;
