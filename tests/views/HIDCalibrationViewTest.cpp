@@ -27,14 +27,7 @@ namespace {
 const Bytes kStart{0x26, 0x00, 0x00};
 const Bytes kStop{0x27, 0x00, 0x00};
 
-Dot corner(float x, float y)
-{
-    Dot dot;
-    dot.x = x;
-    dot.y = y;
-    dot.pageInfo = {true, 3, 27, 610, 12};
-    return dot;
-}
+const auto corner = &fakes::calibrationDot;
 
 class Calibration : public ::testing::Test {
 protected:
