@@ -491,5 +491,41 @@ Search for your pen to register it.</translation>
         <source>The pen's password has been changed.</source>
         <translation>The pen's password has been changed.</translation>
     </message>
+    <message id="OfflineData_title">
+        <source>Notes stored in the pen</source>
+        <translation>Notes stored in the pen</translation>
+    </message>
+    <message id="OfflineData_selectAll">
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message id="OfflineData_transfer">
+        <source>Move to this computer</source>
+        <translation>Move to this computer</translation>
+    </message>
+    <message id="OfflineData_pageCount">
+        <source>Pages: %1</source>
+        <translation>Pages: %1</translation>
+    </message>
+    <message id="OfflineData_moving">
+        <source>Moving…</source>
+        <translation>Moving…</translation>
+    </message>
+    <message id="OfflineData_moved">
+        <source>Moved, and deleted from the pen</source>
+        <translation>Moved, and deleted from the pen</translation>
+    </message>
+    <message id="OfflineData_saveFailed">
+        <source>A note could not be saved. It stays in the pen and is still selected: try again.</source>
+        <translation>A note could not be saved. It stays in the pen and is still selected: try again.</translation>
+    </message>
+    <message id="HIDCalibration_guide">
+        <source>Tap the centre of each target with the pen, one after the other.</source>
+        <translation>Tap the centre of each target with the pen, one after the other.</translation>
+    </message>
+    <message id="HIDCalibration_reset">
+        <source>Reset calibration</source>
+        <translation>Reset calibration</translation>
+    </message>
 </context>
 </TS>

@@ -491,5 +491,41 @@ Search for your pen to register it.</source>
         <source>The pen's password has been changed.</source>
         <translation>펜 비밀번호가 변경되었습니다.</translation>
     </message>
+    <message id="OfflineData_title">
+        <source>Notes stored in the pen</source>
+        <translation>펜에 저장된 노트</translation>
+    </message>
+    <message id="OfflineData_selectAll">
+        <source>Select all</source>
+        <translation>전체 선택</translation>
+    </message>
+    <message id="OfflineData_transfer">
+        <source>Move to this computer</source>
+        <translation>컴퓨터로 가져오기</translation>
+    </message>
+    <message id="OfflineData_pageCount">
+        <source>Pages: %1</source>
+        <translation>%1 페이지</translation>
+    </message>
+    <message id="OfflineData_moving">
+        <source>Moving…</source>
+        <translation>가져오는 중…</translation>
+    </message>
+    <message id="OfflineData_moved">
+        <source>Moved, and deleted from the pen</source>
+        <translation>가져온 후 펜에서 삭제됨</translation>
+    </message>
+    <message id="OfflineData_saveFailed">
+        <source>A note could not be saved. It stays in the pen and is still selected: try again.</source>
+        <translation>노트를 저장하지 못했습니다. 노트는 펜에 그대로 있고 선택된 상태입니다. 다시 시도해 주세요.</translation>
+    </message>
+    <message id="HIDCalibration_guide">
+        <source>Tap the centre of each target with the pen, one after the other.</source>
+        <translation>펜으로 각 표적의 가운데를 차례로 눌러 주세요.</translation>
+    </message>
+    <message id="HIDCalibration_reset">
+        <source>Reset calibration</source>
+        <translation>보정 초기화</translation>
+    </message>
 </context>
 </TS>

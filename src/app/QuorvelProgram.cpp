@@ -37,6 +37,7 @@
 #include "store/notebooks/NoteDataTaskHelper.h"
 #include "views/PenInfoSplitViewController.h"
 #include "views/QuickAccessPenTable.h"
+#include "views/PenOfflineDataTransferViewController.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -110,6 +111,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
 
     // The program's one access manager on the main thread, for every request to the maker's services.
     QNetworkAccessManager network;
+    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(&network));
     const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
     account::BrowserHelper browser(opener, *services.defaults, configuration.text("chromeDownloadPage"));
     account::ZorLoginManager loginManager({network, configuration, account::GoogleLoginDataFunction::shared(),

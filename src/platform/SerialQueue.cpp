@@ -5,6 +5,14 @@
 #include <pthread.h>
 
 namespace quorvel::platform {
+namespace {
+thread_local SerialQueue* currentQueue = nullptr;
+}
+
+SerialQueue* SerialQueue::current()
+{
+    return currentQueue;
+}
 
 SerialQueue::SerialQueue(std::string name)
     : name_(std::move(name))
@@ -54,6 +62,7 @@ void SerialQueue::run()
 {
     // Linux limits thread names to 15 characters.
     pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
+    currentQueue = this;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });

@@ -31,6 +31,9 @@ public:
     void shutdown();
 
     bool isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
+    // The queue whose closure is running on this thread; none on any other thread. Work posted to it
+    // runs after the closure that posted it has finished.
+    static SerialQueue* current();
 
 private:
     void run();

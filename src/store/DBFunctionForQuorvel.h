@@ -38,8 +38,11 @@ std::string lastLoginAccountOrGuest();
 bool addStrokeToDB(StrokeEntry entry);
 // Stores on realmDB_queue and returns at once; done (optional) runs there with the result.
 void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> done = {});
+// What happens to an entry whose stroke is stored already: one of the same pen, note address
+// (page included) and start time, stored before this call.
+enum class StoredStroke { addAgain, skip };
 // All in one transaction, numbered in list order; an empty list stores nothing and succeeds.
-bool addStrokesToDB(std::vector<StrokeEntry> entries);
+bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored = StoredStroke::addAgain);
 
 // The account's unsynchronised strokes in ascending number, read when walked on this thread.
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account);

@@ -32,7 +32,34 @@ ExtensionStrokeData makeStroke(StrokeEntry&& entry, const std::string& signedIn)
     return stroke;
 }
 
-bool storeStrokes(std::vector<StrokeEntry> entries)
+// Leaves out the strokes whose pen, note address and start time a stored stroke has. Entries of the
+// list itself are not compared with each other: each is what the pen sent.
+bool dropStoredStrokes(Database& database, std::vector<ExtensionStrokeData>& strokes)
+{
+    Statement stored = database.prepare("SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? "
+                                        "AND startTimeMilliSec = ? LIMIT 1");
+    if (!stored)
+        return false;
+    std::size_t kept = 0;
+    for (ExtensionStrokeData& stroke : strokes) {
+        stored.bind(1, std::string_view(stroke.mac));
+        stored.bind(2, std::string_view(stroke.noteInfo));
+        stored.bind(3, std::string_view(stroke.startTimeMilliSec));
+        const bool known = stored.step();
+        if (stored.failed())
+            return false;
+        stored.reset();
+        if (known)
+            continue;
+        if (&strokes[kept] != &stroke)
+            strokes[kept] = std::move(stroke);
+        ++kept;
+    }
+    strokes.resize(kept);
+    return true;
+}
+
+bool storeStrokes(std::vector<StrokeEntry> entries, StoredStroke stored)
 {
     if (entries.empty())
         return true;
@@ -48,6 +75,8 @@ bool storeStrokes(std::vector<StrokeEntry> entries)
 
     // The number is taken inside the transaction: no other writer can store between the two.
     const bool committed = database->write([&] {
+        if (stored == StoredStroke::skip && !dropStoredStrokes(*database, strokes))
+            return false;
         const std::int64_t first = nextStrokeNumber(*database);
         // Dot ids are not stored: they follow from the number and are made when dots are read.
         for (std::size_t k = 0; k < strokes.size(); ++k)
@@ -79,7 +108,7 @@ bool addStrokeToDB(StrokeEntry entry)
 {
     std::vector<StrokeEntry> entries;
     entries.push_back(std::move(entry));
-    return storeStrokes(std::move(entries));
+    return storeStrokes(std::move(entries), StoredStroke::addAgain);
 }
 
 void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> done)
@@ -91,9 +120,9 @@ void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> d
     });
 }
 
-bool addStrokesToDB(std::vector<StrokeEntry> entries)
+bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored)
 {
-    return storeStrokes(std::move(entries));
+    return storeStrokes(std::move(entries), stored);
 }
 
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account)

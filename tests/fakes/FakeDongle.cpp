@@ -105,4 +105,13 @@ void FakeDongle::unplug()
         close(std::exchange(master_, -1));
 }
 
+pen::Dot calibrationDot(float x, float y)
+{
+    pen::Dot dot;
+    dot.x = x;
+    dot.y = y;
+    dot.pageInfo = {true, 3, 27, 610, 12};
+    return dot;
+}
+
 } // namespace quorvel::fakes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pen/wire/Bytes.h"
+#include "pen/wire/Dot.h"
 
 #include <chrono>
 #include <optional>
@@ -39,5 +40,8 @@ private:
     std::string path_;
     pen::Bytes received_;
 };
+
+// A calibration tap of the dongle's pen at (x, y), on page 3.27.610.12.
+pen::Dot calibrationDot(float x, float y);
 
 } // namespace quorvel::fakes

@@ -3,6 +3,7 @@
 #include "fakes/PenPackets.h"
 #include "pen/wire/CompressUtil.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <zlib.h>
@@ -136,7 +137,7 @@ std::vector<Bytes> storedNoteTransfer(const StoredNote& note, std::size_t stroke
         const bool last = end == note.strokes.end();
         total += static_cast<std::uint32_t>(storedStrokeData(part).size());
         chunks.push_back(storedNoteChunk(note, part, static_cast<std::uint16_t>(chunks.size()),
-                                         first == 0 ? 0 : last ? 2 : 1, zip));
+                                         last ? 2 : first == 0 ? 0 : 1, zip));  // a lone chunk ends its note
     }
     Bytes info;
     pen::appendLE(info, static_cast<std::uint32_t>(note.strokes.size()));
@@ -144,6 +145,138 @@ std::vector<Bytes> storedNoteTransfer(const StoredNote& note, std::size_t stroke
     info.push_back(zip ? 1 : 0);
     chunks.insert(chunks.begin(), packets::answer(CMD::RES1_OFFLINE_DATA_INFO, 0, info));
     return chunks;
+}
+
+namespace {
+
+std::uint32_t noteAddressWord(std::uint8_t section, std::uint32_t owner)
+{
+    return (static_cast<std::uint32_t>(section) << 24) | (owner & 0xFFFFFF);
+}
+
+std::vector<std::uint32_t> pagesOf(const StoredNote& note)
+{
+    std::vector<std::uint32_t> pages;
+    for (const StoredStroke& stroke : note.strokes)
+        if (std::find(pages.begin(), pages.end(), stroke.pageId) == pages.end())
+            pages.push_back(stroke.pageId);
+    return pages;
+}
+
+// The note a request names by its address word and note number at `offset` of the payload.
+const StoredNote* findNote(const std::vector<StoredNote>& notes, ByteSpan payload, std::size_t offset)
+{
+    if (payload.size() < offset + 8)
+        return nullptr;
+    const std::uint32_t word = pen::readUInt32LE(payload, offset);
+    const std::uint32_t number = pen::readUInt32LE(payload, offset + 4);
+    for (const StoredNote& note : notes)
+        if (noteAddressWord(note.section, note.owner) == word && note.note == number)
+            return &note;
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<FakePenStoredNotes> FakePenStoredNotes::install(FakePen& pen, std::vector<StoredNote> notes,
+                                                                Options options)
+{
+    auto stored = std::make_shared<FakePenStoredNotes>();
+    stored->notes_ = std::move(notes);
+    stored->options_ = options;
+    const auto self = stored;
+    pen.onRequest(CMD::REQ1_OFFLINE_NOTE_LIST, [self](ByteSpan) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        Bytes payload;
+        pen::appendLE(payload, static_cast<std::uint16_t>(self->notes_.size()));
+        for (const StoredNote& note : self->notes_) {
+            pen::appendLE(payload, noteAddressWord(note.section, note.owner));
+            pen::appendLE(payload, note.note);
+        }
+        return {packets::answer(CMD::RES1_OFFLINE_NOTE_LIST, 0, payload)};
+    });
+    pen.onRequest(CMD::REQ2_OFFLINE_PAGE_LIST, [self](ByteSpan request) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        const StoredNote* note = findNote(self->notes_, request.subspan(std::min<std::size_t>(3, request.size())), 0);
+        if (!note)
+            return {packets::answer(CMD::RES2_OFFLINE_PAGE_LIST, 1, {})};
+        const auto pages = pagesOf(*note);
+        Bytes payload;
+        pen::appendLE(payload, noteAddressWord(note->section, note->owner));
+        pen::appendLE(payload, note->note);
+        pen::appendLE(payload, static_cast<std::uint16_t>(pages.size()));
+        for (std::uint32_t page : pages)
+            pen::appendLE(payload, page);
+        return {packets::answer(CMD::RES2_OFFLINE_PAGE_LIST, 0, payload)};
+    });
+    pen.onRequest(CMD::REQ1_OFFLINE_DATA, [self](ByteSpan request) { return self->startTransfer(request); });
+    pen.onRequest(CMD::RES2_OFFLINE_DATA, [self](ByteSpan ack) { return self->acknowledged(ack); });
+    pen.onRequest(CMD::REQ_DEL_OFFLINE_DATA, [self](ByteSpan request) -> std::vector<Bytes> {
+        std::lock_guard guard(self->mutex_);
+        if (request.size() < 8)
+            return {};
+        const std::uint32_t word = pen::readUInt32LE(request, 3);
+        Deletion deletion{static_cast<std::uint8_t>(word >> 24), word & 0xFFFFFF, {}};
+        for (std::size_t k = 0; k < request[7] && request.size() >= 12 + 4 * k; ++k)
+            deletion.notes.push_back(pen::readUInt32LE(request, 8 + 4 * k));
+        std::erase_if(self->notes_, [&](const StoredNote& note) {
+            return note.section == deletion.section && note.owner == deletion.owner
+                && std::find(deletion.notes.begin(), deletion.notes.end(), note.note) != deletion.notes.end();
+        });
+        Bytes payload{static_cast<std::uint8_t>(deletion.notes.size())};
+        for (std::uint32_t note : deletion.notes)
+            pen::appendLE(payload, note);
+        self->deletions_.push_back(std::move(deletion));
+        return {packets::answer(CMD::RES_DEL_OFFLINE_DATA, 0, payload)};
+    });
+    return stored;
+}
+
+std::vector<Bytes> FakePenStoredNotes::startTransfer(ByteSpan request)
+{
+    std::lock_guard guard(mutex_);
+    // Command, length, then two option bytes before the note's address.
+    const StoredNote* note = findNote(notes_, request.subspan(std::min<std::size_t>(3, request.size())), 2);
+    if (!note)
+        return {packets::answer(CMD::RES1_OFFLINE_DATA_INFO, 1, {})};
+    pending_ = storedNoteTransfer(*note, options_.strokesPerChunk, options_.zip);
+    // The announcement and the first chunk; each acknowledgement brings the next.
+    std::vector<Bytes> first(pending_.begin(), pending_.begin() + std::min<std::ptrdiff_t>(2, std::ssize(pending_)));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(first.size()));
+    return first;
+}
+
+std::vector<Bytes> FakePenStoredNotes::acknowledged(ByteSpan ack)
+{
+    std::lock_guard guard(mutex_);
+    if (ack.size() < 7)
+        return {};
+    acks_.push_back({pen::readUInt16LE(ack, 4), ack[1], ack[6]});
+    if (ack[6] == 0 || pending_.empty()) {
+        pending_.clear();
+        return {};
+    }
+    Bytes next = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    return {std::move(next)};
+}
+
+std::vector<StoredNote> FakePenStoredNotes::notes() const
+{
+    std::lock_guard guard(mutex_);
+    return notes_;
+}
+
+std::vector<FakePenStoredNotes::Ack> FakePenStoredNotes::acks() const
+{
+    std::lock_guard guard(mutex_);
+    return acks_;
+}
+
+std::vector<FakePenStoredNotes::Deletion> FakePenStoredNotes::deletions() const
+{
+    std::lock_guard guard(mutex_);
+    return deletions_;
 }
 
 std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen, std::uint8_t permission)

@@ -65,6 +65,49 @@ pen::Bytes storedNoteChunk(const StoredNote& note, const std::vector<StoredStrok
 // The announcement (0xA3) and the chunks of a whole note, `strokesPerChunk` strokes each.
 std::vector<pen::Bytes> storedNoteTransfer(const StoredNote& note, std::size_t strokesPerChunk, bool zip);
 
+// Serves stored notes the way a pen does: the note list, each note's pages (those its strokes are
+// on), a note's strokes chunk by chunk (the next one after each acknowledgement that does not say
+// stop) and the deletion of notes. Records every acknowledgement and deletion.
+class FakePenStoredNotes {
+public:
+    struct Ack {
+        std::uint16_t packetId = 0;
+        std::uint8_t errorCode = 0;
+        std::uint8_t transOption = 0;
+        friend bool operator==(const Ack&, const Ack&) = default;
+    };
+    struct Deletion {
+        std::uint8_t section = 0;
+        std::uint32_t owner = 0;
+        std::vector<std::uint32_t> notes;
+        friend bool operator==(const Deletion&, const Deletion&) = default;
+    };
+    struct Options {
+        std::size_t strokesPerChunk = 2;
+        bool zip = false;
+    };
+    static std::shared_ptr<FakePenStoredNotes> install(FakePen& pen, std::vector<StoredNote> notes, Options options);
+    static std::shared_ptr<FakePenStoredNotes> install(FakePen& pen, std::vector<StoredNote> notes)
+    {
+        return install(pen, std::move(notes), Options{});
+    }
+
+    std::vector<StoredNote> notes() const;
+    std::vector<Ack> acks() const;
+    std::vector<Deletion> deletions() const;
+
+private:
+    std::vector<pen::Bytes> startTransfer(pen::ByteSpan request);
+    std::vector<pen::Bytes> acknowledged(pen::ByteSpan ack);
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::vector<StoredNote> notes_;
+    std::vector<pen::Bytes> pending_;  // chunks of the note being sent, not yet sent
+    std::vector<Ack> acks_;
+    std::vector<Deletion> deletions_;
+};
+
 // Takes a firmware image the way a pen does: accepts the start, asks for every piece in turn,
 // checks and reassembles it, and finishes with status 2.
 class FakeFirmwareConsumer {

@@ -79,4 +79,17 @@ TEST(SerialQueue, KnowsWhetherTheCallerRunsOnIt)
     queue.waitUntilIdle();
     EXPECT_TRUE(inside);
     EXPECT_FALSE(queue.isCurrent());
+
+    // The running queue is found from inside its closure, and what it posts runs after that closure.
+    SerialQueue* found = nullptr;
+    std::vector<int> order;
+    queue.post([&] {
+        found = SerialQueue::current();
+        found->post([&] { order.push_back(2); });
+        order.push_back(1);
+    });
+    queue.waitUntilIdle();
+    EXPECT_EQ(found, &queue);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(SerialQueue::current(), nullptr);
 }

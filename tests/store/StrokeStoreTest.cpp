@@ -69,6 +69,36 @@ TEST_F(StrokeStore, BatchContinuesTheNumbersAndLeavesStoredStrokesAlone)
     EXPECT_EQ(objects<ExtensionStrokeData>(database()).count(), 13u);
 }
 
+TEST_F(StrokeStore, ABatchSkippingStoredStrokesLeavesOutOnlyThoseOfTheSamePenNoteAndStart)
+{
+    StrokeEntry first = entry("3_27_610_1");
+    ASSERT_TRUE(addStrokeToDB(first));
+    std::vector<StrokeEntry> batch;
+    batch.push_back(first);                   // stored already: skipped
+    batch.push_back(entry("3_27_610_2"));     // another page
+    batch.push_back(first);
+    batch.back().mac = "a1b2c3d4e5f6";        // another pen
+    batch.push_back(first);
+    batch.back().startTimeMilliSec = "1001";  // another start
+    batch.push_back(entry("3_27_610_3"));     // twice in one batch: both are the pen's
+    batch.push_back(entry("3_27_610_3"));
+    ASSERT_TRUE(addStrokesToDB(batch, StoredStroke::skip));
+
+    const auto strokes = allStrokes();
+    ASSERT_EQ(strokes.size(), 6u);
+    EXPECT_EQ(strokes[1].noteInfo, "3_27_610_2");
+    EXPECT_EQ(strokes[1].dataNumber, 1);
+    EXPECT_EQ(strokes[2].mac, "a1b2c3d4e5f6");
+    EXPECT_EQ(strokes[3].startTimeMilliSec, "1001");
+    EXPECT_EQ(strokes[5].dotInfo.front().id, "5-0");
+
+    // The same batch again stores nothing; without skipping it is stored whole.
+    ASSERT_TRUE(addStrokesToDB(batch, StoredStroke::skip));
+    EXPECT_EQ(allStrokes().size(), 6u);
+    ASSERT_TRUE(addStrokesToDB(batch));
+    EXPECT_EQ(allStrokes().size(), 12u);
+}
+
 TEST_F(StrokeStore, WritingTimeIsEndMinusStartRoundedWithoutDecimals)
 {
     struct Case {

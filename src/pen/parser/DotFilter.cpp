@@ -61,9 +61,9 @@ void DotFilter::moveDot(const Dot& dot)
     }
     if (thirdCheck) {
         if (isFirstDotValid(dot1, dot2, dot)) {
-            emit(dot1);
+            handOn(dot1);
             if (isMiddleDotValid(dot1, dot2, dot)) {
-                emit(dot2);
+                handOn(dot2);
                 dot1 = dot2;
             }
         } else {
@@ -74,7 +74,7 @@ void DotFilter::moveDot(const Dot& dot)
         return;
     }
     if (isMiddleDotValid(dot1, dot2, dot)) {
-        emit(dot2);
+        handOn(dot2);
         dot1 = dot2;
     }
     dot2 = dot;
@@ -89,7 +89,7 @@ void DotFilter::upDot(const Dot& dot)
     bool firstOK = true;
     if (thirdCheck && dot1.dotType == DotType::Down) {
         if (isFirstDotValid(dot1, dot2, dot))
-            emit(dot1);
+            handOn(dot1);
         else
             firstOK = false;
     }
@@ -97,24 +97,24 @@ void DotFilter::upDot(const Dot& dot)
     if (middleOK) {
         if (!firstOK) {
             makeDownDot = withType(dot, DotType::Down);
-            emit(makeDownDot);
+            handOn(makeDownDot);
         }
         if (!singleDot)
-            emit(dot2);
+            handOn(dot2);
     }
     if (!isLastDotValid(dot1, dot2, dot)) {
         dot2.dotType = DotType::Up;
-        emit(dot2);
+        handOn(dot2);
     } else {
         if (!firstOK && !middleOK) {
             makeDownDot = withType(dot, DotType::Down);
-            emit(makeDownDot);
+            handOn(makeDownDot);
         }
         if (!middleOK && thirdCheck) {
             makeMoveDot = withType(dot, DotType::Move);
-            emit(makeMoveDot);
+            handOn(makeMoveDot);
         }
-        emit(dot);
+        handOn(dot);
     }
     dot1 = Dot{};
     dot2 = Dot{};
@@ -122,7 +122,7 @@ void DotFilter::upDot(const Dot& dot)
     thirdCheck = true;
 }
 
-void DotFilter::emit(Dot dot)
+void DotFilter::handOn(Dot dot)
 {
     if (!strokeStarted) {
         if (dot.dotType == DotType::Up) {

@@ -38,7 +38,7 @@ private:
     void upDot(const Dot& dot);
     // Every dot that passes goes through here: the first one of a stroke always leaves as Down,
     // and a stroke that reaches its end with no dot in the writable area is not handed on.
-    void emit(Dot dot);
+    void handOn(Dot dot);
 
     Dot dot1;
     Dot dot2;

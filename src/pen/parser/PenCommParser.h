@@ -74,11 +74,12 @@ public:
     void requestUsingAllNote();
     void requestUsingNote(const std::vector<requests::NoteEntry>& entries);
     void requestOfflineNoteList() override;
-    void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note);
+    void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) override;
     void requestOfflineData(std::uint8_t section, std::uint32_t owner, std::uint32_t note,
-                            const std::optional<std::vector<std::uint32_t>>& pages = std::nullopt);
+                            const std::optional<std::vector<std::uint32_t>>& pages = std::nullopt) override;
     void requestOfflineDataAck(std::uint16_t packetId, ErrorCode errorCode, requests::OfflineAckTransOP transOption);
-    void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner, const std::vector<std::uint32_t>& notes);
+    void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner,
+                                  const std::vector<std::uint32_t>& notes) override;
     // Profile requests, unchecked: a transport checks them first (ProfileOperations.h).
     void createProfile(std::string_view name, const requests::ProfilePassword& password) override;
     void deleteProfile(std::string_view name, const requests::ProfilePassword& password) override;

@@ -27,9 +27,14 @@ public:
     virtual void requestUsingAllNote() = 0;
     // The settings request; the answer carries the battery level.
     virtual void requestPenSettingInfo() = 0;
-    // The notes stored on the pen; the answer reaches the hub's note-list closure.
+    // Stored notes: the list, one note's pages, one note's strokes (chunk by chunk; the page list
+    // is not sent) and the deletion of notes of one section and owner.
     virtual void requestOfflineNoteList() = 0;
     virtual void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) = 0;
+    virtual void requestOfflineData(std::uint8_t section, std::uint32_t owner, std::uint32_t note,
+                                    const std::optional<std::vector<std::uint32_t>>& pages) = 0;
+    virtual void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner,
+                                          const std::vector<std::uint32_t>& notes) = 0;
     // Password changes; the pen's answer reaches the hub's password-change closure. Setting one uses
     // the password the parser last saw accepted as the current one.
     virtual void requestSetPassword(std::string_view newPassword) = 0;

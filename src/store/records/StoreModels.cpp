@@ -31,7 +31,9 @@ const Table<ExtensionStrokeData>& Model<ExtensionStrokeData>::table()
         // The tap lookup reads only linked strokes of one page, and only these columns.
         .index("ExtensionStrokeData_linked", "(account, noteInfo, dotContainerRectStr, ombrithJsonStr) "
                                              "WHERE ombrithJsonStr <> ''")
-        .index("ExtensionStrokeData_unsynchronized", "(account, dataNumber) WHERE isSynchronized = 0");
+        .index("ExtensionStrokeData_unsynchronized", "(account, dataNumber) WHERE isSynchronized = 0")
+        // A note moved from a pen again skips the strokes it stored the first time.
+        .index("ExtensionStrokeData_penStroke", "(mac, noteInfo, startTimeMilliSec)");
     return table;
 }
 

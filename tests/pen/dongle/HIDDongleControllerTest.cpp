@@ -208,14 +208,7 @@ TEST_F(DongleControllerTest, PenPacketGoesOutWrappedAndFramedWithoutTracingItsBy
     EXPECT_EQ(dongle.nextFrame(100ms), std::nullopt);
 }
 
-Dot corner(float x, float y)
-{
-    Dot dot;
-    dot.x = x;
-    dot.y = y;
-    dot.pageInfo = {true, 3, 27, 610, 12};
-    return dot;
-}
+const auto corner = &fakes::calibrationDot;
 
 TEST_F(DongleControllerTest, CalibrationGoesOutAsResetAndAsFourCornersInTheDonglesOrder)
 {

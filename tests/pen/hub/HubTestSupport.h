@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,12 +52,25 @@ public:
 
     void requestUsingAllNote() override { add("usingAllNote"); }
     void requestPenSettingInfo() override { add("penSettingInfo"); }
-    void requestOfflineNoteList() override { add("offlineNoteList"); }
+    void requestOfflineNoteList() override { add("noteList"); }
     void requestSetPassword(std::string_view) override { add("setPassword"); }
     void requestChangePassword(std::uint8_t, std::string_view, std::string_view) override { add("changePassword"); }
     void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) override
     {
         add("pageList " + std::to_string(section) + "." + std::to_string(owner) + "." + std::to_string(note));
+    }
+    void requestOfflineData(std::uint8_t section, std::uint32_t owner, std::uint32_t note,
+                            const std::optional<std::vector<std::uint32_t>>&) override
+    {
+        add("data " + std::to_string(section) + "." + std::to_string(owner) + "." + std::to_string(note));
+    }
+    void requestDeleteOfflineData(std::uint8_t section, std::uint32_t owner,
+                                  const std::vector<std::uint32_t>& notes) override
+    {
+        std::string call = "delete " + std::to_string(section) + "." + std::to_string(owner);
+        for (std::uint32_t note : notes)
+            call += " " + std::to_string(note);
+        add(std::move(call));
     }
     void createProfile(std::string_view name, const requests::ProfilePassword& password) override
     {
@@ -99,12 +113,18 @@ public:
 
     std::optional<float> version = 2.1f;
     std::optional<PenVersionInfo> versionInfo;
+    // Runs inside each request, after it was recorded: a pen that answers at once.
+    std::function<void(const std::string& call)> answer;
 
 private:
     void add(std::string call)
     {
-        std::lock_guard lock(mutex_);
-        calls_.push_back(std::move(call));
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(call);
+        }
+        if (answer)
+            answer(call);
     }
     void addPacket(Bytes packet)
     {

@@ -1,0 +1,74 @@
+// The notebook canvas in the gallery: a package of two pages, the second one shown.
+#include "bridge/CanvasViewController.h"
+#include "gallery/Gallery.h"
+#include "gallery/WidgetTests.h"
+#include "platform/UserDefaults.h"
+#include "store/StoreTestSupport.h"
+#include "store/notebooks/NoteDataTaskHelper.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QUrl>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr QSize kSize(420, 520);
+
+QWidget* canvas()
+{
+    static store::test::TempDir folder;
+    static const auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    static store::NoteDataTaskHelper downloader([] {
+        store::NoteDataTaskHelper::Config config;
+        config.defaults = defaults;
+        return config;
+    }());
+    const auto package = folder.path() / "3_27_570";
+    store::test::writeFile(package / "note_570.pgdef", "<pgdef><book><section>3</section></book></pgdef>");
+    {
+        QPdfWriter writer(QString::fromStdString((package / "note_570.pdf").string()));
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        QPainter painter(&writer);
+        QFont font = painter.font();
+        font.setPointSize(28);
+        painter.setFont(font);
+        painter.setPen(QPen(QColor(0x9D, 0xB6, 0xFF), 14));
+        for (int page = 1; page <= 2; ++page) {
+            if (page > 1)
+                writer.newPage();
+            const QRect area = painter.viewport();
+            painter.drawRect(area.adjusted(200, 200, -200, -200));
+            for (int line = area.height() / 8; line < area.height() - 200; line += area.height() / 16)
+                painter.drawLine(400, line, area.width() - 400, line);
+            painter.setPen(Qt::black);
+            painter.drawText(area.adjusted(0, 0, 0, -250), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("%1").arg(page));
+            painter.setPen(QPen(QColor(0x9D, 0xB6, 0xFF), 14));
+        }
+    }
+    defaults->set("noteDataDestination",
+                  QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toString().toStdString());
+    auto* view = new bridge::CanvasViewController(
+        {*defaults, downloader, [](std::int64_t, std::int64_t, std::int64_t) {
+             return std::optional<std::string>("https://notes.example.com/3_27_570.zip");
+         }});
+    // The page is drawn on its own thread: the picture waits until the page shows its lines.
+    view->setFixedSize(kSize);
+    view->show();
+    test::processEventsUntil(
+        [view] {
+            const QImage shown = view->grab().toImage();
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x)
+                    if (const QRgb pixel = shown.pixel(x, y); qRed(pixel) < 96 && qGreen(pixel) < 96)
+                        return true;  // ink, not the red around the page
+            return false;
+        },
+        5000);
+    return view;
+}
+
+} // namespace
+
+QUORVEL_GALLERY_VIEW("canvasVC", canvas, kSize);
