@@ -3,6 +3,7 @@
 #include "app/connection/CentralDelegateAdapter.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/PeripheralHelper.h"
+#include "pen/hub/PenProfileHelper.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
@@ -35,31 +36,85 @@ void CoordinatorDriver::takeCentral()
 
 void CoordinatorDriver::installAuthorisationHandler()
 {
-    // Called on a pen's parsing queue; the result is handled on the main thread, if the view still is.
+    // The closure lives in the hub, so the hub outlives every call of it. On the pen's parsing queue
+    // it only takes the hub's retry count for this request; all else is read on the main thread.
+    pen::ZorPenHelper* hub = &services_.hub;
     services_.hub.penAuthorizedDelegate.set(
-        [weak = weak_from_this()](bool isAuthorized, pen::PenConnectingType type,
-                                  const pen::ZorPenHelper::Controller& controller) {
-            platform::postToMain([weak, isAuthorized, type, controller] {
+        [weak = weak_from_this(), hub](bool isAuthorized, pen::PenConnectingType type,
+                                       const pen::ZorPenHelper::Controller& controller) {
+            AuthorisationCallback callback{isAuthorized, type, controller, hub->passwordRetryCount()};
+            platform::postToMain([weak, callback = std::move(callback)] {
                 if (const auto driver = weak.lock())
-                    driver->authorisationResult(isAuthorized, type, controller);
+                    driver->authorisationResult(callback);
             });
         });
 }
 
-void CoordinatorDriver::setAuthorisationHandler(AuthorisationHandler handler)
+void CoordinatorDriver::authorisationResult(const AuthorisationCallback& callback)
 {
-    authorisationHandler_ = std::move(handler);
+    run(penAuthorizeControl(callback, authorisationState(callback)));
 }
 
-void CoordinatorDriver::authorisationResult(bool isAuthorized, pen::PenConnectingType type,
-                                            const pen::ZorPenHelper::Controller& controller)
+PenSettingsByMac CoordinatorDriver::pensDict() const
 {
-    if (authorisationHandler_) {
-        authorisationHandler_(isAuthorized, type, controller);
-        return;
+    PenSettingsByMac pens;
+    for (const auto& [mac, link] : services_.hub.pensDict())
+        pens.emplace(mac, link.transport ? link.transport->penSetting() : std::nullopt);
+    return pens;
+}
+
+AuthorisationState CoordinatorDriver::authorisationState(const AuthorisationCallback& callback)
+{
+    const std::string& account = coordinator_.account();
+    AuthorisationState state;
+    state.account = account;
+    state.connectingTryMac = coordinator_.connectingTryMac();
+    state.pensDict = pensDict();
+    state.hasWindow = services_.shell.hasWindow();
+    if (!callback.isAuthorized) {
+        if (const auto mac = passwordKeyMac(callback, state.connectingTryMac))
+            state.storedPassword = services_.shell.storedPassword(account, *mac);
+        return state;
     }
-    if (isAuthorized && type == pen::PenConnectingType::BT)
-        authorised();
+    if (callback.type != pen::PenConnectingType::BT)
+        return state;
+    if (const auto& transport = coordinator_.connectingTryPeripheral()) {
+        PendingPen pending;
+        pending.mac = transport->macAddress();
+        if (const auto& peripheral = transport->peripheral()) {
+            pending.hasPeripheral = true;
+            pending.name = peripheral->name();
+            pending.identifier = peripheral->identifier();
+        }
+        pending.isRegistered = services_.records.isPenExist(pending.mac, account);
+        state.pending = std::move(pending);
+    }
+    state.rightPanel = services_.shell.rightPanelKind();
+    state.disconnectedPens = services_.records.getDisconnectedPenMacList(account);
+    state.notiWhenDeviceConnected = services_.defaults.boolForKey("notiWhenDeviceConnected");
+    state.isBattryLevelNotiOn = services_.defaults.boolForKey("isBattryLevelNotiOn");
+    return state;
+}
+
+void CoordinatorDriver::presentPasswordSheet(const effect::PresentPasswordSheet& sheet)
+{
+    const auto mac = services_.shell.presentPasswordSheet(
+        sheet.type, sheet.controller,
+        [weak = weak_from_this(), type = sheet.type, controller = sheet.controller](
+            CoordinatorShell::SheetEnd end, const std::optional<std::string>& sheetMac) {
+            if (const auto driver = weak.lock())
+                driver->passwordSheetEnded(end, type, controller, sheetMac);
+        });
+    // The sheet's pen was perhaps let go by an earlier sheet: its next loss is news again.
+    if (mac)
+        coordinator_.unsilenceNextDisconnection(*mac);
+}
+
+void CoordinatorDriver::passwordSheetEnded(CoordinatorShell::SheetEnd end, pen::PenConnectingType type,
+                                           const pen::ZorPenHelper::Controller& controller,
+                                           const std::optional<std::string>& sheetMac)
+{
+    run(handlePasswordSheetResponse(end, type, controller, sheetMac, coordinator_.connectingTryMac(), pensDict()));
 }
 
 void CoordinatorDriver::discovered(const pen::ble::PeripheralInfo& peripheral,
@@ -169,6 +224,34 @@ void CoordinatorDriver::run(const Effect& effect)
             [&](const effect::HandleDisconnectedPen& e) {
                 run(coordinator_.handleDisconnectedPen(e.mac, services_.shell.windows()));
             },
+            [&](const effect::Notify& e) {
+                services_.shell.showUserNotification(e.title, e.subtitle, e.body, e.localizeBody);
+            },
+            [&](const effect::SheetAlert& e) { services_.shell.showSheetAlert(e.key, e.value); },
+            [&](const effect::AddPen& e) { services_.records.addMyPen(account, e.mac, e.subName, e.uuid); },
+            [&](const effect::SetPenConnected& e) { services_.records.setPenConnected(e.mac, account); },
+            [&](const effect::ChangeUUIDString& e) { services_.records.changeUUIDString(e.mac, e.uuid); },
+            [&](const effect::Authorised&) { authorised(); },
+            [&](const effect::RequestProfile& e) {
+                if (const auto link = hub.penForMacAddress(e.mac))
+                    pen::PenProfileHelper::shared()->requestPenProfileInformation(*link);
+            },
+            [&](const effect::SendPassword& e) {
+                if (const auto parser = hub.parserOf(e.type, e.mac, e.controller))
+                    parser->requestComparePasswordSDK2(e.password);
+                else
+                    platform::trace("requestComparePasswordSDK2: no parser for the pen... return");
+            },
+            [&](const effect::SetPenHover& e) {
+                if (const auto parser = hub.parserOf(pen::PenConnectingType::HID, {}, e.controller))
+                    parser->requestSetPenHover(pen::OnOff::On);
+            },
+            [&](const effect::DisconnectDonglePen& e) {
+                if (e.controller)
+                    e.controller->disconnect();
+            },
+            [&](const effect::PresentPasswordSheet& e) { presentPasswordSheet(e); },
+            [&](const effect::SilenceNextDisconnection& e) { silenceNextDisconnection(e.mac); },
             [&](const effect::Later& e) {
                 platform::postToMain([weak = weak_from_this(), effects = e.effects] {
                     if (const auto driver = weak.lock())

@@ -26,6 +26,9 @@ public:
     virtual void requestUsingAllNote() = 0;
     // The settings request; the answer carries the battery level.
     virtual void requestPenSettingInfo() = 0;
+    // The pen answers with its authorisation or a new password request.
+    virtual void requestComparePasswordSDK2(std::string_view password) = 0;
+    virtual void requestSetPenHover(OnOff value) = 0;
     virtual void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) = 0;
 
     // Profile requests, unchecked: the checked operations of ProfileOperations.h come first.

@@ -51,6 +51,8 @@ public:
 
     void requestUsingAllNote() override { add("usingAllNote"); }
     void requestPenSettingInfo() override { add("penSettingInfo"); }
+    void requestComparePasswordSDK2(std::string_view password) override { add("comparePassword " + std::string(password)); }
+    void requestSetPenHover(OnOff value) override { add(value == OnOff::On ? "hover on" : "hover off"); }
     void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) override
     {
         add("pageList " + std::to_string(section) + "." + std::to_string(owner) + "." + std::to_string(note));
