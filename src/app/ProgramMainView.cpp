@@ -15,6 +15,7 @@
 #include "store/DBFunctionForQuorvel.h"
 #include "store/PenNamesInStore.h"
 #include "store/RegisteredPens.h"
+#include "views/PasswordViewController.h"
 
 namespace quorvel::app {
 
@@ -63,6 +64,8 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
 void installMainViewServices(MainViewMakers makers)
 {
     pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
+    views::registerPasswordViewMaker(
+        {*pen::ZorPenHelper::shared(), *shell::CredentialStore::standard(), *platform::UserDefaults::standard()});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(
             &shell::StoryboardFactory::instantiate,

@@ -33,7 +33,8 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
 shell::Synchronizer& programSynchronizer();
 
 // What the start-up adds once the shell's services stand: the store's registered-pen names behind the
-// pen profiles, and the main view in the view factory, with its quick-access panel and account pop-up.
+// pen profiles, and the main view (with its quick-access panel and account pop-up) and the password
+// sheet in the view factory.
 void installMainViewServices(MainViewMakers makers);
 
 // Before another content replaces the main view: its timers stop.
