@@ -8,7 +8,6 @@
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 #include "shell/StoryboardFactory.h"
-#include "shell/Theme.h"
 #include "views/PanelLooks.h"
 #include "views/PasswordInput.h"
 
@@ -38,23 +37,10 @@ PasswordViewController::PasswordViewController(PasswordSheetServices services,
 void PasswordViewController::buildViews()
 {
     setFixedSize(400, 244);
-    setBackgroundColor(*this, shell::Theme::color("#Bg2"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 24, 28, 20);
-    column->setSpacing(8);
-
-    titleTextField_ = new QLabel(this);
-    titleTextField_->setObjectName(QStringLiteral("titleTextField"));
-    QFont titleFont = titleTextField_->font();
-    titleFont.setPixelSize(18);
-    titleFont.setWeight(QFont::Bold);
-    titleTextField_->setFont(titleFont);
-    messageTextField_ = new QLabel(this);
-    messageTextField_->setObjectName(QStringLiteral("messageTextField"));
-    messageTextField_->setWordWrap(true);
-    setTextColor(*messageTextField_, shell::Theme::color("#F3").value_or(QColor(Qt::darkGray)));
-    column->addWidget(titleTextField_);
-    column->addWidget(messageTextField_);
+    const SheetLayout sheet = makeSheetLayout(*this, 8);
+    QVBoxLayout* column = sheet.column;
+    titleTextField_ = sheet.title;
+    messageTextField_ = sheet.message;
     column->addSpacing(6);
 
     passwordSecureTextFiled_ = new QLineEdit(this);
