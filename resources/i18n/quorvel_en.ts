@@ -527,5 +527,41 @@ Search for your pen to register it.</translation>
         <source>Reset calibration</source>
         <translation>Reset calibration</translation>
     </message>
+    <message id="Dialog_connectionSuccess">
+        <source>The pen is connected.</source>
+        <translation>The pen is connected.</translation>
+    </message>
+    <message id="Dialog_storageLow">
+        <source>The pen's storage is almost full (%d%% free). Please move the notes stored in the pen soon.</source>
+        <translation>The pen's storage is almost full (%d%% free). Please move the notes stored in the pen soon.</translation>
+    </message>
+    <message id="Dialog_passwordWrongInitPenData">
+        <source>A wrong password was entered 10 times. The pen will be reset and the data stored in it erased.</source>
+        <translation>A wrong password was entered 10 times. The pen will be reset and the data stored in it erased.</translation>
+    </message>
+    <message id="Dialog_passwordWrong">
+        <source>Wrong password (%d of 10 tries).</source>
+        <translation>Wrong password (%d of 10 tries).</translation>
+    </message>
+    <message id="PasswordVC_title">
+        <source>Pen password</source>
+        <translation>Pen password</translation>
+    </message>
+    <message id="PasswordVC_message">
+        <source>This pen is protected by a password. Enter its 4-digit password to connect it.</source>
+        <translation>This pen is protected by a password. Enter its 4-digit password to connect it.</translation>
+    </message>
+    <message id="PasswordVC_placeholder">
+        <source>4 digits</source>
+        <translation>4 digits</translation>
+    </message>
+    <message id="PasswordVC_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="PasswordVC_confirm">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 </TS>

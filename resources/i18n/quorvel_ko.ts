@@ -527,5 +527,41 @@ Search for your pen to register it.</source>
         <source>Reset calibration</source>
         <translation>보정 초기화</translation>
     </message>
+    <message id="Dialog_connectionSuccess">
+        <source>The pen is connected.</source>
+        <translation>펜이 연결되었습니다.</translation>
+    </message>
+    <message id="Dialog_storageLow">
+        <source>The pen's storage is almost full (%d%% free). Please move the notes stored in the pen soon.</source>
+        <translation>펜의 저장 공간이 거의 찼습니다(%d%% 남음). 펜에 저장된 노트를 곧 옮겨 주세요.</translation>
+    </message>
+    <message id="Dialog_passwordWrongInitPenData">
+        <source>A wrong password was entered 10 times. The pen will be reset and the data stored in it erased.</source>
+        <translation>비밀번호를 10회 잘못 입력했습니다. 펜이 초기화되고 펜에 저장된 데이터가 삭제됩니다.</translation>
+    </message>
+    <message id="Dialog_passwordWrong">
+        <source>Wrong password (%d of 10 tries).</source>
+        <translation>비밀번호가 틀렸습니다(%d/10회).</translation>
+    </message>
+    <message id="PasswordVC_title">
+        <source>Pen password</source>
+        <translation>펜 비밀번호</translation>
+    </message>
+    <message id="PasswordVC_message">
+        <source>This pen is protected by a password. Enter its 4-digit password to connect it.</source>
+        <translation>비밀번호가 설정된 펜입니다. 연결하려면 숫자 4자리 비밀번호를 입력해 주세요.</translation>
+    </message>
+    <message id="PasswordVC_placeholder">
+        <source>4 digits</source>
+        <translation>숫자 4자리</translation>
+    </message>
+    <message id="PasswordVC_close">
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message id="PasswordVC_confirm">
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
 </context>
 </TS>

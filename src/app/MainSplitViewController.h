@@ -110,6 +110,15 @@ private:
     void removePassword(std::string_view account, std::string_view mac) override;
     void showManagementPanel() override;
     std::vector<WindowState> windows() override;
+    std::optional<std::string> storedPassword(std::string_view account, std::string_view mac) override;
+    bool hasWindow() override;
+    std::string rightPanelKind() override;
+    void showSheetAlert(std::string_view key, int value) override;
+    void showUserNotification(std::string_view title, std::string_view subtitle, std::string_view body,
+                              bool localizeBody) override;
+    std::optional<std::string> presentPasswordSheet(pen::PenConnectingType type,
+                                                    const std::shared_ptr<pen::PenTransport>& controller,
+                                                    SheetEnded ended) override;
 
     MainViewServices services_;
     const std::string lastLoginAccount_;

@@ -2,13 +2,16 @@
 // asks of the window side.
 #include "app/MainSplitViewController.h"
 
+#include "pen/hub/PenHubShell.h"
 #include "platform/MainQueue.h"
+#include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
 #include "shell/ContentWindow.h"
 #include "shell/CredentialStore.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
+#include "shell/PasswordSheetSetup.h"
 #include "shell/Settings.h"
 #include "shell/Sheet.h"
 #include "shell/Sounds.h"
@@ -131,6 +134,58 @@ void MainSplitViewController::removePassword(std::string_view account, std::stri
 void MainSplitViewController::showManagementPanel()
 {
     rightPanel_->install(kManagementPanel);
+}
+
+std::optional<std::string> MainSplitViewController::storedPassword(std::string_view account, std::string_view mac)
+{
+    return services_.credentials.read(shell::penPasswordKey(account, mac));
+}
+
+bool MainSplitViewController::hasWindow()
+{
+    return window() != this;
+}
+
+std::string MainSplitViewController::rightPanelKind()
+{
+    return rightPanel_->kind();
+}
+
+void MainSplitViewController::showSheetAlert(std::string_view key, int value)
+{
+    shell::alerts().showSheetAlert(window(), QStringLiteral("Quorvel"),
+                                   QString::fromStdString(pen::formatWithInteger(shell::localizedText(key), value)));
+}
+
+void MainSplitViewController::showUserNotification(std::string_view title, std::string_view subtitle,
+                                                   std::string_view body, bool localizeBody)
+{
+    const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
+    shell::alerts().showUserNotification(text(title), text(subtitle), localizeBody ? shell::localized(body) : text(body));
+}
+
+std::optional<std::string> MainSplitViewController::presentPasswordSheet(
+    pen::PenConnectingType type, const std::shared_ptr<pen::PenTransport>& controller, SheetEnded ended)
+{
+    auto* sheet = qobject_cast<shell::Sheet*>(shell::StoryboardFactory::makePasswordVC(controller, type));
+    if (!sheet) {
+        platform::trace("presentPasswordSheet: no password sheet... return");
+        return std::nullopt;
+    }
+    const auto setup = shell::passwordSheetSetup(controller, type);
+    const std::optional<std::string> mac = setup ? std::optional(setup->connectingTryMac) : std::nullopt;
+    connect(sheet, &shell::Sheet::ended, this, [ended = std::move(ended), mac](shell::SheetResponse response) {
+        using End = SheetEnd;
+        switch (response) {
+        case shell::SheetResponse::Continue: ended(End::Continue, mac); return;
+        case shell::SheetResponse::Abort: ended(End::Abort, mac); return;
+        case shell::SheetResponse::Stop: ended(End::Stop, mac); return;
+        case shell::SheetResponse::Cancel: ended(End::Cancel, mac); return;
+        default: ended(End::other, mac); return;
+        }
+    });
+    sheet->present(window());
+    return mac;
 }
 
 std::vector<WindowState> MainSplitViewController::windows()

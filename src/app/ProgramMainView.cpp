@@ -16,6 +16,7 @@
 #include "store/PenNamesInStore.h"
 #include "store/RegisteredPens.h"
 #include "views/PenManagementViews.h"
+#include "views/PasswordViewController.h"
 
 namespace quorvel::app {
 namespace {
@@ -76,6 +77,8 @@ void installMainViewServices(MainViewMakers makers)
     views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), *platform::UserDefaults::standard(),
                                        programScheduler(), *pen::ZorPenHelper::shared(), *pen::PenProfileHelper::shared(),
                                        pen::ble::CentralHelper::shared(), *shell::CredentialStore::standard()});
+    views::registerPasswordViewMaker(
+        {*pen::ZorPenHelper::shared(), *shell::CredentialStore::standard(), *platform::UserDefaults::standard()});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(
             &shell::StoryboardFactory::instantiate,

@@ -34,7 +34,7 @@ shell::Synchronizer& programSynchronizer();
 
 // What the start-up adds once the shell's services stand: the store's registered-pen names behind the
 // pen profiles, and in the view factory the main view with its quick-access panel and account pop-up,
-// the pen management panel and its sheets.
+// the pen management panel, its sheets and the password sheet.
 void installMainViewServices(MainViewMakers makers);
 
 // Before another content replaces the main view: its timers stop.

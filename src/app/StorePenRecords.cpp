@@ -24,4 +24,25 @@ void StorePenRecords::deletePen(std::string_view mac, std::string_view account)
     store::deletePen(mac, account);
 }
 
+void StorePenRecords::addMyPen(std::string_view account, std::string_view mac, std::string_view subName,
+                               std::string_view uuid)
+{
+    store::addMyPen(account, mac, subName, true, uuid);
+}
+
+void StorePenRecords::setPenConnected(std::string_view mac, std::string_view account)
+{
+    store::setPenConnected(mac, account);
+}
+
+void StorePenRecords::changeUUIDString(std::string_view mac, std::string_view uuid)
+{
+    store::changeUUIDString(mac, uuid);
+}
+
+std::vector<std::string> StorePenRecords::getDisconnectedPenMacList(std::string_view account)
+{
+    return store::getDisconnectedPenMacList(account);
+}
+
 } // namespace quorvel::app

@@ -53,6 +53,13 @@ void Sheet::present()
     open();
 }
 
+void Sheet::present(QWidget* presenter)
+{
+    if (presenter && parentWidget() != presenter->window())
+        setParent(presenter->window(), windowFlags());
+    open();
+}
+
 void Sheet::endSheet(SheetResponse response)
 {
     done(rawValue(response));

@@ -25,6 +25,8 @@ public:
     const QString& identifier() const { return identifier_; }
     bool isEnded() const { return ended_; }
     void present();
+    // A sheet the view factory made without a presenter goes onto the presenter's window first.
+    void present(QWidget* presenter);
     void endSheet(SheetResponse response);
 
     void done(int result) override;

@@ -3,6 +3,7 @@
 #include "shell/Theme.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace quorvel::views {
 
@@ -34,6 +35,28 @@ void setTextColor(QWidget& view, const QColor& color)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     view.setPalette(palette);
+}
+
+SheetLayout makeSheetLayout(QWidget& sheet, int spacing)
+{
+    setBackgroundColor(sheet, shell::Theme::color("#Bg2"));
+    SheetLayout layout;
+    layout.column = new QVBoxLayout(&sheet);
+    layout.column->setContentsMargins(28, 24, 28, 20);
+    layout.column->setSpacing(spacing);
+    layout.title = new QLabel(&sheet);
+    layout.title->setObjectName(QStringLiteral("titleTextField"));
+    QFont titleFont = layout.title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setWeight(QFont::Bold);
+    layout.title->setFont(titleFont);
+    layout.message = new QLabel(&sheet);
+    layout.message->setObjectName(QStringLiteral("messageTextField"));
+    layout.message->setWordWrap(true);
+    setTextColor(*layout.message, shell::Theme::color("#F3").value_or(QColor(Qt::darkGray)));
+    layout.column->addWidget(layout.title);
+    layout.column->addWidget(layout.message);
+    return layout;
 }
 
 } // namespace quorvel::views

@@ -6,6 +6,7 @@
 #include <string_view>
 
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 // Small steps the panels use to change a look by the theme's names.
@@ -17,5 +18,14 @@ void setImageNamed(QLabel& view, std::string_view name);
 // The background a widget fills itself with; none: it draws no background of its own.
 void setBackgroundColor(QWidget& view, std::optional<QColor> color);
 void setTextColor(QWidget& view, const QColor& color);
+
+// A sheet's frame: its background, a column with the sheets' margins, and at its top the bold title
+// above the grey message ("titleTextField" and "messageTextField").
+struct SheetLayout {
+    QVBoxLayout* column = nullptr;
+    QLabel* title = nullptr;
+    QLabel* message = nullptr;
+};
+SheetLayout makeSheetLayout(QWidget& sheet, int spacing);
 
 } // namespace quorvel::views

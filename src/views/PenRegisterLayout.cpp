@@ -19,23 +19,10 @@ namespace quorvel::views {
 void PenRegisterViewController::buildViews()
 {
     setFixedSize(440, 420);
-    setBackgroundColor(*this, shell::Theme::color("#Bg2"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 24, 28, 20);
-    column->setSpacing(10);
-
-    titleTextField_ = new QLabel(this);
-    titleTextField_->setObjectName(QStringLiteral("titleTextField"));
-    QFont titleFont = titleTextField_->font();
-    titleFont.setPixelSize(18);
-    titleFont.setWeight(QFont::Bold);
-    titleTextField_->setFont(titleFont);
-    messageTextField_ = new QLabel(this);
-    messageTextField_->setObjectName(QStringLiteral("messageTextField"));
-    messageTextField_->setWordWrap(true);
-    setTextColor(*messageTextField_, shell::Theme::color("#F3").value_or(QColor(Qt::darkGray)));
-    column->addWidget(titleTextField_);
-    column->addWidget(messageTextField_);
+    const SheetLayout sheet = makeSheetLayout(*this, 10);
+    QVBoxLayout* column = sheet.column;
+    titleTextField_ = sheet.title;
+    messageTextField_ = sheet.message;
 
     progressStackView_ = new QWidget(this);
     progressStackView_->setObjectName(QStringLiteral("progressStackView"));

@@ -2,6 +2,8 @@
 #include "app/MainViewFixture.h"
 #include "app/ProgramMainView.h"
 
+#include "pen/ble/BluetoothUuid.h"
+#include "pen/hub/PenHubShell.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 
@@ -10,6 +12,7 @@
 #include <QPushButton>
 
 #include <thread>
+#include <tuple>
 
 using namespace quorvel;
 using namespace quorvel::app;
@@ -201,4 +204,39 @@ TEST(MainSplitViewController, ALostPenAlertsInTheKeyWindowAndRefreshesItsManagem
     EXPECT_EQ(names.posted, std::vector<std::string>{"managementTableShouldReload"});
     EXPECT_EQ(f.alerts->messages(), QStringList{QString::fromStdString(shell::localizedText("Dialog_disconnected"))});
     (void)view;
+}
+
+TEST(MainSplitViewController, AnAuthorisedPenIsAnnouncedAndItsLowLevelsAreSheetAlertsOnTheWindow)
+{
+    MainViewFixture f;
+    f.defaults.set("notiWhenDeviceConnected", true);
+    f.defaults.set("isBattryLevelNotiOn", true);
+    f.show();
+    f.records.add(kMac, "u1");
+    pen::ble::AdvertisementData advertisement;
+    advertisement.serviceUuids = std::vector{pen::ble::bluetoothUuid("19F1")};
+    advertisement.manufacturerData = std::vector<std::uint8_t>{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6};
+    f.radio->advertise({"A1:B2:C3:D4:E5:F6", "Zor Pen", pen::ble::PeripheralState::disconnected}, advertisement);
+    runPosted();
+    f.radio->connectPeripheral(std::make_shared<pen::ble::fake::FakePeripheral>("A1:B2:C3:D4:E5:F6"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.hub->penForMacAddress(kMac).has_value(); }));
+    const auto transport = f.hub->penForMacAddress(kMac)->transport;
+    pen::PenSettingStruct setting;
+    setting.battLevel = 20;
+    setting.memoryUsed = 75;
+    transport->keepPenSetting(setting);
+
+    std::thread([&] { f.hub->penAuthorizedDelegate(true, pen::PenConnectingType::BT, transport); }).join();
+    ASSERT_TRUE(test::processEventsUntil([&] { return f.alerts->shown().size() == 3; }));
+    using Kind = fakes::ScriptedAlerts::Kind;
+    const auto& shown = f.alerts->shown();
+    EXPECT_EQ(shown[0].kind, Kind::notification);
+    EXPECT_EQ(shown[0].message, shell::localized("Dialog_connectionSuccess"));
+    for (const auto& [alert, key, level] : {std::tuple{shown[1], "Dialog_batteryLow", 20}, {shown[2], "Dialog_storageLow", 25}}) {
+        EXPECT_EQ(alert.kind, Kind::sheet);
+        EXPECT_EQ(alert.title, QStringLiteral("Quorvel"));
+        EXPECT_EQ(alert.message, QString::fromStdString(pen::formatWithInteger(shell::localizedText(key), level)));
+    }
+    EXPECT_EQ(f.records.changes(),
+              (std::vector<std::string>{"connected " + kMac + " u1", "uuid " + kMac + " \"A1:B2:C3:D4:E5:F6\""}));
 }

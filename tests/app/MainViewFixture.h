@@ -58,7 +58,7 @@ struct MainViewFixture {
 
     MainViewServices services()
     {
-        return {*central, *hub, scheduler, scheduler, defaults, notifications, *penRecords, synchronizer, *credentials,
+        return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, synchronizer, *credentials,
                 std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
                 makePanel, makeQuickAccessPanel,
                 [this](std::function<void(std::string)> done) { done(notice); },
@@ -83,6 +83,8 @@ struct MainViewFixture {
     QTemporaryDir dataHome;
     platform::ManualScheduler scheduler;
     platform::InMemoryUserDefaults defaults;
+    // The settings the view uses: these, unless a test hands a settings file.
+    platform::UserDefaults* settings = &defaults;
     platform::NotificationCenter notifications;
     FakePenRecords records;
     // The records the view uses: these fakes, unless a test hands the store's.

@@ -7,6 +7,7 @@
 #include "fakes/FakeVolumes.h"
 #include "fakes/RecordingLeftPanelPorts.h"
 #include "gallery/Gallery.h"
+#include "pen/hub/PenHubShell.h"
 #include "platform/ServiceConfiguration.h"
 #include "shell/AlertBox.h"
 #include "shell/Localization.h"
@@ -65,3 +66,18 @@ QUORVEL_GALLERY_VIEW("connectionFailedOverThreeTimesAlert",
                      [] { return connectionAlert("Dialog_connectionFailedOverThreeTimes"); });
 QUORVEL_GALLERY_VIEW("notSupportingPenAlert", [] { return connectionAlert("Dialog_notSupportingPen"); });
 QUORVEL_GALLERY_VIEW("disconnectedAlert", [] { return connectionAlert("Dialog_disconnected"); });
+
+// The alerts of pen authorisation: the reset after ten refusals, and the two sheet alerts of a pen's levels.
+namespace {
+QWidget* levelAlert(const char* key, int level)
+{
+    using namespace quorvel;
+    return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"),
+                               QString::fromStdString(pen::formatWithInteger(shell::localizedText(key), level)),
+                               {shell::localized("Dialog_OK")});
+}
+} // namespace
+
+QUORVEL_GALLERY_VIEW("passwordWrongInitPenDataAlert", [] { return connectionAlert("Dialog_passwordWrongInitPenData"); });
+QUORVEL_GALLERY_VIEW("batteryLowSheetAlert", [] { return levelAlert("Dialog_batteryLow", 30); });
+QUORVEL_GALLERY_VIEW("storageLowSheetAlert", [] { return levelAlert("Dialog_storageLow", 30); });

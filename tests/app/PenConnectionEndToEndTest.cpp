@@ -1,7 +1,7 @@
 // A registered pen from its advertisement to its lost connection, and its live strokes into the
 // database: the main view with its coordinator and the program's quick-access panel, the central and
-// the pen's transport on the scripted radio, a scripted pen behind the radio's device, the pen hub
-// and the database on a temp file.
+// the pen's transport on the scripted radio, a scripted pen behind the radio's device, the pen hub,
+// the password sheet, the database on a temp file and the settings in a file of their own.
 #include "app/ProgramMainView.h"
 #include "bridge/LiveStrokeHandler.h"
 #include "fakes/FakePen.h"
@@ -21,6 +21,9 @@
 
 #include "app/MainViewFixture.h"
 #include "app/StorePenRecords.h"
+#include "pen/hub/PenHubShell.h"
+#include "platform/SettingsUserDefaults.h"
+#include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/StoryboardFactory.h"
@@ -32,8 +35,15 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include "shell/StoryboardFactory.h"
+#include "views/PasswordViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace quorvel;
 using namespace quorvel::pen::ble;
@@ -50,21 +60,73 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm"));
-        store::addMyPen("u1", kMac, "Zor Pen", false, kUuid);
+        store::addMyPen("u1", kMac, "Zor Pen", false, "");
         f.penRecords = &records;
-        fakes::FakePenLock::install(*pen, {.locked = false});
+        settings.set("lastLoginAccount", std::string("u1"));
+        f.settings = &settings;
+        views::registerPasswordViewMaker({*f.hub, *f.credentials, settings});
         device->setWriteSink([pen = pen](const std::vector<std::uint8_t>& bytes) { pen->receiveBytes(bytes); });
         f.hub->dotDelegate.set([this](const pen::Dot& dot, pen::PenConnectingType, const pen::ZorPenHelper::Controller&) {
             std::lock_guard lock(mutex);
             dots.push_back(dot);
         });
-        f.show();
+        platform::setTraceSink([this](std::string_view line) {
+            std::lock_guard lock(mutex);
+            traceLines.emplace_back(line);
+        });
     }
     void TearDown() override
     {
+        platform::setTraceSink(nullptr);
         device->setWriteSink(nullptr);  // the device and the pen hold each other
-        f.view->removeTimers();
+        if (f.view)
+            f.view->removeTimers();
+        shell::StoryboardFactory::removeAllMakers();
         store::setDefaultConfiguration({});
+    }
+    // The pen with its lock, and the main view shown.
+    void start(fakes::FakePenLock::State lockState)
+    {
+        lock = fakes::FakePenLock::install(*pen, std::move(lockState));
+        f.show();
+    }
+    // The pen found, connected and asked for its version.
+    void connectPen()
+    {
+        advertise();
+        ASSERT_TRUE(settle([&] { return f.radio->calls().back().call == fake::FakeCentral::Call::stopScan; }));
+        f.radio->connectPeripheral(device);
+        ASSERT_TRUE(settle([&] { return f.hub->penForMacAddress(kMac).has_value(); }));
+        device->connectAsPen(PEN_SERVICE_UUID, PEN_CHARACTERISTICS_WRITE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID);
+        f.scheduler.advance(1s);  // the transport asks for the version a moment after the connection
+    }
+    void loseConnection()
+    {
+        f.radio->disconnectPeripheral({kUuid, "Zor Pen", PeripheralState::disconnected});
+        ASSERT_TRUE(settle([&] { return !connected(); }));
+    }
+    views::PasswordViewController* openSheet()
+    {
+        views::PasswordViewController* found = nullptr;
+        settle([&] {
+            for (auto* sheet : f.window->findChildren<views::PasswordViewController*>())
+                if (sheet->isVisible())
+                    found = sheet;
+            return found != nullptr;
+        });
+        return found;
+    }
+    static void type(views::PasswordViewController& sheet, const char* password)
+    {
+        auto* field = sheet.findChild<QLineEdit*>(QStringLiteral("passwordSecureTextFiled"));
+        QTest::keyClicks(field, QString::fromLatin1(password));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    bool traced(std::string_view text)
+    {
+        std::lock_guard lock(mutex);
+        return std::any_of(traceLines.begin(), traceLines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
     void advertise()
@@ -93,18 +155,6 @@ protected:
         return false;
     }
     bool connected() const { return store::getMyPen(kMac, "u1")->isConnected; }
-    // Connects the registered pen and lets it through, as the password flow would.
-    void connectPen()
-    {
-        advertise();
-        ASSERT_TRUE(settle([&] { return f.radio->calls().back().call == fake::FakeCentral::Call::stopScan; }));
-        f.radio->connectPeripheral(device);
-        ASSERT_TRUE(settle([&] { return f.hub->penForMacAddress(kMac).has_value(); }));
-        device->connectAsPen(PEN_SERVICE_UUID, PEN_CHARACTERISTICS_WRITE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID);
-        f.scheduler.advance(1s);
-        ASSERT_TRUE(settle([&] { return !f.view->coordinator().coordinator().connectingTryMac(); }));
-        store::setPenConnected(kMac, "u1");
-    }
     std::size_t dotCount()
     {
         std::lock_guard lock(mutex);
@@ -163,6 +213,9 @@ protected:
 
     store::test::TempDir folder;
     app::StorePenRecords records;
+    platform::SettingsUserDefaults settings{QString::fromStdString((folder.path() / "Quorvel.conf").string())};
+    std::shared_ptr<fakes::FakePenLock> lock;
+    std::vector<std::string> traceLines;
     bridge::DatabaseLiveStrokeStore database;
     fakes::FakeMounts mounts;
     fakes::FakeVolumeWatcher volumes{mounts};
@@ -181,6 +234,7 @@ protected:
 
 TEST_F(PenConnectionEndToEnd, ARegisteredPenIsConnectedAuthorisedDeliversItsStrokesAndIsLetGoWhenLost)
 {
+    start({.locked = false});
     advertise();
     ASSERT_TRUE(settle([&] { return f.radio->calls().back().call == fake::FakeCentral::Call::stopScan; }));
     ASSERT_EQ(f.radio->calls().at(f.radio->calls().size() - 2).peripheral, kUuid);
@@ -190,8 +244,9 @@ TEST_F(PenConnectionEndToEnd, ARegisteredPenIsConnectedAuthorisedDeliversItsStro
     device->connectAsPen(PEN_SERVICE_UUID, PEN_CHARACTERISTICS_WRITE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID);
     f.scheduler.advance(1s);  // the transport asks for the version a moment after the connection
     ASSERT_TRUE(settle([&] { return !f.view->coordinator().coordinator().connectingTryMac(); }));
-    // What the authorisation marks; its own handling comes with the password flow.
-    store::setPenConnected(kMac, "u1");
+    ASSERT_TRUE(settle([&] { return connected(); }));
+    // The pen's only disconnected pen is connected now: the scan stopped.
+    EXPECT_EQ(f.radio->calls().back().call, fake::FakeCentral::Call::stopScan);
 
     writeStroke(100);
     ASSERT_TRUE(settle([&] { return strokeEnded(); }));
@@ -221,8 +276,10 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
 {
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
     platform::UserDefaults::standard()->set("lastLoginAccount", std::string("u1"));
+    start({.locked = false});
     showWithQuickAccessPanel();
     ASSERT_NO_FATAL_FAILURE(connectPen());
+    ASSERT_TRUE(settle([&] { return connected(); }));
 
     const auto milliseconds = [](platform::Timestamp time) {
         return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
@@ -266,6 +323,7 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
 TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManagementPanel)
 {
     views::registerPenInfoMaker({f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, nullptr, {}});
+    start({.locked = false});
     f.view->removeTimers();
     delete f.window;
     f.makeQuickAccessPanel = app::quickAccessPanelMaker(
@@ -277,7 +335,8 @@ TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManage
         nullptr);
     f.show();
     ASSERT_NO_FATAL_FAILURE(connectPen());
-    // What the authorisation posts once it marked the pen connected.
+    ASSERT_TRUE(settle([&] { return connected(); }));
+    // The management panel hands the authorisation's reload on as this; here a stand-in holds its place.
     f.notifications.post(shell::notification::penListChanged);
     auto* list = f.view->findChild<QTableView*>(QStringLiteral("quickAccessTableView"));
     ASSERT_TRUE(list);
@@ -298,4 +357,51 @@ TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManage
     EXPECT_TRUE(info.isNull());
     EXPECT_EQ(f.alerts->messages(), QStringList{shell::localized("Dialog_disconnected")});
     shell::StoryboardFactory::removeAllMakers();
+}
+
+TEST_F(PenConnectionEndToEnd, ALockedPenIsAuthorisedWithThePasswordTypedOnceAndKeptOutOfTheSettings)
+{
+    start({.locked = true, .password = "1234"});
+    connectPen();
+    views::PasswordViewController* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    type(*sheet, "1234");
+    ASSERT_TRUE(settle([&] { return connected(); }));
+    EXPECT_EQ(store::getMyPen(kMac, "u1")->uuidString, kUuid);
+    EXPECT_EQ(f.credentials->read("u1_" + kMac + "_password"), "1234");
+    settings.synchronize();
+    QFile file(QString::fromStdString((folder.path() / "Quorvel.conf").string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_TRUE(stored.contains("lastLoginAccount"));
+    EXPECT_FALSE(stored.contains("1234"));
+    EXPECT_FALSE(stored.contains("_password"));
+
+    // Found again, the pen gets its stored password and no sheet.
+    loseConnection();
+    connectPen();
+    ASSERT_TRUE(settle([&] { return connected(); }));
+    EXPECT_EQ(lock->state().retryCount, 0);
+    EXPECT_TRUE(f.window->findChildren<views::PasswordViewController*>().isEmpty());
+    // The password went out twice, and no trace line tells it.
+    EXPECT_TRUE(traced("RequestComparePasswordSDK2"));
+    EXPECT_FALSE(traced("1234"));
+}
+
+TEST_F(PenConnectionEndToEnd, AWrongFirstPasswordReopensTheSheetWithTheLineForOne)
+{
+    start({.locked = true, .password = "1234"});
+    connectPen();
+    views::PasswordViewController* first = openSheet();
+    ASSERT_TRUE(first);
+    type(*first, "1111");
+    ASSERT_TRUE(settle([&] { return lock->state().retryCount == 1; }));
+    views::PasswordViewController* second = openSheet();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->retryCount(), 1);
+    EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("retryInfoTextField"))->text(),
+              QString::fromStdString(pen::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 1)));
+    // The refused password is not kept.
+    EXPECT_FALSE(f.credentials->read("u1_" + kMac + "_password"));
+    EXPECT_FALSE(connected());
 }

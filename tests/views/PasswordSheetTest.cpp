@@ -1,21 +1,19 @@
-// The password change sheet against the scripted pen through the hub: a real parser on a parsing
-// queue, an in-memory credential store, virtual time and a main queue pumped by hand.
-#include "fakes/FakePen.h"
-#include "fakes/FakePenBehaviours.h"
-#include "fakes/ScriptedAlerts.h"
+// The password sheet offscreen, typed into with QTest, on the pen hub with fake pens and an
+// in-memory credential store.
 #include "gallery/WidgetTests.h"
+#include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
-#include "pen/parser/PenCommParser.h"
-#include "pen/parser/PenRequests.h"
-#include "platform/MainQueue.h"
-#include "platform/QtMainDispatcher.h"
-#include "platform/SerialQueue.h"
+#include "platform/UserDefaults.h"
 #include "shell/CredentialStore.h"
-#include "shell/Settings.h"
-#include "views/PasswordSettingViewController.h"
+#include "shell/Localization.h"
+#include "shell/Sheet.h"
+#include "views/PasswordInput.h"
+#include "views/PasswordViewController.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,207 +22,212 @@
 
 using namespace quorvel;
 using namespace quorvel::views;
-using namespace std::chrono_literals;
+using shell::SheetResponse;
 
 namespace {
+const std::string kMac = "9c7bd2000001";
 
-constexpr const char* kMac = "a1b2c3d4e5f6";
+TEST(PasswordInput, OnlyTheFirstFourDigitsStayAndThreeKindsOfPasswordAreRefused)
+{
+    EXPECT_EQ(filterDigits("12a3"), "123");
+    EXPECT_EQ(filterDigits("123456"), "1234");
+    EXPECT_EQ(filterDigits(" 1-2 ٣x"), "12");
+    EXPECT_EQ(filterDigits(""), "");
+    EXPECT_EQ(validatePassword(""), "Dialog_passwordEmpty");
+    EXPECT_EQ(validatePassword("123"), "Dialog_passwordCountLimit");
+    EXPECT_EQ(validatePassword("9471"), "Dialog_passwordNotAllow");
+    EXPECT_EQ(validatePassword("9470"), std::nullopt);
+}
 
 class PasswordSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         test::widgetApplication();
-        queue = std::make_unique<platform::ManualMainQueue>();
-        shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string("u1"));
-        window = std::make_unique<QWidget>();
-        window->show();
-        pen->attach(parser);
-        hub->registerPen(kMac, {pen, parser, "Pen"});
+        hub->registerPen(kMac, {transport, parser, {}});
+        presenter = std::make_unique<QWidget>();
+        presenter->resize(500, 400);
+        presenter->show();
     }
     void TearDown() override
     {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        parsingQueue.waitUntilIdle();
-        queue.reset();
-        platform::installQtMainDispatcher();
-        shell::setAlerts(nullptr);
+        presenter.reset();
+        test::processEventsUntil([] { return true; });
     }
 
-    // The pen connects and, when `password` is given, is authorised with it.
-    void connect(std::optional<std::string> password)
+    // The pen asks for its password for the retry count's time.
+    void passwordRequest(std::uint8_t retryCount)
     {
-        parser->requestVersionInfo(kMac);
-        settle();
-        if (password) {
-            parser->requestComparePasswordSDK2(*password);
-            settle();
-        }
+        pen::PenPasswordStruct request;
+        request.isValid = true;
+        request.retryCount = retryCount;
+        hub->handlePenMessage(pen::ZorPenMessage::penPasswordRequest(request), pen::PenConnectingType::BT, transport);
     }
-    // Until the pen and the parser stop talking, then the main queue.
-    void settle()
+    PasswordViewController* open(std::optional<shell::PenConnectionSetup> setup)
     {
-        pen->settle();
-        queue->pump();
+        auto* made = new PasswordViewController({*hub, *credentials, defaults}, std::move(setup));
+        QObject::connect(made, &shell::Sheet::ended, [this](SheetResponse response) { responses.push_back(response); });
+        made->present(presenter.get());
+        sheet = made;
+        return made;
     }
-    void open(const char* mac = kMac)
+    PasswordViewController* open() { return open(shell::PenConnectionSetup{transport, pen::PenConnectingType::BT, kMac}); }
+
+    QLineEdit* field() const { return sheet->findChild<QLineEdit*>(QStringLiteral("passwordSecureTextFiled")); }
+    QString retryLine() const { return sheet->findChild<QLabel*>(QStringLiteral("retryInfoTextField"))->text(); }
+    QPushButton* button(const char* name) const { return sheet->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    bool isOpen() const { return sheet && sheet->isVisible(); }
+    std::optional<std::string> stored(const std::string& account = "u1") const
     {
-        sheet = new PasswordSettingViewController({defaults, *hub, *credentials, scheduler}, nullptr);
-        // As the information panel gives it.
-        sheet->setProperty("passwordSettingRequestMac", QLatin1String(mac));
-        shell::presentSheet(sheet, *window, [this](shell::SheetResponse r) { response = r; });
-    }
-    QLineEdit& entry() { return *sheet->findChild<QLineEdit*>(QStringLiteral("passwordSettingSecureTextField")); }
-    QString info() { return sheet->findChild<QLabel*>(QStringLiteral("passwordSettingInfoTextField"))->text(); }
-    QString title() { return sheet->findChild<QLabel*>(QStringLiteral("passwordSettingTitleTextField"))->text(); }
-    void enter(const char* digits)
-    {
-        QTest::keyClicks(&entry(), QLatin1String(digits));
-        QTest::keyClick(&entry(), Qt::Key_Return);
-        settle();
-    }
-    std::optional<std::string> stored() const { return credentials->read(shell::penPasswordKey("u1", kMac)); }
-    void store(std::string password) { credentials->write(shell::penPasswordKey("u1", kMac), std::move(password)); }
-    std::vector<pen::Bytes> changeRequests() const
-    {
-        std::vector<pen::Bytes> found;
-        for (const auto& request : pen->receivedRequests())
-            if (!request.empty() && request[0] == static_cast<std::uint8_t>(pen::CMD::CHANGE_PWD))
-                found.push_back(request);
-        return found;
+        return credentials->read(account + "_" + kMac + "_password");
     }
 
-    std::unique_ptr<platform::ManualMainQueue> queue;
-    platform::ManualScheduler scheduler;
     platform::InMemoryUserDefaults defaults;
-    platform::SerialQueue parsingQueue{"password_sheet_test"};
-    std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::create(parsingQueue, {});
-    std::shared_ptr<fakes::FakePenLock> lock = fakes::FakePenLock::install(*pen, {.locked = true, .password = "1234"});
-    std::shared_ptr<pen::PenCommParser> parser = pen::PenCommParser::create(pen::PenConnectingType::BT, pen, "1.0.0");
-    std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
-    std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
-    std::unique_ptr<QWidget> window;
-    QPointer<PasswordSettingViewController> sheet;
-    std::optional<shell::SheetResponse> response;
+    std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
+    std::shared_ptr<pen::testing::FakeTransport> transport = std::make_shared<pen::testing::FakeTransport>(kMac);
+    std::shared_ptr<pen::testing::FakeParser> parser = std::make_shared<pen::testing::FakeParser>();
+    std::unique_ptr<QWidget> presenter;
+    QPointer<PasswordViewController> sheet;
+    std::vector<SheetResponse> responses;
 };
-
 } // namespace
 
-TEST_F(PasswordSheetTest, TheChangeIsSentAndStoredOnceThePenAcceptsIt)
+TEST_F(PasswordSheetTest, TheFieldKeepsOnlyFourDigitsWhetherTypedOrPasted)
 {
-    store("1234");
-    connect("1234");
     open();
-    EXPECT_EQ(title(), QLatin1String("PenRegister_currentPassword"));
-    enter("1234");
-    EXPECT_EQ(title(), QLatin1String("PenRegister_newPassword"));
-    enter("5678");
-    EXPECT_EQ(title(), QLatin1String("PenRegister_confirmNewPassword"));
-    QTest::keyClicks(&entry(), QStringLiteral("5678"));
-    sheet->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-    EXPECT_FALSE(entry().isEnabled()) << "waiting for the pen";
-    EXPECT_EQ(stored(), "1234") << "nothing before the pen answers";
-    settle();
-    EXPECT_EQ(changeRequests(), std::vector<pen::Bytes>{pen::requests::changePassword(1, "1234", "5678")});
-    EXPECT_EQ(lock->state().password, "5678");
-    EXPECT_EQ(stored(), "5678");
-    EXPECT_EQ(response, shell::SheetResponse::OK);
-    EXPECT_FALSE(hub->passwordChangeDelegate.isSet());
-    EXPECT_TRUE(hub->penAuthorizedDelegate.isSet()) << "the sheet's tracing closure stays";
+    QTest::keyClicks(field(), QStringLiteral("12a3"));
+    EXPECT_EQ(field()->text(), QStringLiteral("123"));
+    EXPECT_EQ(field()->echoMode(), QLineEdit::Password);
+
+    field()->clear();
+    QApplication::clipboard()->setText(QStringLiteral("123456"));
+    QTest::keySequence(field(), QKeySequence::Paste);
+    EXPECT_EQ(field()->text(), QStringLiteral("1234"));
 }
 
-TEST_F(PasswordSheetTest, ARefusalOrSilenceKeepsTheStoredPasswordAndTheSheetOpen)
+TEST_F(PasswordSheetTest, RefusedPasswordsKeepTheSheetOpenAndSendAndStoreNothing)
 {
-    // The pen's own password is not the one stored: it refuses the change.
-    store("1234");
-    lock = fakes::FakePenLock::install(*pen, {.locked = true, .password = "2222"});
-    connect("2222");
     open();
-    enter("1234");
-    enter("5678");
-    enter("5678");
-    EXPECT_EQ(changeRequests().size(), 1u);
-    EXPECT_EQ(info(), QLatin1String("Dialog_passwordChangeFail"));
-    EXPECT_EQ(title(), QLatin1String("PenRegister_currentPassword"));
-    EXPECT_TRUE(entry().isEnabled());
-    EXPECT_EQ(stored(), "1234");
-    EXPECT_FALSE(response);
-
-    // A pen that never answers: ten seconds, then the same.
-    pen->onRequest(pen::CMD::CHANGE_PWD, std::vector<pen::Bytes>{});
-    enter("1234");
-    enter("5678");
-    enter("5678");
-    EXPECT_FALSE(entry().isEnabled());
-    QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_FALSE(response) << "the sheet stays while the pen is asked";
-    scheduler.advance(9s);
-    EXPECT_FALSE(entry().isEnabled());
-    scheduler.advance(1s);
-    EXPECT_TRUE(entry().isEnabled());
-    EXPECT_EQ(info(), QLatin1String("Dialog_passwordChangeFail"));
-    EXPECT_EQ(stored(), "1234");
-    EXPECT_FALSE(response);
+    for (const char* typed : {"", "123", "9471"}) {
+        field()->clear();
+        QTest::keyClicks(field(), QString::fromLatin1(typed));
+        QTest::mouseClick(button("passwordConfirmButton"), Qt::LeftButton);
+        EXPECT_EQ(retryLine(), shell::localized(*validatePassword(typed))) << typed;
+        EXPECT_TRUE(isOpen()) << typed;
+    }
+    EXPECT_TRUE(parser->calls().empty());
+    EXPECT_FALSE(stored());
+    EXPECT_TRUE(responses.empty());
 }
 
-TEST_F(PasswordSheetTest, StoppingThePasswordSendsTheEndAndRemovesTheKeyAfterAcceptance)
+TEST_F(PasswordSheetTest, ReturnConfirmsLikeTheButton)
 {
-    store("1234");
-    connect("1234");
-    open();
-    enter("1234");
-    alerts->answerNext(true);
-    enter("");
-    EXPECT_EQ(alerts->shown().back().message, QLatin1String("Dialog_passwordNotUse"));
-    EXPECT_EQ(changeRequests(), std::vector<pen::Bytes>{pen::requests::changePassword(0, "1234", "")});
-    EXPECT_EQ(stored(), std::nullopt);
-    EXPECT_EQ(response, shell::SheetResponse::Abort);
+    for (const bool byReturn : {true, false}) {
+        parser = std::make_shared<pen::testing::FakeParser>();
+        hub->registerPen(kMac, {transport, parser, {}});
+        responses.clear();
+        credentials->remove("u1_" + kMac + "_password");
+        open();
+        QTest::keyClicks(field(), QStringLiteral("5826"));
+        if (byReturn)
+            QTest::keyClick(field(), Qt::Key_Return);
+        else
+            QTest::mouseClick(button("passwordConfirmButton"), Qt::LeftButton);
+        EXPECT_EQ(parser->calls(), std::vector<std::string>{"comparePassword 5826"}) << byReturn;
+        EXPECT_EQ(stored(), "5826") << byReturn;
+        EXPECT_EQ(responses, std::vector{SheetResponse::Continue}) << byReturn;
+        EXPECT_TRUE(test::processEventsUntil([this] { return !sheet; }));
+    }
 }
 
-TEST_F(PasswordSheetTest, APenThatIsNotAuthorisedGetsNothing)
+TEST_F(PasswordSheetTest, TheRetryLineShowsTheCountUntilTheFirstKeystroke)
 {
-    store("1234");
-    connect(std::nullopt);
     open();
-    enter("1234");
-    enter("5678");
-    enter("5678");
-    EXPECT_EQ(info(), QLatin1String("Dialog_disconnected"));
-    sheet->closeButtonAction();
+    EXPECT_EQ(retryLine(), QString());
+    sheet->closeSheet();
+
+    passwordRequest(3);
     open();
-    enter("1234");
-    alerts->answerNext(true);
-    enter("");
-    EXPECT_EQ(info(), QLatin1String("Dialog_disconnected"));
-    EXPECT_TRUE(changeRequests().empty());
-    EXPECT_EQ(stored(), "1234");
+    EXPECT_EQ(sheet->retryCount(), 3);
+    EXPECT_EQ(retryLine(), QString::fromStdString(pen::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 3)));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("retryInfoTextField"))->font().family(),
+              QStringLiteral("Noto Sans CJK KR"));
+    QTest::keyClick(field(), Qt::Key_1);
+    EXPECT_EQ(retryLine(), QString());
 }
 
-TEST_F(PasswordSheetTest, TheEntryTakesDigitsOnlyAndAnyEditClearsTheMessage)
+TEST_F(PasswordSheetTest, FromTheTenthRefusalOnTheSheetSendsAndStoresButStaysOpen)
 {
-    store("1234");
-    connect("1234");
+    passwordRequest(10);
     open();
-    enter("9471");
-    EXPECT_EQ(info(), QLatin1String("Dialog_passwordNotAllow"));
-    QTest::keyClicks(&entry(), QStringLiteral("12a3"));
-    EXPECT_EQ(entry().text(), QLatin1String("123"));
-    EXPECT_EQ(info(), QString());
-    QTest::keyClicks(&entry(), QStringLiteral("45"));
-    EXPECT_EQ(entry().text(), QLatin1String("1234"));
+    QTest::keyClicks(field(), QStringLiteral("5826"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(parser->calls(), std::vector<std::string>{"comparePassword 5826"});
+    EXPECT_EQ(stored(), "5826");
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(responses.empty());
 }
 
-TEST_F(PasswordSheetTest, AnEmptyMacStaysLocked)
+TEST_F(PasswordSheetTest, AGuestsPasswordIsKeptUnderGuest)
 {
-    store("1234");
-    connect("1234");
-    open("");
-    enter("1234");
-    enter("5678");
-    EXPECT_EQ(sheet->flow().phase(), PasswordSettingPhase::Locked);
-    EXPECT_TRUE(changeRequests().empty());
-    EXPECT_FALSE(response);
+    defaults.remove("lastLoginAccount");
+    open();
+    QTest::keyClicks(field(), QStringLiteral("5826"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(stored("Guest"), "5826");
+    EXPECT_FALSE(stored());
+}
+
+TEST_F(PasswordSheetTest, ASheetWithoutItsPenEndsWithCancelAndKeepsNothing)
+{
+    const struct {
+        const char* name;
+        std::optional<shell::PenConnectionSetup> setup;
+    } cases[] = {
+        {"a pen gone from the hub",
+         shell::PenConnectionSetup{std::make_shared<pen::testing::FakeTransport>("0a0b0c0d0e0f"), pen::PenConnectingType::BT,
+                                   "0a0b0c0d0e0f"}},
+        {"no pen at all", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        responses.clear();
+        open(c.setup);
+        QTest::keyClicks(field(), QStringLiteral("5826"));
+        QTest::keyClick(field(), Qt::Key_Return);
+        EXPECT_EQ(responses, std::vector{SheetResponse::Cancel}) << c.name;
+    }
+    EXPECT_TRUE(parser->calls().empty());
+    EXPECT_FALSE(credentials->read("u1_0a0b0c0d0e0f_password"));
+}
+
+TEST_F(PasswordSheetTest, ADongleTheHubDoesNotKnowLeavesTheSheetOpenWithNothingKept)
+{
+    const auto dongle = std::make_shared<pen::testing::FakeTransport>("0a0b0c0d0e0f", pen::PenConnectingType::HID);
+    open(shell::PenConnectionSetup{dongle, pen::PenConnectingType::HID, "0a0b0c0d0e0f"});
+    QTest::keyClicks(field(), QStringLiteral("5826"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_TRUE(isOpen());
+    EXPECT_FALSE(credentials->read("u1_0a0b0c0d0e0f_password"));
+
+    // Known to the hub, its parser takes the password.
+    const auto dongleParser = std::make_shared<pen::testing::FakeParser>();
+    hub->addConnectedHID(1, {dongle, dongleParser, {}});
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(dongleParser->calls(), std::vector<std::string>{"comparePassword 5826"});
+    EXPECT_EQ(responses, std::vector{SheetResponse::Continue});
+}
+
+TEST_F(PasswordSheetTest, ClosingEndsWithCancelAndEndingEverySheetWithStop)
+{
+    open();
+    QTest::mouseClick(button("closeButton"), Qt::LeftButton);
+    open();
+    QTest::keyClick(field(), Qt::Key_Escape);
+    open();
+    shell::removeAllAttachedSheets();
+    EXPECT_TRUE(test::processEventsUntil([this] { return responses.size() == 3; }));
+    EXPECT_EQ(responses, (std::vector{SheetResponse::Cancel, SheetResponse::Cancel, SheetResponse::Stop}));
+    EXPECT_TRUE(parser->calls().empty());
 }

@@ -188,6 +188,11 @@ void ConnectionCoordinator::silenceNextDisconnection(const std::string& mac)
     silenced_.insert(mac);
 }
 
+void ConnectionCoordinator::unsilenceNextDisconnection(const std::string& mac)
+{
+    silenced_.erase(mac);
+}
+
 Effects ConnectionCoordinator::stop()
 {
     Effects effects;

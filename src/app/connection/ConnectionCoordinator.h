@@ -55,6 +55,8 @@ public:
     // The next disconnection of this pen is the program's own doing and is not handled; the pen's
     // next connection clears the mark.
     void silenceNextDisconnection(const std::string& mac);
+    // A password sheet for the pen opens: its next disconnection is news again.
+    void unsilenceNextDisconnection(const std::string& mac);
     // The main view goes: its timers stop and it gives up the central's reports.
     Effects stop();
 

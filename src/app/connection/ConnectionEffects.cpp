@@ -16,6 +16,16 @@ std::string soundName(pen::SoundEffect sound)
     return "?";
 }
 
+std::string typeName(pen::PenConnectingType type)
+{
+    return type == pen::PenConnectingType::BT ? "BT" : "HID";
+}
+
+std::string controllerText(const effect::Controller& controller)
+{
+    return controller ? controller->macAddress() : "none";
+}
+
 std::string userInfoText(const platform::ValueMap& userInfo)
 {
     std::string text;
@@ -59,6 +69,26 @@ std::string describe(const Effect& effect)
             [](const StartSweepTimer&) -> std::string { return "sweep timer"; },
             [](const StopSweepTimer&) -> std::string { return "no sweep timer"; },
             [](const HandleDisconnectedPen& e) { return "handle disconnection " + e.uuid; },
+            [](const Notify& e) {
+                return "notify {" + e.title + "|" + e.subtitle + "|" + e.body + (e.localizeBody ? "}" : "} as is");
+            },
+            [](const SheetAlert& e) { return "sheet alert " + e.key + " " + std::to_string(e.value); },
+            [](const AddPen& e) { return "add pen " + e.mac + " \"" + e.subName + "\" \"" + e.uuid + "\""; },
+            [](const SetPenConnected& e) { return "connected " + e.mac; },
+            [](const ChangeUUIDString& e) { return "uuid " + e.mac + " \"" + e.uuid + "\""; },
+            [](const Authorised&) -> std::string { return "authorised"; },
+            [](const RequestProfile& e) { return "profile " + e.mac; },
+            // Never the password itself: these lines go to the trace.
+            [](const SendPassword& e) {
+                return "send password " + typeName(e.type) + " " +
+                       (e.type == pen::PenConnectingType::BT ? e.mac : controllerText(e.controller));
+            },
+            [](const SetPenHover& e) { return "hover on " + controllerText(e.controller); },
+            [](const DisconnectDonglePen& e) { return "dongle disconnect " + controllerText(e.controller); },
+            [](const PresentPasswordSheet& e) {
+                return "password sheet " + typeName(e.type) + " " + controllerText(e.controller);
+            },
+            [](const SilenceNextDisconnection& e) { return "silence " + e.mac; },
             [](const Later& e) {
                 std::string text = "later {";
                 for (const Effect& inner : e.effects)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pen/hub/PenHubShell.h"
+#include "pen/parser/PenTransport.h"
 #include "platform/Clock.h"
 #include "platform/Value.h"
 
@@ -87,6 +88,66 @@ struct HandleDisconnectedPen {
     std::string uuid;
     std::optional<std::string> mac;
 };
+
+// A pen's controller as the pen hub hands it over: its Bluetooth transport or its dongle.
+using Controller = std::shared_ptr<pen::PenTransport>;
+
+// A desktop notification; the body is a key to localise unless `localizeBody` is false.
+struct Notify {
+    std::string title;
+    std::string subtitle;
+    std::string body;
+    bool localizeBody = true;
+};
+// The alert titled "Quorvel" as a sheet on the main window: the localised key with one integer.
+struct SheetAlert {
+    std::string key;
+    int value = 0;
+};
+// The account's records of a pen.
+struct AddPen {
+    std::string mac;
+    std::string subName;
+    std::string uuid;
+};
+struct SetPenConnected {
+    std::string mac;
+};
+struct ChangeUUIDString {
+    std::string mac;
+    std::string uuid;
+};
+// The pending pen is authorised: its attempt ends and its connection failures are forgotten.
+struct Authorised {};
+// The pen is asked for the program's profile.
+struct RequestProfile {
+    std::string mac;
+};
+// The password goes to the pen's parser: a Bluetooth pen's by its MAC in the hub, a dongle pen's by
+// its controller.
+struct SendPassword {
+    pen::PenConnectingType type = pen::PenConnectingType::BT;
+    std::string mac;
+    Controller controller;
+    std::string password;
+};
+// The dongle's pen reports hover dots.
+struct SetPenHover {
+    Controller controller;
+};
+// The dongle lets its pen go.
+struct DisconnectDonglePen {
+    Controller controller;
+};
+// The password sheet for this pen on the main window; its ending comes back to the flow.
+struct PresentPasswordSheet {
+    pen::PenConnectingType type = pen::PenConnectingType::BT;
+    Controller controller;
+};
+// The pen's next disconnection is the program's own doing.
+struct SilenceNextDisconnection {
+    std::string mac;
+};
 struct Later;
 
 } // namespace quorvel::app::effect
@@ -100,7 +161,11 @@ using Effect = std::variant<effect::InstallAuthorisationHandler, effect::BecomeC
                             effect::EndSheets, effect::SetPenDisconnected, effect::DeletePen, effect::RemovePassword,
                             effect::SetFlag, effect::ShowManagementPanel, effect::StartAttemptTimer,
                             effect::CancelAttemptTimer, effect::StartSweepTimer, effect::StopSweepTimer,
-                            effect::HandleDisconnectedPen, effect::Later>;
+                            effect::HandleDisconnectedPen, effect::Notify, effect::SheetAlert, effect::AddPen,
+                            effect::SetPenConnected, effect::ChangeUUIDString, effect::Authorised,
+                            effect::RequestProfile, effect::SendPassword, effect::SetPenHover,
+                            effect::DisconnectDonglePen, effect::PresentPasswordSheet,
+                            effect::SilenceNextDisconnection, effect::Later>;
 using Effects = std::vector<Effect>;
 
 // A notification without user info.

@@ -3,6 +3,7 @@
 #include "app/connection/CentralDelegateAdapter.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/PeripheralHelper.h"
+#include "pen/hub/PenProfileHelper.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
@@ -31,35 +32,6 @@ CoordinatorDriver::~CoordinatorDriver()
 void CoordinatorDriver::takeCentral()
 {
     run(Effects{effect::BecomeCentralDelegate{}, effect::StartScan{}});
-}
-
-void CoordinatorDriver::installAuthorisationHandler()
-{
-    // Called on a pen's parsing queue; the result is handled on the main thread, if the view still is.
-    services_.hub.penAuthorizedDelegate.set(
-        [weak = weak_from_this()](bool isAuthorized, pen::PenConnectingType type,
-                                  const pen::ZorPenHelper::Controller& controller) {
-            platform::postToMain([weak, isAuthorized, type, controller] {
-                if (const auto driver = weak.lock())
-                    driver->authorisationResult(isAuthorized, type, controller);
-            });
-        });
-}
-
-void CoordinatorDriver::setAuthorisationHandler(AuthorisationHandler handler)
-{
-    authorisationHandler_ = std::move(handler);
-}
-
-void CoordinatorDriver::authorisationResult(bool isAuthorized, pen::PenConnectingType type,
-                                            const pen::ZorPenHelper::Controller& controller)
-{
-    if (authorisationHandler_) {
-        authorisationHandler_(isAuthorized, type, controller);
-        return;
-    }
-    if (isAuthorized && type == pen::PenConnectingType::BT)
-        authorised();
 }
 
 void CoordinatorDriver::discovered(const pen::ble::PeripheralInfo& peripheral,
@@ -169,6 +141,34 @@ void CoordinatorDriver::run(const Effect& effect)
             [&](const effect::HandleDisconnectedPen& e) {
                 run(coordinator_.handleDisconnectedPen(e.mac, services_.shell.windows()));
             },
+            [&](const effect::Notify& e) {
+                services_.shell.showUserNotification(e.title, e.subtitle, e.body, e.localizeBody);
+            },
+            [&](const effect::SheetAlert& e) { services_.shell.showSheetAlert(e.key, e.value); },
+            [&](const effect::AddPen& e) { services_.records.addMyPen(account, e.mac, e.subName, e.uuid); },
+            [&](const effect::SetPenConnected& e) { services_.records.setPenConnected(e.mac, account); },
+            [&](const effect::ChangeUUIDString& e) { services_.records.changeUUIDString(e.mac, e.uuid); },
+            [&](const effect::Authorised&) { authorised(); },
+            [&](const effect::RequestProfile& e) {
+                if (const auto link = hub.penForMacAddress(e.mac))
+                    pen::PenProfileHelper::shared()->requestPenProfileInformation(*link);
+            },
+            [&](const effect::SendPassword& e) {
+                if (const auto parser = hub.parserOf(e.type, e.mac, e.controller))
+                    parser->requestComparePasswordSDK2(e.password);
+                else
+                    platform::trace("requestComparePasswordSDK2: no parser for the pen... return");
+            },
+            [&](const effect::SetPenHover& e) {
+                if (const auto parser = hub.parserOf(pen::PenConnectingType::HID, {}, e.controller))
+                    parser->requestSetPenHover(pen::OnOff::On);
+            },
+            [&](const effect::DisconnectDonglePen& e) {
+                if (e.controller)
+                    e.controller->disconnect();
+            },
+            [&](const effect::PresentPasswordSheet& e) { presentPasswordSheet(e); },
+            [&](const effect::SilenceNextDisconnection& e) { silenceNextDisconnection(e.mac); },
             [&](const effect::Later& e) {
                 platform::postToMain([weak = weak_from_this(), effects = e.effects] {
                     if (const auto driver = weak.lock())

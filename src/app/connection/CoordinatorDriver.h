@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/connection/AuthorisationFlow.h"
 #include "app/connection/ConnectionCoordinator.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Clock.h"
@@ -38,8 +39,6 @@ public:
         platform::UserDefaults& defaults;
         platform::NotificationCenter& notifications;
     };
-    using AuthorisationHandler =
-        std::function<void(bool isAuthorized, pen::PenConnectingType type, const pen::ZorPenHelper::Controller&)>;
 
     static std::shared_ptr<CoordinatorDriver> make(std::string account, Services services);
     ~CoordinatorDriver();
@@ -52,19 +51,19 @@ public:
 
     // The main view is shown, or the machine woke: the central reports here and scans without end.
     void takeCentral();
-    // The hub's authorisation closure comes to the main view.
+    // The hub's authorisation closure comes to the main view. It holds this driver weakly, takes the
+    // hub's retry count on the pen's parsing queue and hands the result to the main thread.
     void installAuthorisationHandler();
-    // Who handles the hub's authorisation results on the main thread; until one is set, a true
-    // result of a Bluetooth pen ends its connection attempt.
-    void setAuthorisationHandler(AuthorisationHandler handler);
 
     // The central's reports, on the main thread.
     void discovered(const pen::ble::PeripheralInfo& peripheral, const pen::ble::PenAdvertisementStruct& advertisement);
     void didConnect(const std::shared_ptr<pen::ble::PeripheralHelper>& transport);
     void didFailToConnect(const pen::ble::PeripheralInfo& peripheral);
     void didDisconnect(const std::optional<pen::ble::PeripheralInfo>& peripheral);
-    void authorisationResult(bool isAuthorized, pen::PenConnectingType type,
-                             const pen::ZorPenHelper::Controller& controller);
+    void authorisationResult(const AuthorisationCallback& callback);
+    // A password sheet ended, with the MAC it asked for.
+    void passwordSheetEnded(CoordinatorShell::SheetEnd end, pen::PenConnectingType type,
+                            const pen::ZorPenHelper::Controller& controller, const std::optional<std::string>& sheetMac);
 
     // The views' commands; an empty MAC counts as none.
     void registNewPen(const std::string& mac);
@@ -82,6 +81,9 @@ private:
     CoordinatorDriver(std::string account, Services services);
     void run(const Effects& effects);
     void run(const Effect& effect);
+    AuthorisationState authorisationState(const AuthorisationCallback& callback);
+    PenSettingsByMac pensDict() const;
+    void presentPasswordSheet(const effect::PresentPasswordSheet& sheet);
     void startAttemptTimer(platform::Duration delay);
     void cancelAttemptTimer();
     void scheduleSweep();
@@ -90,7 +92,6 @@ private:
     Services services_;
     ConnectionCoordinator coordinator_;
     std::shared_ptr<pen::ble::ZorPenConenctDelegate> centralDelegate_;
-    AuthorisationHandler authorisationHandler_;
     std::optional<platform::Scheduler::TimerId> attemptTimer_;
     std::optional<platform::Scheduler::TimerId> sweepTimer_;
 };

@@ -104,6 +104,13 @@ std::optional<PenLink> ZorPenHelper::penForMacAddress(std::string_view macAddres
     return std::nullopt;
 }
 
+std::shared_ptr<PenParserPort> ZorPenHelper::parserOf(PenConnectingType type, std::string_view macAddress,
+                                                      const Controller& controller) const
+{
+    const auto link = type == PenConnectingType::BT ? penForMacAddress(macAddress) : linkOf(controller);
+    return link ? link->parser : nullptr;
+}
+
 std::optional<PenLink> ZorPenHelper::pen() const
 {
     std::lock_guard lock(mutex_);

@@ -48,6 +48,10 @@ public:
     std::optional<PenLink> penForMacAddress(std::string_view macAddress) const;
     std::optional<PenLink> pen() const;
     bool isAuthorized(const Controller& controller) const;
+    // The parser that reaches a pen: a Bluetooth pen's by its MAC address in pensDict, a dongle pen's
+    // by its controller; none for a pen the hub does not know.
+    std::shared_ptr<PenParserPort> parserOf(PenConnectingType type, std::string_view macAddress,
+                                            const Controller& controller) const;
 
     int maxPressure() const { return maxPressure_.load(); }
     int passwordRetryCount() const { return passwordRetryCount_.load(); }

@@ -57,7 +57,7 @@ public:
     // Requests. Each builds one packet and hands it to the transport; none waits for the answer.
     void requestVersionInfo(std::string_view macAddress);
     void requestPenSettingInfo();
-    void requestComparePasswordSDK2(std::string_view password);
+    void requestComparePasswordSDK2(std::string_view password) override;
     void requestSetPassword(std::string_view newPassword) override;
     void requestChangePassword(std::uint8_t usePassword, std::string_view currentPassword,
                                std::string_view newPassword) override;
@@ -66,7 +66,7 @@ public:
     void requestSetPenCapOff(OnOff value);
     void requestSetPenAutoPowerOn(OnOff value);
     void requestSetPenBeep(OnOff value);
-    void requestSetPenHover(OnOff value);
+    void requestSetPenHover(OnOff value) override;
     void requestSetPenOfflineSave(OnOff value);
     void requestSetPenLEDColor(LEDColor color);
     void requestSetPenFSRStep(PenSettingStruct::Sensitive step);

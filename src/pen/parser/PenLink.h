@@ -27,6 +27,9 @@ public:
     virtual void requestUsingAllNote() = 0;
     // The settings request; the answer carries the battery level.
     virtual void requestPenSettingInfo() = 0;
+    // The pen answers with its authorisation or a new password request.
+    virtual void requestComparePasswordSDK2(std::string_view password) = 0;
+    virtual void requestSetPenHover(OnOff value) = 0;
     // Stored notes: the list, one note's pages, one note's strokes (chunk by chunk; the page list
     // is not sent) and the deletion of notes of one section and owner.
     virtual void requestOfflineNoteList() = 0;

@@ -1,5 +1,8 @@
 // The driver on virtual time: timers, the central's reports through the adapter, the hub.
 #include "app/connection/DriverFixture.h"
+#include "pen/hub/HubTestSupport.h"
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,33 @@ const std::vector<std::uint8_t> kMacBytes{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6};
 const std::string kMac = "a1b2c3d4e5f6";
 const std::string kUuid = "A1:B2:C3:D4:E5:F6";
 
-class CoordinatorDriverTest : public ::testing::Test, protected DriverFixture {};
+class CoordinatorDriverTest : public ::testing::Test, protected DriverFixture {
+protected:
+    // A pen of the account found, connected and in the hub, its parser a fake that keeps its requests.
+    std::shared_ptr<pen::testing::FakeParser> connectPen()
+    {
+        records.add(kMac, "u1");
+        advertise(kMacBytes, kUuid);
+        mainQueue.pump();
+        radio->connectPeripheral(std::make_shared<pen::ble::fake::FakePeripheral>(kUuid));
+        mainQueue.pump();
+        auto parser = std::make_shared<pen::testing::FakeParser>();
+        const auto link = hub->penForMacAddress(kMac);
+        EXPECT_TRUE(link);
+        if (link)
+            hub->registerPen(kMac, {link->transport, parser, {}});
+        return parser;
+    }
+    // The pen's password request as its parser reports it.
+    void passwordRequest(std::uint8_t retryCount)
+    {
+        pen::PenPasswordStruct request;
+        request.isValid = true;
+        request.retryCount = retryCount;
+        hub->handlePenMessage(pen::ZorPenMessage::penPasswordRequest(request), pen::PenConnectingType::BT,
+                              hub->penForMacAddress(kMac)->transport);
+    }
+};
 } // namespace
 
 TEST_F(CoordinatorDriverTest, AnAttemptTimesOutTenSecondsAfterItsStartAndANewAttemptReplacesTheTimer)
@@ -142,4 +171,65 @@ TEST_F(CoordinatorDriverTest, EveryLossReachesTheHubAndAHandledOneMarksTheRecord
     EXPECT_EQ(records.changes(), std::vector<std::string>{"disconnected " + kMac + " u1"});
     EXPECT_EQ(shell.lines(), (std::vector<std::string>{"end sheets", "alert Dialog_disconnected"}));
     EXPECT_EQ(radio->calls().back().call, pen::ble::fake::FakeCentral::Call::scan);
+}
+
+TEST_F(CoordinatorDriverTest, EachPasswordRequestIsHandledWithTheRetryCountOfItsOwnRequest)
+{
+    const auto parser = connectPen();
+    shell.passwords["u1_" + kMac] = "5826";
+    // Two requests on the parsing queue before the main thread handles either.
+    std::thread parsingQueue([&] {
+        passwordRequest(0);
+        passwordRequest(1);
+    });
+    parsingQueue.join();
+    EXPECT_TRUE(parser->calls().empty());
+    mainQueue.pump();
+    // The first sent the stored password; the second, a refusal, asked the user.
+    EXPECT_EQ(parser->calls(), std::vector<std::string>{"comparePassword 5826"});
+    EXPECT_EQ(shell.lines(), (std::vector<std::string>{"remove password u1_" + kMac, "password sheet " + kMac}));
+    EXPECT_FALSE(shell.storedPassword("u1", kMac));
+}
+
+TEST_F(CoordinatorDriverTest, AStoppedSheetLetsItsPenGoQuietlyWhileAnotherPensLossIsHandled)
+{
+    const std::string macB = "0a0b0c0d0e0f";
+    const std::string uuidB = "0A:0B:0C:0D:0E:0F";
+    records.add(macB, "u1", uuidB);
+    connectPen();
+    passwordRequest(0);
+    mainQueue.pump();
+    ASSERT_EQ(shell.sheets.size(), 1u);
+    shell.sheets[0](CoordinatorShell::SheetEnd::Stop);
+    mainQueue.pump();
+
+    radio->disconnectPeripheral({kUuid, "Zor Pen", pen::ble::PeripheralState::disconnected});
+    mainQueue.pump();
+    EXPECT_EQ(records.changes(), std::vector<std::string>{});
+    radio->disconnectPeripheral({uuidB, "Zor Pen", pen::ble::PeripheralState::disconnected});
+    mainQueue.pump();
+    EXPECT_EQ(records.changes(), std::vector<std::string>{"disconnected " + macB + " u1"});
+    EXPECT_EQ(shell.lines(), (std::vector<std::string>{"remove password u1_" + kMac, "password sheet " + kMac,
+                                                       "end sheets", "alert Dialog_disconnected"}));
+
+    // The pen's next sheet makes its loss news again.
+    passwordRequest(0);
+    mainQueue.pump();
+    shell.sheets[1](CoordinatorShell::SheetEnd::Continue);
+    radio->disconnectPeripheral({kUuid, "Zor Pen", pen::ble::PeripheralState::disconnected});
+    mainQueue.pump();
+    EXPECT_EQ(records.changes().back(), "disconnected " + kMac + " u1");
+}
+
+TEST_F(CoordinatorDriverTest, AnAuthorisedPenIsMarkedConnectedAskedForItsProfileAndTheScanStops)
+{
+    const auto parser = connectPen();
+    std::thread parsingQueue([&] { hub->penAuthorizedDelegate(true, pen::PenConnectingType::BT, nullptr); });
+    parsingQueue.join();
+    mainQueue.pump();
+    EXPECT_EQ(records.changes(), (std::vector<std::string>{"connected " + kMac + " u1", "uuid " + kMac + " \"" + kUuid + "\""}));
+    ASSERT_FALSE(parser->calls().empty());
+    EXPECT_EQ(parser->calls().front().rfind("profile", 0), 0u);
+    EXPECT_FALSE(driver->coordinator().connectingTryMac());
+    EXPECT_EQ(radio->calls().back().call, pen::ble::fake::FakeCentral::Call::stopScan);
 }

@@ -5,6 +5,7 @@
 #include "pen/ble/PeripheralHelper.h"
 #include "platform/Clock.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -38,6 +39,7 @@ public:
     void setPenDisconnected(std::string_view mac, std::string_view account) override
     {
         std::lock_guard lock(mutex_);
+        connected_.erase({std::string(mac), std::string(account)});
         changes_.push_back("disconnected " + std::string(mac) + " " + std::string(account));
     }
     void deletePen(std::string_view mac, std::string_view account) override
@@ -45,6 +47,36 @@ public:
         std::lock_guard lock(mutex_);
         pens_.erase({std::string(mac), std::string(account)});
         changes_.push_back("delete " + std::string(mac) + " " + std::string(account));
+    }
+    void addMyPen(std::string_view account, std::string_view mac, std::string_view subName,
+                  std::string_view uuid) override
+    {
+        std::lock_guard lock(mutex_);
+        pens_.insert({std::string(mac), std::string(account)});
+        connected_.insert({std::string(mac), std::string(account)});
+        changes_.push_back("add " + std::string(mac) + " " + std::string(account) + " \"" + std::string(subName) +
+                           "\" \"" + std::string(uuid) + "\"");
+    }
+    void setPenConnected(std::string_view mac, std::string_view account) override
+    {
+        std::lock_guard lock(mutex_);
+        connected_.insert({std::string(mac), std::string(account)});
+        changes_.push_back("connected " + std::string(mac) + " " + std::string(account));
+    }
+    void changeUUIDString(std::string_view mac, std::string_view uuid) override
+    {
+        std::lock_guard lock(mutex_);
+        uuids_[std::string(uuid)] = std::string(mac);
+        changes_.push_back("uuid " + std::string(mac) + " \"" + std::string(uuid) + "\"");
+    }
+    std::vector<std::string> getDisconnectedPenMacList(std::string_view account) override
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> macs;
+        for (const auto& pen : pens_)
+            if (pen.second == account && !connected_.contains(pen))
+                macs.push_back(pen.first);
+        return macs;
     }
     std::vector<std::string> changes() const
     {
@@ -55,6 +87,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::set<std::pair<std::string, std::string>> pens_;
+    std::set<std::pair<std::string, std::string>> connected_;
     std::map<std::string, std::string> uuids_;
     std::vector<std::string> changes_;
 };
@@ -92,10 +125,39 @@ public:
     void endSheets() override { add("end sheets"); }
     void removePassword(std::string_view account, std::string_view mac) override
     {
-        add("remove password " + std::string(account) + "_" + std::string(mac));
+        const std::string key = std::string(account) + "_" + std::string(mac);
+        add("remove password " + key);
+        std::lock_guard lock(mutex_);
+        passwords.erase(key);
     }
     void showManagementPanel() override { add("management panel"); }
     std::vector<WindowState> windows() override { return windowList; }
+    std::optional<std::string> storedPassword(std::string_view account, std::string_view mac) override
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = passwords.find(std::string(account) + "_" + std::string(mac));
+        return found == passwords.end() ? std::nullopt : std::optional(found->second);
+    }
+    bool hasWindow() override { return inWindow; }
+    std::string rightPanelKind() override { return panel; }
+    void showSheetAlert(std::string_view key, int value) override
+    {
+        add("sheet alert " + std::string(key) + " " + std::to_string(value));
+    }
+    void showUserNotification(std::string_view, std::string_view, std::string_view body, bool) override
+    {
+        add("notify " + std::string(body));
+    }
+    // Keeps the sheet's ending for the test to call; the sheet asks for its controller's MAC.
+    std::optional<std::string> presentPasswordSheet(pen::PenConnectingType, const std::shared_ptr<pen::PenTransport>& controller,
+                                                    SheetEnded ended) override
+    {
+        const std::optional<std::string> mac = controller ? std::optional(controller->macAddress()) : std::nullopt;
+        add("password sheet " + mac.value_or("none"));
+        std::lock_guard lock(mutex_);
+        sheets.push_back([ended, mac](SheetEnd end) { ended(end, mac); });
+        return mac;
+    }
 
     std::vector<std::string> lines() const
     {
@@ -103,6 +165,11 @@ public:
         return lines_;
     }
     std::vector<WindowState> windowList{{WindowState::Content::mainView, true, "managementSVC"}};
+    // By "<account>_<mac>".
+    std::map<std::string, std::string> passwords;
+    bool inWindow = true;
+    std::string panel = "managementSVC";
+    std::vector<std::function<void(SheetEnd)>> sheets;
 
 private:
     void add(std::string line)

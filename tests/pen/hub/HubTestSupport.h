@@ -55,6 +55,8 @@ public:
     void requestOfflineNoteList() override { add("noteList"); }
     void requestSetPassword(std::string_view) override { add("setPassword"); }
     void requestChangePassword(std::uint8_t, std::string_view, std::string_view) override { add("changePassword"); }
+    void requestComparePasswordSDK2(std::string_view password) override { add("comparePassword " + std::string(password)); }
+    void requestSetPenHover(OnOff value) override { add(value == OnOff::On ? "hover on" : "hover off"); }
     void requestOfflinePageList(std::uint8_t section, std::uint32_t owner, std::uint32_t note) override
     {
         add("pageList " + std::to_string(section) + "." + std::to_string(owner) + "." + std::to_string(note));
