@@ -1,5 +1,6 @@
 #include "app/ProgramMainView.h"
 
+#include "app/SettingSplitViewController.h"
 #include "app/StorePenRecords.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/hub/PenProfileHelper.h"
@@ -10,11 +11,17 @@
 #include "shell/ApplicationPorts.h"
 #include "shell/CredentialStore.h"
 #include "shell/DisconnectAll.h"
+#include "shell/Localization.h"
 #include "shell/StoryboardFactory.h"
 #include "shell/Synchronizer.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/PenNamesInStore.h"
 #include "store/RegisteredPens.h"
+#include "store/files/BookmarkManager.h"
+#include "sync/SyncErrorText.h"
+
+#include <QLocale>
+#include <QTimeZone>
 
 namespace quorvel::app {
 
@@ -71,6 +78,21 @@ void installMainViewServices(MainViewMakers makers)
                     delegate->makeStatusBarMenu();
             },
             makers));
+    });
+}
+
+void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks)
+{
+    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC, [&opener, &loginItem, &bookmarks] {
+        return new SettingSplitViewController(
+            {*platform::UserDefaults::standard(),
+             platform::NotificationCenter::defaultCenter(),
+             programSynchronizer(),
+             opener,
+             loginItem,
+             [&bookmarks] { bookmarks.loadBookmarks(); },
+             [](std::string_view code) { shell::setLanguage(code); },
+             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [] { return sync::getInkServerSyncErrorReason(); })});
     });
 }
 

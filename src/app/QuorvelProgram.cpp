@@ -6,6 +6,7 @@
 #include "account/LoginRouting.h"
 #include "account/ZorLoginManager.h"
 #include "app/AppDelegate.h"
+#include "app/LoginItem.h"
 #include "app/ProgramMainView.h"
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
@@ -34,6 +35,8 @@
 #include "store/RegisteredPens.h"
 #include "store/files/BookmarkManager.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
+#include "views/QuickAccessBoxes.h"
+#include "views/TavoAccess.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -122,8 +125,10 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            account::GoogleLoginDataFunction::shared(),
                                            programSynchronizer(),
                                            loginManager};
-    // The recording device's mounts as they come and go, for every quick-access panel.
+    // The recording device's mounts as they come and go, for every quick-access panel, and what its
+    // boxes ask of the device and the user's consent.
     const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);
+    const views::StoreTavoAccess tavoAccess(recorder::ZorStorageManager::shared(), bookmarks);
     const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
                                                  *services.defaults,
                                                  scheduler,
@@ -133,7 +138,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                                  bridge::ExtensionHelper::shared(),
                                                  nullptr,
                                                  nullptr,
-                                                 nullptr};
+                                                 views::makeQuickAccessBoxes({tavoAccess, bookmarks, opener})};
     installMainViewServices(
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
@@ -142,6 +147,8 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                  platform::SystemClock::shared(), strokeStore, playerOpener,
                  [] { return pen::ZorPenHelper::shared()->isCalibrationMode(); }});
          })});
+    const LoginItem loginItem;
+    installSettingPane(opener, loginItem, bookmarks);
     services.loginManager = &loginManager;
     if (hooks.adjustServices)
         hooks.adjustServices(services);

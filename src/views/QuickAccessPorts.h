@@ -39,6 +39,8 @@ public:
     virtual void ombrithHelpImageButtonAction() = 0;
     // The pointer entered (true) or left the link box.
     virtual void ombrithBoxHovered(bool entered) = 0;
+    // The pens box's focus look, for the list when a pen is chosen; the right item stays.
+    virtual void setQuorvelClickUI() = 0;
 };
 
 } // namespace quorvel::views

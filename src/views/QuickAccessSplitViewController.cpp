@@ -35,6 +35,7 @@ class NoBoxActions final : public QuickAccessBoxActions {
     void ombrithBoxClickAction() override {}
     void ombrithHelpImageButtonAction() override {}
     void ombrithBoxHovered(bool) override {}
+    void setQuorvelClickUI() override {}
 };
 
 } // namespace

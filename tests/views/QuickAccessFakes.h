@@ -43,6 +43,7 @@ struct RecordingBoxActions final : views::QuickAccessBoxActions {
     void ombrithBoxClickAction() override { log.entries.push_back("ombrithBox"); }
     void ombrithHelpImageButtonAction() override { log.entries.push_back("ombrithHelp"); }
     void ombrithBoxHovered(bool entered) override { log.entries.push_back(entered ? "hover in" : "hover out"); }
+    void setQuorvelClickUI() override { log.entries.push_back("quorvelLook"); }
 };
 
 // The services of one program run: each panel made from them records into the same log.
