@@ -32,7 +32,9 @@ QLabel* text(QWidget* parent, const char* objectName, int pixelSize, std::string
     font.setPixelSize(pixelSize);
     font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(colorKey, Qt::black)));
+    // Greyed with what it belongs to when that is off (the guest's folder and synchronisation).
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+                             .arg(colorName(colorKey, Qt::black), colorName("#F3", Qt::gray)));
     return label;
 }
 

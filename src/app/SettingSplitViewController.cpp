@@ -141,7 +141,7 @@ void SettingSplitViewController::setUpSaveLocationTextField()
         font.setUnderline(false);
         saveLocationTextField_->setFont(font);
         saveLocationTextField_->setText(shell::localized("Setting_notSupportingToGuest"));
-        saveLocationTextField_->unsetCursor();
+        saveLocationTextField_->setEnabled(false);
         return;
     }
     const auto path = saveLocationPath();
@@ -235,6 +235,7 @@ void SettingSplitViewController::setUpSynchronizeArea()
 {
     QCheckBox* autoSynchronize = switches_[3].checkBox;
     synchronizeErrorTextField_->clear();
+    switches_[3].textField->setEnabled(!isGuestPane());
     if (isGuestPane()) {
         autoSynchronize->setEnabled(false);
         synchronizeNowButton_->hide();

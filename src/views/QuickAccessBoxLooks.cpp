@@ -90,7 +90,7 @@ void showFocusLook(const QuickAccessOutlets& o, FocusedQuickAccessBox focused)
     // The lines take the strips' width as it is now: lay the column out first.
     if (QWidget* column = o.smartPenBox->parentWidget(); column && column->layout())
         column->layout()->activate();
-    const BoxViews& box = focusableBoxes(o)[*index];
+    const BoxViews box = focusableBoxes(o)[*index];
     const auto lit = shell::Theme::color("#LNB_Bg2");
     const QColor line = orBlack("#LNB_L1");
     setBackgroundColor(*box.above, lit);

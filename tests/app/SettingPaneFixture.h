@@ -69,7 +69,7 @@ struct SettingPaneFixture {
                 [this] { ++bookmarkLoads; },
                 [](std::string_view code) { shell::setLanguage(code); },
                 SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(),
-                                 [] { return std::string("The login has expired."); })};
+                                 [] { return shell::localizedText("Error_InkServer_refreshToken_expired"); })};
     }
 
     // A shown window whose right item holds a new settings pane.

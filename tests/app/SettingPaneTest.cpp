@@ -174,7 +174,7 @@ TEST(SettingPane, StateWrittenOnAnotherThreadShowsOnlyOnceTheMainQueueRuns)
     writeFromWorker(std::string("error"));
     queue.pump();
     EXPECT_TRUE(textOf(f, "synchronizeStateTextField").isEmpty());
-    EXPECT_EQ(textOf(f, "synchronizeErrorTextField"), QStringLiteral("The login has expired."));
+    EXPECT_EQ(textOf(f, "synchronizeErrorTextField"), QStringLiteral("Your sign-in has expired. Please sign in again."));
 
     // Hidden, the pane no longer follows; replaced, the old one is gone and a late post finds nothing.
     f.pane().hide();

@@ -5,6 +5,7 @@
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Alerts.h"
+#include "shell/Localization.h"
 #include "shell/RightItem.h"
 #include "store/files/BookmarkManager.h"
 #include "store/files/VolumeIdentity.h"
@@ -78,6 +79,7 @@ struct BoxesWorld {
     BoxesWorld()
     {
         widgetApplication();
+        shell::setLanguage("en");
         shell::setAlerts(alerts);
     }
     ~BoxesWorld()
