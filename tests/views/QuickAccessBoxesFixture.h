@@ -35,7 +35,7 @@ public:
 // A recording device in a temporary folder, the user's consent in a temporary "Bookmarks.dict",
 // and the answers of the store over them.
 struct TavoWorld {
-    explicit TavoWorld(FakeMounts& mounts) : mounts(mounts) {}
+    explicit TavoWorld(fakes::FakeMounts& mounts) : mounts(mounts) {}
 
     // The device's folder; its version file holds `version` (none: no file).
     void makeDevice(std::optional<QByteArray> version = QByteArray("1.0"))
@@ -54,7 +54,7 @@ struct TavoWorld {
         mounts.mounts.push_back({devicePath, true, 8'000'000'000, 6'000'000'000});
     }
     // The device mounting now, as the watcher reports it.
-    void mountNow(FakeVolumeWatcher& volumes)
+    void mountNow(fakes::FakeVolumeWatcher& volumes)
     {
         makeDevice();
         volumes.mount(devicePath.toUtf8().constData());
@@ -63,7 +63,7 @@ struct TavoWorld {
     void grant() { bookmarks.saveBookmarkData(store::folderUrl(devicePath.toStdString())); }
     bool hasBookmarkFile() const { return QFile::exists(root.filePath(QStringLiteral("Bookmarks.dict"))); }
 
-    FakeMounts& mounts;
+    fakes::FakeMounts& mounts;
     QTemporaryDir root;
     // A name that URL texts must encode.
     QString devicePath = root.filePath(QStringLiteral("media/KTR-M700 Office"));

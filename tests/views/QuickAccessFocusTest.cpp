@@ -57,7 +57,7 @@ protected:
         return volumes ? std::optional(volumes->front()) : std::nullopt;
     }
 
-    test::FakeMounts mounts;
+    fakes::FakeMounts mounts;
     test::TavoWorld device{mounts};
     QuickAccessFocus machine{device.tavo};
 };
