@@ -3,6 +3,10 @@
 #include "SettingPaneFixture.h"
 
 #include "gallery/Gallery.h"
+#include "shell/AlertBox.h"
+
+#include <QMessageBox>
+#include "shell/TextHelpers.h"
 
 #include <QDateTime>
 
@@ -39,3 +43,13 @@ QWidget* pane(const char* account, const char* state)
 QUORVEL_GALLERY_VIEW("settingSVC", [] { return pane("maker@example.com", "finished"); }, QSize(741, 700));
 QUORVEL_GALLERY_VIEW("settingSVCSyncError", [] { return pane("maker@example.com", "error"); }, QSize(741, 700));
 QUORVEL_GALLERY_VIEW("settingSVCGuest", [] { return pane("Guest", "none"); }, QSize(741, 700));
+
+// Start at login that could not be changed, with the reason the login item gives.
+QUORVEL_GALLERY_VIEW("startUpProgramFailedAlert", []() -> QWidget* {
+    using quorvel::shell::localized;
+    const std::string reason = "Cannot create the folder /home/maker/.config/autostart";
+    return quorvel::shell::makeAlertBox(
+        nullptr, QStringLiteral("Quorvel"),
+        QString::fromStdString(quorvel::shell::formatWithText(quorvel::shell::localizedText("Setting_startUpProgram_failed"), reason)),
+        {localized("Dialog_OK")});
+});

@@ -5,6 +5,10 @@
 #include "pen/ble/CentralHelper.h"
 #include "fakes/FakeBluetooth.h"
 #include "shell/NamesAndKeys.h"
+#include "shell/AlertBox.h"
+
+#include <QMessageBox>
+#include "shell/TextHelpers.h"
 #include "views/PenRegisterViewController.h"
 
 using namespace quorvel;
@@ -62,6 +66,17 @@ QWidget* focusedPanel(Box focused)
     return made;
 }
 
+// The recording device's alerts, with the name of a device mounted as "KTR-M700".
+QWidget* tavoAlert(const char* key, bool twoButtons)
+{
+    using shell::localized;
+    const QString message = QString::fromStdString(shell::formatWithText(shell::localizedText(key), "KTR-M700"));
+    QStringList buttons{localized("Dialog_OK")};
+    if (twoButtons)
+        buttons.append(localized("Dialog_Cancel"));
+    return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), message, buttons);
+}
+
 enum class SheetState { scanning, listed, nothingFound };
 
 QWidget* registerSheet(SheetState state)
@@ -98,6 +113,8 @@ QUORVEL_GALLERY_VIEW("quickAccessPanelSyncError", [] { return panel({true, false
 QUORVEL_GALLERY_VIEW("quickAccessPanelPensFocus", [] { return focusedPanel(Box::QuorvelBox); }, QSize(260, 700));
 QUORVEL_GALLERY_VIEW("quickAccessPanelTavoFocus", [] { return focusedPanel(Box::TavoBox); }, QSize(260, 700));
 QUORVEL_GALLERY_VIEW("quickAccessPanelSettingsFocus", [] { return focusedPanel(Box::SettingBox); }, QSize(260, 700));
+QUORVEL_GALLERY_VIEW("tavoPermissionAlert", [] { return tavoAlert("Dialog_Tavo_permission", true); });
+QUORVEL_GALLERY_VIEW("tavoWrongPermissionAlert", [] { return tavoAlert("Dialog_Tavo_WrongPermission", false); });
 QUORVEL_GALLERY_VIEW("penRegisterVC", [] { return registerSheet(SheetState::scanning); });
 QUORVEL_GALLERY_VIEW("penRegisterVCListed", [] { return registerSheet(SheetState::listed); });
 QUORVEL_GALLERY_VIEW("penRegisterVCNothingFound", [] { return registerSheet(SheetState::nothingFound); });
