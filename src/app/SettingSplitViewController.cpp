@@ -10,7 +10,6 @@
 #include "shell/NamesAndKeys.h"
 #include "shell/RightItem.h"
 #include "shell/StoryboardFactory.h"
-#include "shell/Synchronizer.h"
 #include "shell/TextHelpers.h"
 
 #include <QCheckBox>
@@ -229,58 +228,6 @@ void SettingSplitViewController::setStartUpProgram(bool on)
     platform::trace("Start at login could not be changed: " + failure->toStdString());
     shell::alerts().showAlert(QString::fromStdString(
         shell::formatWithText(shell::localizedText("Setting_startUpProgram_failed"), failure->toStdString())));
-}
-
-void SettingSplitViewController::setUpSynchronizeArea()
-{
-    QCheckBox* autoSynchronize = switches_[3].checkBox;
-    synchronizeErrorTextField_->clear();
-    switches_[3].textField->setEnabled(!isGuestPane());
-    if (isGuestPane()) {
-        autoSynchronize->setEnabled(false);
-        synchronizeNowButton_->hide();
-        synchronizeStateTextField_->setText(shell::localized("Setting_dataSync_NotSupportToGuest"));
-        return;
-    }
-    autoSynchronize->setEnabled(true);
-    synchronizeNowButton_->show();
-    // Written by the synchronisation on its own threads: read and shown on the main thread.
-    stateObservation_ =
-        services_.defaults.observe(keys::inkServerSynchronizeState, [alive = std::weak_ptr(alive_)] {
-            platform::postToMain([alive] {
-                if (const auto pane = alive.lock())
-                    (*pane)->showSynchronizeState();
-            });
-        });
-    showSynchronizeState();
-}
-
-void SettingSplitViewController::showSynchronizeState()
-{
-    const SyncStateDisplay::Texts texts = services_.syncState.texts(services_.defaults);
-    synchronizeStateTextField_->setText(texts.state);
-    synchronizeErrorTextField_->setText(texts.error);
-    synchronizeErrorTextField_->setVisible(!texts.error.isEmpty());
-}
-
-void SettingSplitViewController::synchronizeNow()
-{
-    auto& defaults = services_.defaults;
-    if (defaults.stringForKey(keys::inkServerSynchronizeState) == "error")
-        defaults.set(keys::inkServerSynchronizeState, std::string("none"));
-    // The restarted tick fires at once and starts the run.
-    if (defaults.boolForKey(keys::isAutoSynchronizeOn)) {
-        services_.notifications.post(names::restartInkServerSyncTimer);
-        return;
-    }
-    if (defaults.stringForKey(keys::inkServerSynchronizeState) == "running")
-        return;
-    services_.synchronizer.startSynchronize();
-}
-
-void SettingSplitViewController::openSynchronizeHelp()
-{
-    services_.opener.openLocalizedWebPage("synchronizeHelpURL");
 }
 
 } // namespace quorvel::app

@@ -7,7 +7,9 @@
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/QtMainDispatcher.h"
 #include "platform/UserDefaults.h"
 #include "shell/Alerts.h"
 #include "shell/Localization.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -109,5 +112,34 @@ struct SettingPaneFixture {
     QWidget* window = nullptr;
     RightPanelHost* host = nullptr;
 };
+
+inline bool stored(const SettingPaneFixture& f, const char* key)
+{
+    return platform::valueAs<bool>(f.defaults.value(key)).value_or(false);
+}
+
+inline QString textOf(const SettingPaneFixture& f, const char* name)
+{
+    return f.outlet<QLabel>(name)->text();
+}
+
+// The main queue held until pumped; the event loop's own again afterwards.
+struct HeldMainQueue {
+    HeldMainQueue() { queue.emplace(); }
+    ~HeldMainQueue()
+    {
+        queue.reset();
+        platform::installQtMainDispatcher();
+    }
+    int pump() { return queue->pump(); }
+    std::optional<platform::ManualMainQueue> queue;
+};
+
+// Whether the pane is gone once the deletions asked for have run.
+inline bool deleted(const QPointer<SettingSplitViewController>& pane)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pane.isNull();
+}
 
 } // namespace quorvel::app::testing
