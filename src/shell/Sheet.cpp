@@ -4,7 +4,6 @@
 #include "platform/Trace.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace quorvel::shell {
@@ -70,9 +69,9 @@ void Sheet::done(int result)
     emit ended(response.value_or(SheetResponse::Cancel));
 }
 
-void markAsAlertSheet(QMessageBox& box)
+void markAsAlertSheet(QWidget& window)
 {
-    box.setProperty(kAlertSheetProperty, true);
+    window.setProperty(kAlertSheetProperty, true);
 }
 
 void removeAllAttachedSheets()

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QString>
 
-class QMessageBox;
 
 namespace quorvel::shell {
 
@@ -34,8 +33,9 @@ private:
     bool ended_ = false;
 };
 
-// Marks a message box shown as a sheet, so removeAllAttachedSheets() closes it.
-void markAsAlertSheet(QMessageBox& box);
+// Marks a window shown as a sheet that is no Sheet (a message box, a folder chooser), so that
+// removeAllAttachedSheets() closes it.
+void markAsAlertSheet(QWidget& window);
 
 // Ends every open sheet of every window with Stop, except the import sheet, and closes the alert
 // sheets. From any thread: the work is queued on the main thread and this returns at once.

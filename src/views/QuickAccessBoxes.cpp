@@ -5,6 +5,7 @@
 #include "shell/DesktopOpener.h"
 #include "shell/Localization.h"
 #include "shell/RightItem.h"
+#include "shell/Sheet.h"
 #include "shell/TextHelpers.h"
 #include "store/files/BookmarkManager.h"
 #include "views/QuickAccessBoxLooks.h"
@@ -136,6 +137,8 @@ void QuickAccessBoxes::openPermissionPanel(const QString& filePath)
     chooser->setWindowModality(Qt::WindowModal);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setObjectName(QStringLiteral("tavoPermissionPanel"));
+    // Like the sheets, it closes when the device goes and at sign-out.
+    shell::markAsAlertSheet(*chooser);
     // The panel owns this object: the answer finds both or neither.
     QObject::connect(chooser, &QDialog::finished, &panel_, [this, chooser, filePath](int result) {
         const QString chosen = chooser->selectedFiles().value(0);

@@ -10,6 +10,7 @@
 #include <QEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,4 +207,18 @@ TEST(QuickAccessBoxes, TheHelpAndLinkBoxesOpenTheirPagesAndTheLinkBoxFollowsTheP
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(hasLine(o.ombrithTextField));
     EXPECT_EQ(o.ombrithBox->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(QuickAccessBoxes, TheChooserClosesWhenTheDeviceGoesAndKeepsNothing)
+{
+    test::BoxesWorld w;
+    auto& panel = w.show();
+    w.device.mountNow(w.world.volumes);  // the question answered with OK: the chooser is open
+    const QPointer<QFileDialog> chooser = openChooser(w);
+    ASSERT_TRUE(chooser);
+    w.world.volumes.unmount(w.device.devicePath.toUtf8().constData());
+    ASSERT_TRUE(test::processEventsUntil([&] { return chooser.isNull() || !chooser->isVisible(); }));
+    EXPECT_FALSE(w.device.hasBookmarkFile());
+    EXPECT_EQ(panel.focusedBox(), Box::QuorvelBox);
+    EXPECT_EQ(w.alerts->shown().size(), 1u);
 }
