@@ -563,5 +563,125 @@ Search for your pen to register it.</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message id="Setting_title">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="Setting_section_general">
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message id="Setting_startUpProgram">
+        <source>Start Quorvel when you log in</source>
+        <translation>Start Quorvel when you log in</translation>
+    </message>
+    <message id="Setting_minimizeWhenClose">
+        <source>Keep Quorvel running when its window is closed</source>
+        <translation>Keep Quorvel running when its window is closed</translation>
+    </message>
+    <message id="Setting_goToTavoInfo">
+        <source>Show the Tavo panel when the device is connected</source>
+        <translation>Show the Tavo panel when the device is connected</translation>
+    </message>
+    <message id="Setting_language">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="Setting_section_notification">
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message id="Setting_noticeDeviceConnection">
+        <source>Notify me when a pen connects or disconnects</source>
+        <translation>Notify me when a pen connects or disconnects</translation>
+    </message>
+    <message id="Setting_noticeBatteryLevel">
+        <source>Warn me when a pen's battery is low</source>
+        <translation>Warn me when a pen's battery is low</translation>
+    </message>
+    <message id="Setting_noticeBGM">
+        <source>Play sounds</source>
+        <translation>Play sounds</translation>
+    </message>
+    <message id="Setting_section_saveLocation">
+        <source>Recordings</source>
+        <translation>Recordings</translation>
+    </message>
+    <message id="Setting_saveLocation">
+        <source>Save location</source>
+        <translation>Save location</translation>
+    </message>
+    <message id="Setting_section_dataSync">
+        <source>Synchronisation</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message id="Setting_autoSynchronize">
+        <source>Synchronise automatically</source>
+        <translation>Synchronise automatically</translation>
+    </message>
+    <message id="Setting_synchronizeNow">
+        <source>Sync Now</source>
+        <translation>Sync Now</translation>
+    </message>
+    <message id="Setting_lastSync_Running">
+        <source>Synchronising…</source>
+        <translation>Synchronising…</translation>
+    </message>
+    <message id="Setting_lastSync_Success">
+        <source>Last synchronised</source>
+        <translation>Last synchronised</translation>
+    </message>
+    <message id="Setting_lastSync_Fail">
+        <source>Last attempt failed</source>
+        <translation>Last attempt failed</translation>
+    </message>
+    <message id="Setting_no_data_sync_history">
+        <source>Not synchronised yet</source>
+        <translation>Not synchronised yet</translation>
+    </message>
+    <message id="Setting_notSupportingToGuest">
+        <source>Not available in guest mode</source>
+        <translation>Not available in guest mode</translation>
+    </message>
+    <message id="Setting_dataSync_NotSupportToGuest">
+        <source>Sign in to synchronise your notes.</source>
+        <translation>Sign in to synchronise your notes.</translation>
+    </message>
+    <message id="Setting_startUpProgram_failed">
+        <source>Quorvel could not change whether it starts at login: %@</source>
+        <translation>Quorvel could not change whether it starts at login: %@</translation>
+    </message>
+    <message id="synchronizeHelpURL">
+        <source>https://quorvel.app/en/help/sync</source>
+        <translation>https://quorvel.app/en/help/sync</translation>
+    </message>
+    <message id="FAQURL">
+        <source>https://quorvel.app/en/faq</source>
+        <translation>https://quorvel.app/en/faq</translation>
+    </message>
+    <message id="ombrithURL">
+        <source>https://quorvel.app/en/ombrith</source>
+        <translation>https://quorvel.app/en/ombrith</translation>
+    </message>
+    <message id="ombrithHelpURL">
+        <source>https://quorvel.app/en/help/ombrith</source>
+        <translation>https://quorvel.app/en/help/ombrith</translation>
+    </message>
+    <message id="Dialog_Tavo_permission">
+        <source>Quorvel needs your permission to read and write “%@”. In the next window, choose the device itself and click Allow.</source>
+        <translation>Quorvel needs your permission to read and write “%@”. In the next window, choose the device itself and click Allow.</translation>
+    </message>
+    <message id="Dialog_Tavo_WrongPermission">
+        <source>That folder is not “%@” itself. Click Tavo again and choose the device.</source>
+        <translation>That folder is not “%@” itself. Click Tavo again and choose the device.</translation>
+    </message>
+    <message id="allowPermission">
+        <source>Allow</source>
+        <translation>Allow</translation>
+    </message>
+    <message id="Dialog_Tavo_permission_request_panel_message">
+        <source>Choose the Tavo device so that Quorvel can import its notes and recordings.</source>
+        <translation>Choose the Tavo device so that Quorvel can import its notes and recordings.</translation>
+    </message>
 </context>
 </TS>

@@ -563,5 +563,125 @@ Search for your pen to register it.</source>
         <source>OK</source>
         <translation>확인</translation>
     </message>
+    <message id="Setting_title">
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message id="Setting_section_general">
+        <source>General</source>
+        <translation>일반</translation>
+    </message>
+    <message id="Setting_startUpProgram">
+        <source>Start Quorvel when you log in</source>
+        <translation>로그인할 때 Quorvel 시작</translation>
+    </message>
+    <message id="Setting_minimizeWhenClose">
+        <source>Keep Quorvel running when its window is closed</source>
+        <translation>창을 닫아도 Quorvel 계속 실행</translation>
+    </message>
+    <message id="Setting_goToTavoInfo">
+        <source>Show the Tavo panel when the device is connected</source>
+        <translation>Tavo를 연결하면 Tavo 화면 보기</translation>
+    </message>
+    <message id="Setting_language">
+        <source>Language</source>
+        <translation>언어</translation>
+    </message>
+    <message id="Setting_section_notification">
+        <source>Notifications</source>
+        <translation>알림</translation>
+    </message>
+    <message id="Setting_noticeDeviceConnection">
+        <source>Notify me when a pen connects or disconnects</source>
+        <translation>펜 연결 및 연결 해제 알림</translation>
+    </message>
+    <message id="Setting_noticeBatteryLevel">
+        <source>Warn me when a pen's battery is low</source>
+        <translation>펜 배터리 부족 알림</translation>
+    </message>
+    <message id="Setting_noticeBGM">
+        <source>Play sounds</source>
+        <translation>효과음 재생</translation>
+    </message>
+    <message id="Setting_section_saveLocation">
+        <source>Recordings</source>
+        <translation>녹음 파일</translation>
+    </message>
+    <message id="Setting_saveLocation">
+        <source>Save location</source>
+        <translation>저장 위치</translation>
+    </message>
+    <message id="Setting_section_dataSync">
+        <source>Synchronisation</source>
+        <translation>동기화</translation>
+    </message>
+    <message id="Setting_autoSynchronize">
+        <source>Synchronise automatically</source>
+        <translation>자동 동기화</translation>
+    </message>
+    <message id="Setting_synchronizeNow">
+        <source>Sync Now</source>
+        <translation>지금 동기화</translation>
+    </message>
+    <message id="Setting_lastSync_Running">
+        <source>Synchronising…</source>
+        <translation>동기화 중…</translation>
+    </message>
+    <message id="Setting_lastSync_Success">
+        <source>Last synchronised</source>
+        <translation>마지막 동기화</translation>
+    </message>
+    <message id="Setting_lastSync_Fail">
+        <source>Last attempt failed</source>
+        <translation>마지막 동기화 실패</translation>
+    </message>
+    <message id="Setting_no_data_sync_history">
+        <source>Not synchronised yet</source>
+        <translation>아직 동기화한 적이 없습니다</translation>
+    </message>
+    <message id="Setting_notSupportingToGuest">
+        <source>Not available in guest mode</source>
+        <translation>게스트 모드에서는 사용할 수 없습니다</translation>
+    </message>
+    <message id="Setting_dataSync_NotSupportToGuest">
+        <source>Sign in to synchronise your notes.</source>
+        <translation>노트를 동기화하려면 로그인하세요.</translation>
+    </message>
+    <message id="Setting_startUpProgram_failed">
+        <source>Quorvel could not change whether it starts at login: %@</source>
+        <translation>로그인할 때 자동 실행 설정을 바꾸지 못했습니다: %@</translation>
+    </message>
+    <message id="synchronizeHelpURL">
+        <source>https://quorvel.app/en/help/sync</source>
+        <translation>https://quorvel.app/ko/help/sync</translation>
+    </message>
+    <message id="FAQURL">
+        <source>https://quorvel.app/en/faq</source>
+        <translation>https://quorvel.app/ko/faq</translation>
+    </message>
+    <message id="ombrithURL">
+        <source>https://quorvel.app/en/ombrith</source>
+        <translation>https://quorvel.app/ko/ombrith</translation>
+    </message>
+    <message id="ombrithHelpURL">
+        <source>https://quorvel.app/en/help/ombrith</source>
+        <translation>https://quorvel.app/ko/help/ombrith</translation>
+    </message>
+    <message id="Dialog_Tavo_permission">
+        <source>Quorvel needs your permission to read and write “%@”. In the next window, choose the device itself and click Allow.</source>
+        <translation>Quorvel이 “%@”의 파일을 읽고 쓰려면 권한이 필요합니다. 다음 창에서 기기를 선택하고 허용을 누르세요.</translation>
+    </message>
+    <message id="Dialog_Tavo_WrongPermission">
+        <source>That folder is not “%@” itself. Click Tavo again and choose the device.</source>
+        <translation>선택한 폴더는 “%@” 기기가 아닙니다. Tavo를 다시 누르고 기기를 선택하세요.</translation>
+    </message>
+    <message id="allowPermission">
+        <source>Allow</source>
+        <translation>허용</translation>
+    </message>
+    <message id="Dialog_Tavo_permission_request_panel_message">
+        <source>Choose the Tavo device so that Quorvel can import its notes and recordings.</source>
+        <translation>Quorvel이 노트와 녹음 파일을 가져올 수 있도록 Tavo 기기를 선택하세요.</translation>
+    </message>
 </context>
 </TS>

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quorvel::app {
@@ -75,7 +74,7 @@ QString AboutViewController::versionLine(const VersionTexts& version)
 
 void AboutViewController::openLocalizedURL(const char* key)
 {
-    opener_.openWebPage(QUrl(shell::localized(key), QUrl::StrictMode));
+    opener_.openLocalizedWebPage(key);
 }
 
 void AboutViewController::changeEvent(QEvent* event)

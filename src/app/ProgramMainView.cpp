@@ -1,5 +1,6 @@
 #include "app/ProgramMainView.h"
 
+#include "app/SettingSplitViewController.h"
 #include "app/StorePenRecords.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/hub/PenProfileHelper.h"
@@ -10,6 +11,7 @@
 #include "shell/ApplicationPorts.h"
 #include "shell/CredentialStore.h"
 #include "shell/DisconnectAll.h"
+#include "shell/Localization.h"
 #include "shell/StoryboardFactory.h"
 #include "shell/Synchronizer.h"
 #include "store/DBFunctionForQuorvel.h"
@@ -17,6 +19,11 @@
 #include "store/RegisteredPens.h"
 #include "views/PenManagementViews.h"
 #include "views/PasswordViewController.h"
+#include "store/files/BookmarkManager.h"
+#include "sync/SyncErrorText.h"
+
+#include <QLocale>
+#include <QTimeZone>
 
 namespace quorvel::app {
 namespace {
@@ -87,6 +94,21 @@ void installMainViewServices(MainViewMakers makers)
                     delegate->makeStatusBarMenu();
             },
             makers));
+    });
+}
+
+void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks)
+{
+    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC, [&opener, &loginItem, &bookmarks] {
+        return new SettingSplitViewController(
+            {*platform::UserDefaults::standard(),
+             platform::NotificationCenter::defaultCenter(),
+             programSynchronizer(),
+             opener,
+             loginItem,
+             [&bookmarks] { bookmarks.loadBookmarks(); },
+             [](std::string_view code) { shell::setLanguage(code); },
+             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [] { return sync::getInkServerSyncErrorReason(); })});
     });
 }
 

@@ -6,7 +6,16 @@
 #include <functional>
 #include <memory>
 
+namespace quorvel::shell {
+class DesktopOpener;
+}
+namespace quorvel::store {
+class BookmarkManager;
+}
+
 namespace quorvel::app {
+
+class LoginItem;
 
 using AccountPopUpMaker = std::function<QWidget*(const std::string& account)>;
 using LiveStrokeHandlerMaker = std::function<std::shared_ptr<shell::LiveStrokeInput>()>;
@@ -36,6 +45,9 @@ shell::Synchronizer& programSynchronizer();
 // pen profiles, and in the view factory the main view with its quick-access panel and account pop-up,
 // the pen management panel, its sheets and the password sheet.
 void installMainViewServices(MainViewMakers makers);
+
+// The settings pane in the view factory, over the program's services; the three outlive it.
+void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

@@ -6,6 +6,7 @@
 #include "account/LoginRouting.h"
 #include "account/ZorLoginManager.h"
 #include "app/AppDelegate.h"
+#include "app/LoginItem.h"
 #include "app/ProgramMainView.h"
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
@@ -38,6 +39,8 @@
 #include "views/PenInfoSplitViewController.h"
 #include "views/QuickAccessPenTable.h"
 #include "views/PenOfflineDataTransferViewController.h"
+#include "views/QuickAccessBoxes.h"
+#include "views/TavoAccess.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -130,8 +133,10 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            account::GoogleLoginDataFunction::shared(),
                                            programSynchronizer(),
                                            loginManager};
-    // The recording device's mounts as they come and go, for every quick-access panel.
+    // The recording device's mounts as they come and go, for every quick-access panel, and what its
+    // boxes ask of the device and the user's consent.
     const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);
+    const views::StoreTavoAccess tavoAccess(recorder::ZorStorageManager::shared(), bookmarks);
     const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
                                                  *services.defaults,
                                                  scheduler,
@@ -144,7 +149,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                                      return std::make_unique<views::QuickAccessPenTable>(
                                                          panel, *pen::ZorPenHelper::shared());
                                                  },
-                                                 nullptr};
+                                                 views::makeQuickAccessBoxes({tavoAccess, bookmarks, opener})};
     installMainViewServices(
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
@@ -153,6 +158,8 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                  platform::SystemClock::shared(), strokeStore, playerOpener,
                  [] { return pen::ZorPenHelper::shared()->isCalibrationMode(); }});
          })});
+    const LoginItem loginItem;
+    installSettingPane(opener, loginItem, bookmarks);
     services.loginManager = &loginManager;
     if (hooks.adjustServices)
         hooks.adjustServices(services);

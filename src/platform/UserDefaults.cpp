@@ -1,6 +1,76 @@
 #include "platform/UserDefaults.h"
 
+#include <utility>
+
 namespace quorvel::platform {
+
+// The observers of every key of one defaults object. Observations hold it weakly, so one that
+// outlives its defaults removes nothing.
+class KeyObservers {
+public:
+    using Observer = std::function<void()>;
+
+    std::uint64_t add(std::string key, Observer observer)
+    {
+        std::lock_guard lock(mutex_);
+        const std::uint64_t token = nextToken_++;
+        entries_.push_back({token, std::move(key), std::make_shared<const Observer>(std::move(observer))});
+        return token;
+    }
+
+    void remove(std::uint64_t token)
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [token](const Entry& entry) { return entry.token == token; });
+    }
+
+    void changed(std::string_view key)
+    {
+        std::vector<std::shared_ptr<const Observer>> called;
+        {
+            std::lock_guard lock(mutex_);
+            for (const Entry& entry : entries_)
+                if (entry.key == key)
+                    called.push_back(entry.observer);
+        }
+        // Outside the lock: an observer may write the defaults or end observations itself.
+        for (const auto& observer : called)
+            (*observer)();
+    }
+
+private:
+    struct Entry {
+        std::uint64_t token;
+        std::string key;
+        std::shared_ptr<const Observer> observer;
+    };
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::uint64_t nextToken_ = 1;
+};
+
+KeyObservation::KeyObservation(std::weak_ptr<KeyObservers> observers, std::uint64_t token)
+    : observers_(std::move(observers)), token_(token)
+{
+}
+
+KeyObservation& KeyObservation::operator=(KeyObservation&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        observers_ = std::exchange(other.observers_, {});
+        token_ = std::exchange(other.token_, 0);
+    }
+    return *this;
+}
+
+void KeyObservation::reset()
+{
+    if (const auto observers = std::exchange(observers_, {}).lock())
+        observers->remove(token_);
+    token_ = 0;
+}
+
 namespace {
 std::mutex standardMutex;
 std::shared_ptr<UserDefaults>& standardInstance()
@@ -9,6 +79,8 @@ std::shared_ptr<UserDefaults>& standardInstance()
     return instance;
 }
 } // namespace
+
+UserDefaults::UserDefaults() : observers_(std::make_shared<KeyObservers>()) {}
 
 std::shared_ptr<UserDefaults> UserDefaults::standard()
 {
@@ -41,11 +113,18 @@ Value UserDefaults::value(std::string_view key) const
 void UserDefaults::set(std::string_view key, Value value)
 {
     store(key, std::move(value));
+    observers_->changed(key);
 }
 
 void UserDefaults::remove(std::string_view key)
 {
     erase(key);
+    observers_->changed(key);
+}
+
+KeyObservation UserDefaults::observe(std::string_view key, std::function<void()> observer)
+{
+    return KeyObservation(observers_, observers_->add(std::string(key), std::move(observer)));
 }
 
 bool UserDefaults::boolForKey(std::string_view key) const

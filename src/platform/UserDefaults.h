@@ -2,18 +2,41 @@
 
 #include "platform/Value.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::platform {
+
+class KeyObservers;
+
+// Keeps a key observer registered while it lives; destroying or resetting it removes the observer.
+// A write already under way on another thread may still call it once, so an observer holds what it
+// touches weakly.
+class KeyObservation {
+public:
+    KeyObservation() = default;
+    KeyObservation(std::weak_ptr<KeyObservers> observers, std::uint64_t token);
+    ~KeyObservation() { reset(); }
+    KeyObservation(KeyObservation&& other) noexcept { *this = std::move(other); }
+    KeyObservation& operator=(KeyObservation&& other) noexcept;
+    void reset();
+
+private:
+    std::weak_ptr<KeyObservers> observers_;
+    std::uint64_t token_ = 0;
+};
 
 // Settings and small state under text keys. A key that was never set answers its registered
 // default, or nothing.
 class UserDefaults {
 public:
+    UserDefaults();
     virtual ~UserDefaults() = default;
 
     // The program's instance; an in-memory one until the program installs its own.
@@ -23,8 +46,12 @@ public:
     void registerDefaults(const ValueMap& defaults);
 
     Value value(std::string_view key) const;
+    // Both call the key's observers afterwards, on the writer's thread.
     void set(std::string_view key, Value value);
     void remove(std::string_view key);
+
+    // Calls `observer` after every write or removal of the key, from whichever thread made it.
+    [[nodiscard]] KeyObservation observe(std::string_view key, std::function<void()> observer);
     virtual void synchronize() {}
 
     bool boolForKey(std::string_view key) const;  // false when absent or not a bool
@@ -42,6 +69,7 @@ protected:
 private:
     mutable std::mutex registeredMutex_;
     ValueMap registered_;
+    const std::shared_ptr<KeyObservers> observers_;
 };
 
 class InMemoryUserDefaults final : public UserDefaults {

@@ -1,6 +1,7 @@
 #include "shell/DesktopOpener.h"
 
 #include "platform/Trace.h"
+#include "shell/Localization.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -21,6 +22,11 @@ bool DesktopOpener::openWebPage(const QUrl& url)
         return false;
     }
     return open(url);
+}
+
+bool DesktopOpener::openLocalizedWebPage(std::string_view key)
+{
+    return openWebPage(QUrl(localized(key), QUrl::StrictMode));
 }
 
 bool DesktopOpener::openFolder(const QString& path)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <string_view>
+
 namespace quorvel::shell {
 
 // Hands web pages and folders to the desktop. Tests record what would have opened.
@@ -12,6 +14,8 @@ public:
 
     // Web pages only: a link of any other scheme (a file, a program's own) is refused.
     bool openWebPage(const QUrl& url);
+    // The page whose address is the key's text in the interface language.
+    bool openLocalizedWebPage(std::string_view key);
     // A local folder in the file manager; false when it is no folder.
     bool openFolder(const QString& path);
 

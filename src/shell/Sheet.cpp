@@ -4,7 +4,6 @@
 #include "platform/Trace.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace quorvel::shell {
@@ -93,9 +92,9 @@ bool presentSheet(QWidget* made, QWidget& presenter, std::function<void(SheetRes
     return true;
 }
 
-void markAsAlertSheet(QMessageBox& box)
+void markAsAlertSheet(QWidget& window)
 {
-    box.setProperty(kAlertSheetProperty, true);
+    window.setProperty(kAlertSheetProperty, true);
 }
 
 void removeAllAttachedSheets()

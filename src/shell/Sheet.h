@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QMessageBox;
 
 namespace quorvel::shell {
 
@@ -43,8 +42,9 @@ private:
 // its response while the presenter lives. False, with the made widget deleted, when it is no sheet.
 bool presentSheet(QWidget* made, QWidget& presenter, std::function<void(SheetResponse)> ended);
 
-// Marks a message box shown as a sheet, so removeAllAttachedSheets() closes it.
-void markAsAlertSheet(QMessageBox& box);
+// Marks a window shown as a sheet that is no Sheet (a message box, a folder chooser), so that
+// removeAllAttachedSheets() closes it.
+void markAsAlertSheet(QWidget& window);
 
 // Ends every open sheet of every window with Stop, except the import sheet, and closes the alert
 // sheets. From any thread: the work is queued on the main thread and this returns at once.

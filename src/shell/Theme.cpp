@@ -10,7 +10,7 @@ namespace quorvel::shell {
 namespace {
 
 // A light content area beside a dark left panel; the blue is the one accent.
-constexpr std::array<std::pair<std::string_view, QRgb>, 18> kColors{{
+constexpr std::array<std::pair<std::string_view, QRgb>, 19> kColors{{
     {"#Apple_Blue", qRgb(0x00, 0x7A, 0xFF)},     // played part of the audio player's track
     {"#Bg1", qRgb(0xF5, 0xF6, 0xF8)},            // window and settings background
     {"#Bg2", qRgb(0xFF, 0xFF, 0xFF)},            // panels, rows, text on dark or blue
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::string_view, QRgb>, 18> kColors{{
     {"#F1", qRgb(0x1F, 0x23, 0x29)},             // body text
     {"#F3", qRgb(0x55, 0x5B, 0x66)},             // secondary text
     {"#F4", qRgb(0x2F, 0x6B, 0xFF)},             // link-like action text
+    {"#F5", qRgb(0xD6, 0x3B, 0x2F)},             // error text
     {"#L1", qRgb(0x9D, 0xB6, 0xFF)},             // hovered row border
     {"#L2", qRgb(0xD5, 0xD9, 0xE0)},             // borders and dividers
     {"#LNB_Bg1", qRgb(0x23, 0x27, 0x2E)},        // left panel

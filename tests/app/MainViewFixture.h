@@ -15,6 +15,7 @@
 #include "shell/CredentialStore.h"
 #include "shell/StoryboardFactory.h"
 #include "fakes/FakeSynchronizer.h"
+#include "fakes/PostedNames.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -25,19 +26,7 @@
 
 namespace quorvel::app::testing {
 
-// Keeps the names posted on a centre, in order.
-class PostedNames {
-public:
-    PostedNames(platform::NotificationCenter& center, std::vector<std::string> names)
-    {
-        for (auto& name : names)
-            observers_.emplace_back(center, name, [this, name](const platform::Notification&) { posted.push_back(name); });
-    }
-    std::vector<std::string> posted;
-
-private:
-    std::vector<platform::ScopedObserver> observers_;
-};
+using fakes::PostedNames;
 
 // The main view in a main window, on fakes: a scripted radio, virtual time, scripted alerts.
 struct MainViewFixture {

@@ -5,6 +5,7 @@
 #include "app/ProgramMainView.h"
 #include "app/StorePenRecords.h"
 #include "fakes/FakeVolumes.h"
+#include "fakes/RecordingOpener.h"
 #include "fakes/RecordingLeftPanelPorts.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "shell/NamesAndKeys.h"
@@ -13,9 +14,13 @@
 #include "store/RegisteredPens.h"
 #include "store/StoreTestSupport.h"
 #include "store/db/DefaultDatabase.h"
+#include "store/files/BookmarkManager.h"
+#include "store/files/VolumeIdentity.h"
 #include "views/PenRegisterRows.h"
 #include "views/PenRegisterViewController.h"
+#include "views/QuickAccessBoxes.h"
 #include "views/QuickAccessSplitViewController.h"
+#include "views/TavoAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +39,6 @@ namespace {
 
 constexpr std::string_view kManagementPanel = "managementSVC";
 
-// The pens box as the boxes' owner will have it: a click puts the management panel on the right.
-class PensBoxShowsManagement final : public views::QuickAccessBoxActions {
-public:
-    explicit PensBoxShowsManagement(app::testing::MainViewFixture& fixture) : f_(fixture) {}
-    void quorvelBoxViewClickAction() override
-    {
-        if (f_.view)
-            f_.view->rightPanel().install(kManagementPanel);
-    }
-    void tavoBoxViewClickAction() override {}
-    void settingBoxViewClickAction() override {}
-    void csCenterBoxViewClickAction() override {}
-    void ombrithBoxClickAction() override {}
-    void ombrithHelpImageButtonAction() override {}
-    void setQuorvelClickUI() override {}
-    void ombrithBoxHovered(bool) override {}
-
-private:
-    app::testing::MainViewFixture& f_;
-};
-
 class QuickAccessEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +56,7 @@ protected:
         };
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr,
-             [this](QuickAccessSplitViewController&) { return std::make_unique<PensBoxShowsManagement>(f); }},
+             views::makeQuickAccessBoxes({tavo, bookmarks, opener})},
             [this] { return handlers.emplace_back(std::make_shared<fakes::RecordingLiveStrokes>()); });
         f.show();
     }
@@ -125,6 +109,9 @@ protected:
     fakes::FakeMounts mounts;
     fakes::FakeVolumeWatcher volumes{mounts};
     fakes::RecordingBridge bridge;
+    store::BookmarkManager bookmarks{mounts, store::volumeIdentity, [this] { return std::optional(folder.path() / "Bookmarks.dict"); }};
+    views::StoreTavoAccess tavo{mounts, bookmarks};
+    fakes::RecordingOpener opener;
     std::vector<std::shared_ptr<fakes::RecordingLiveStrokes>> handlers;
     app::testing::MainViewFixture f;
 };

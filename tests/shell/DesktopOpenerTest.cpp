@@ -1,8 +1,10 @@
 #include "shell/DesktopOpener.h"
 
 #include "fakes/RecordingOpener.h"
+#include "gallery/WidgetTests.h"
 
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -21,4 +23,36 @@ TEST(DesktopOpener, OpensOnlyWebPagesAndFolders)
     EXPECT_EQ(opener.opened.back(), QUrl::fromLocalFile(folder.path()));
     EXPECT_FALSE(opener.openFolder(folder.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(opener.opened.size(), 4);
+}
+
+namespace {
+// A translation table whose address texts are whatever the test puts there.
+class AddressTable final : public QTranslator {
+public:
+    QHash<QString, QString> texts;
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        return texts.value(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+TEST(DesktopOpener, ALocalizedAddressOpensOnlyWhenItIsAWebPage)
+{
+    quorvel::test::widgetApplication();
+    AddressTable table;
+    QCoreApplication::installTranslator(&table);
+    quorvel::fakes::RecordingOpener opener;
+    for (const char* value : {"file:///etc/passwd", "javascript:alert(1)", " ", "quorvel://login", "faq"}) {
+        table.texts[QStringLiteral("FAQURL")] = QString::fromUtf8(value);
+        EXPECT_FALSE(opener.openLocalizedWebPage("FAQURL")) << value;
+    }
+    EXPECT_TRUE(opener.opened.isEmpty());
+    for (const char* value : {"https://quorvel.app/en/faq", "http://example.com/help"}) {
+        table.texts[QStringLiteral("FAQURL")] = QString::fromUtf8(value);
+        EXPECT_TRUE(opener.openLocalizedWebPage("FAQURL")) << value;
+        EXPECT_EQ(opener.opened.back(), QUrl(QString::fromUtf8(value)));
+    }
+    QCoreApplication::removeTranslator(&table);
 }

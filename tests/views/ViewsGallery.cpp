@@ -1,14 +1,20 @@
 // The quick-access panel and the register sheet in the gallery, in their named states.
+#include "QuickAccessBoxesFixture.h"
 #include "QuickAccessFakes.h"
 #include "gallery/Gallery.h"
 #include "pen/ble/CentralHelper.h"
 #include "fakes/FakeBluetooth.h"
 #include "shell/NamesAndKeys.h"
+#include "shell/AlertBox.h"
+
+#include <QMessageBox>
+#include "shell/TextHelpers.h"
 #include "views/PenRegisterViewController.h"
 
 using namespace quorvel;
 using namespace quorvel::views;
 namespace names = shell::notification;
+using Box = FocusedQuickAccessBox;
 
 namespace {
 
@@ -37,6 +43,38 @@ QWidget* panel(PanelState state)
     world.notifications.post(names::inkServerSynchronizeStateChanged,
                              {{"syncState", std::string(state.syncError ? "error" : "finished")}});
     return made;
+}
+
+// The panel with its real boxes, the focus on one of them.
+QWidget* focusedPanel(Box focused)
+{
+    static test::PanelWorld world;
+    static test::TavoWorld device(world.mounts);
+    static fakes::RecordingOpener opener;
+    QuickAccessServices services = world.services();
+    services.makePenList = nullptr;
+    services.makeBoxActions = makeQuickAccessBoxes({device.tavo, device.bookmarks, opener});
+    auto* made = new QuickAccessSplitViewController(services);
+    made->setFixedSize(260, 700);
+    made->show();
+    // The first click on the pens box, then the box of this picture.
+    QCoreApplication::processEvents();
+    if (focused == Box::TavoBox)
+        made->boxActions().tavoBoxViewClickAction();
+    else if (focused == Box::SettingBox)
+        made->boxActions().settingBoxViewClickAction();
+    return made;
+}
+
+// The recording device's alerts, with the name of a device mounted as "KTR-M700".
+QWidget* tavoAlert(const char* key, bool twoButtons)
+{
+    using shell::localized;
+    const QString message = QString::fromStdString(shell::formatWithText(shell::localizedText(key), "KTR-M700"));
+    QStringList buttons{localized("Dialog_OK")};
+    if (twoButtons)
+        buttons.append(localized("Dialog_Cancel"));
+    return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), message, buttons);
 }
 
 enum class SheetState { scanning, listed, nothingFound };
@@ -72,6 +110,11 @@ QUORVEL_GALLERY_VIEW("quickAccessPanel", [] { return panel({}); }, QSize(260, 70
 QUORVEL_GALLERY_VIEW("quickAccessPanelDevice", [] { return panel({true, true, false, false}); }, QSize(260, 700));
 QUORVEL_GALLERY_VIEW("quickAccessPanelConnecting", [] { return panel({false, false, true, false}); }, QSize(260, 700));
 QUORVEL_GALLERY_VIEW("quickAccessPanelSyncError", [] { return panel({true, false, false, true}); }, QSize(260, 700));
+QUORVEL_GALLERY_VIEW("quickAccessPanelPensFocus", [] { return focusedPanel(Box::QuorvelBox); }, QSize(260, 700));
+QUORVEL_GALLERY_VIEW("quickAccessPanelTavoFocus", [] { return focusedPanel(Box::TavoBox); }, QSize(260, 700));
+QUORVEL_GALLERY_VIEW("quickAccessPanelSettingsFocus", [] { return focusedPanel(Box::SettingBox); }, QSize(260, 700));
+QUORVEL_GALLERY_VIEW("tavoPermissionAlert", [] { return tavoAlert("Dialog_Tavo_permission", true); });
+QUORVEL_GALLERY_VIEW("tavoWrongPermissionAlert", [] { return tavoAlert("Dialog_Tavo_WrongPermission", false); });
 QUORVEL_GALLERY_VIEW("penRegisterVC", [] { return registerSheet(SheetState::scanning); });
 QUORVEL_GALLERY_VIEW("penRegisterVCListed", [] { return registerSheet(SheetState::listed); });
 QUORVEL_GALLERY_VIEW("penRegisterVCNothingFound", [] { return registerSheet(SheetState::nothingFound); });

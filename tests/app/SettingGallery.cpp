@@ -1,0 +1,55 @@
+// The settings pane in the gallery: an account's pane after a synchronisation, one whose last
+// synchronisation failed, and the guest's.
+#include "SettingPaneFixture.h"
+
+#include "gallery/Gallery.h"
+#include "shell/AlertBox.h"
+
+#include <QMessageBox>
+#include "shell/TextHelpers.h"
+
+#include <QDateTime>
+
+namespace {
+using quorvel::app::SettingSplitViewController;
+using quorvel::app::testing::SettingPaneFixture;
+
+SettingPaneFixture& fixture(const char* account)
+{
+    // Kept for the program's life: the gallery renders after every test has run.
+    static auto* signedIn = new SettingPaneFixture("maker@example.com");
+    static auto* guest = new SettingPaneFixture("Guest");
+    return std::string_view(account) == "Guest" ? *guest : *signedIn;
+}
+
+QWidget* pane(const char* account, const char* state)
+{
+    SettingPaneFixture& f = fixture(account);
+    // The dates follow the interface language, as the pane's language pop-up sets it.
+    const bool korean = quorvel::shell::localized("Setting_title") != QStringLiteral("Settings");
+    f.defaults.set("supportingAppLanguage", std::int64_t{korean ? 0 : 1});
+    f.defaults.set("inkServerSynchronizeState", std::string(state));
+    const QDateTime success(QDate(2024, 12, 30), QTime(9, 5), QTimeZone::utc());
+    f.defaults.set("lastSynchronizedDate_Success",
+                   quorvel::platform::Timestamp(std::chrono::milliseconds(success.toMSecsSinceEpoch())));
+    f.defaults.set("tavoPenDataDestination",
+                   std::string("file:///home/maker/.local/share/Quorvel/TavoData/5JxWq8Rz0_kLm2Vb3nYt"));
+    f.defaults.set("isBGMOn", true);
+    f.defaults.set("goToTavoVCWhenTavoConnected", false);
+    return new SettingSplitViewController(f.services());
+}
+} // namespace
+
+QUORVEL_GALLERY_VIEW("settingSVC", [] { return pane("maker@example.com", "finished"); }, QSize(741, 700));
+QUORVEL_GALLERY_VIEW("settingSVCSyncError", [] { return pane("maker@example.com", "error"); }, QSize(741, 700));
+QUORVEL_GALLERY_VIEW("settingSVCGuest", [] { return pane("Guest", "none"); }, QSize(741, 700));
+
+// Start at login that could not be changed, with the reason the login item gives.
+QUORVEL_GALLERY_VIEW("startUpProgramFailedAlert", []() -> QWidget* {
+    using quorvel::shell::localized;
+    const std::string reason = "Cannot create the folder /home/maker/.config/autostart";
+    return quorvel::shell::makeAlertBox(
+        nullptr, QStringLiteral("Quorvel"),
+        QString::fromStdString(quorvel::shell::formatWithText(quorvel::shell::localizedText("Setting_startUpProgram_failed"), reason)),
+        {localized("Dialog_OK")});
+});
