@@ -4,6 +4,7 @@
 #include "account/AccountViews.h"
 #include "account/BrowserHelper.h"
 #include "account/LoginRouting.h"
+#include "account/VersionGate.h"
 #include "account/ZorLoginManager.h"
 #include "app/AppDelegate.h"
 #include "app/ProgramMainView.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QStandardPaths>
 
 #include <atomic>
 
@@ -122,6 +124,29 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            account::GoogleLoginDataFunction::shared(),
                                            programSynchronizer(),
                                            loginManager};
+    // The start-up gates: the version check that ends the launch's first part, the terms of use, and
+    // the notice of the main view.
+    account::VersionControlHelper versionControl(
+        {network, configuration, *services.defaults,
+         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()});
+    account::VersionGate versionGate({versionControl, opener,
+                                      [](const shell::StatusMenu& menu) {
+                                          if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                              delegate->setStatusBarMenu(menu);
+                                      },
+                                      [] {
+                                          const shell::ApplicationDelegate* delegate = shell::applicationDelegate();
+                                          return delegate ? delegate->statusItemGeometry() : QRect();
+                                      }});
+    account::registerStartUpGateViews({{network, configuration, *services.defaults},
+                                       [] {
+                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                               delegate->checkTermsOfUseAgreement();
+                                       },
+                                       [] {
+                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                               delegate->terminate();
+                                       }});
     // The recording device's mounts as they come and go, for every quick-access panel.
     const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);
     const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
@@ -141,8 +166,10 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
              return std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
                  platform::SystemClock::shared(), strokeStore, playerOpener,
                  [] { return pen::ZorPenHelper::shared()->isCalibrationMode(); }});
-         })});
+         }),
+         [&versionControl](std::function<void(std::string)> done) { versionControl.getNoticeMessage(std::move(done)); }});
     services.loginManager = &loginManager;
+    services.versionCheck = &versionGate;
     if (hooks.adjustServices)
         hooks.adjustServices(services);
 
