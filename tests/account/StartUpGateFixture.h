@@ -39,6 +39,7 @@ protected:
 
     void SetUp() override
     {
+        storage_.appKey = QByteArray::fromStdString(configuration_->appKey());
         shell::setAlerts(alerts_);
         registerStartUpGateViews({{network_, *configuration_, *defaults_}, {}, {}});
         helper_ = std::make_unique<VersionControlHelper>(VersionControlHelper::Services{

@@ -61,7 +61,7 @@ QString FakeCommonStorage::noticeList(std::initializer_list<std::pair<int, QStri
 
 bool FakeCommonStorage::hasAppKey(const FakeHttpRequest& request) const
 {
-    return request.header("appkey") == appKey;
+    return !appKey.isEmpty() && request.header("appkey") == appKey;
 }
 
 FakeHttpResponse FakeCommonStorage::record(const FakeHttpRequest& request, const char* key,

@@ -18,7 +18,8 @@ class FakeCommonStorage {
 public:
     explicit FakeCommonStorage(FakeHttpServer& server);
 
-    QByteArray appKey = "3c71e0a9b58f24d6c0e9a17b52d48";
+    // The application key it expects; tests take it from the configuration.
+    QByteArray appKey;
     // The records' values; none: the route answers 404.
     std::optional<QString> version = QStringLiteral("1.0.0");
     std::optional<QString> storeLink = QString();

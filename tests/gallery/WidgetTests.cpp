@@ -25,8 +25,9 @@ QApplication& widgetApplication()
 
 // Fontconfig keeps its configuration for the life of the process, and the leak checker of the
 // sanitizer build would report it at exit in every program that draws text; so does the sound
-// server's client library and the media framework's GLib in every program that opens a media player.
+// server's client library and the media framework's GLib in every program that opens a media player,
+// and the embedded browser's context in the programs that start one.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libpulse.so\nleak:libglib-2.0.so\n";
+    return "leak:libfontconfig.so\nleak:libpulse.so\nleak:libglib-2.0.so\nleak:libQt6WebEngineCore.so\n";
 }

@@ -1,6 +1,7 @@
 #include "account/web/LoginWebSheet.h"
 
 #include "shell/Localization.h"
+#include "shell/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,6 +17,11 @@ namespace quorvel::account {
 namespace {
 
 constexpr QSize kSheetSize(520, 680);
+
+QString colorName(std::string_view name)
+{
+    return shell::Theme::color(name).value_or(Qt::black).name();
+}
 
 // Hands every server redirect to the flow before the browser follows it.
 class LoginWebPage final : public QWebEnginePage {
@@ -56,20 +62,31 @@ LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services
 
     webViewCloseButton_ = new QPushButton;
     webViewCloseButton_->setObjectName(QStringLiteral("webViewCloseButton"));
+    webViewCloseButton_->setCursor(Qt::PointingHandCursor);
+    webViewCloseButton_->setStyleSheet(
+        QStringLiteral("QPushButton { min-width: 72px; min-height: 28px; border-radius: 6px; font-size: 13px;"
+                       " color: %1; background: %2; border: 1px solid %3; } QPushButton:hover { border-color: %4; }")
+            .arg(colorName("#F1"), colorName("#Bg2"), colorName("#L2"), colorName("#L1")));
     progressIndicator_ = new QProgressBar;
     progressIndicator_->setObjectName(QStringLiteral("progressIndicator"));
     progressIndicator_->setRange(0, 0);  // busy, no amount
     progressIndicator_->setTextVisible(false);
-    progressIndicator_->setFixedHeight(4);
+    progressIndicator_->setFixedHeight(3);
+    progressIndicator_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                                     " QProgressBar::chunk { background: %2; }")
+                                          .arg(colorName("#Bg1"), colorName("#Btn2")));
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 8, 12, 8);
-    bar->addStretch(1);
-    bar->addWidget(webViewCloseButton_);
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("webViewBar"));
+    bar->setStyleSheet(QStringLiteral("QWidget#webViewBar { background: %1; }").arg(colorName("#Bg1")));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    barLayout->addStretch(1);
+    barLayout->addWidget(webViewCloseButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(bar);
+    layout->addWidget(bar);
     layout->addWidget(progressIndicator_);
     layout->addWidget(webView_, 1);
 
