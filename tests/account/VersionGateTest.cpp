@@ -2,6 +2,7 @@
 #include "account/VersionGate.h"
 
 #include "account/StartUpGateFixture.h"
+#include "account/NoticePopup.h"
 #include "account/VersionGateRules.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +156,16 @@ TEST(VersionGateRules, StoreLinksVersionsAndNames)
     for (const char* unusable : {"", "1.2/../x", "1..2", "1 2", "1.2\n", "1.2%2F", "한.1"})
         EXPECT_FALSE(account::isUsableVersionText(unusable)) << unusable;
     EXPECT_EQ(account::updateStoragePath("2.1.0", ".dmg"), "tessam_common/Quorvel_2.1.0.dmg");
+}
+
+TEST(NoticePopup, SitsByTheStatusIconInsideTheScreenOrInItsMiddle)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize popup(280, 60);
+    // An icon in the top bar: below it, centred on it.
+    EXPECT_EQ(account::noticePopupFrame(popup, QRect(1000, 4, 24, 24), screen), QRect(871, 34, 280, 60));
+    // In a bottom panel's corner: above it, pushed back inside the screen.
+    EXPECT_EQ(account::noticePopupFrame(popup, QRect(1890, 1050, 24, 24), screen), QRect(1640, 984, 280, 60));
+    // No icon: the middle of the screen.
+    EXPECT_EQ(account::noticePopupFrame(popup, QRect(), screen).center(), screen.center());
 }
