@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AccountViews.h"
+#include "account/LoopbackServicesTest.h"
 #include "account/VersionControlHelper.h"
 #include "account/VersionGate.h"
 #include "fakes/FakeCommonStorage.h"
@@ -27,16 +28,8 @@ namespace quorvel::account::test {
 
 // The version gate over the real helper, the common storage service faked on loopback, a temporary
 // Downloads folder, scripted alerts, a recording opener, and the status menus and answers recorded.
-class StartUpGate : public testing::Test {
+class StartUpGate : public LoopbackServicesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        quorvel::test::widgetApplication();
-        shell::setLanguage("en");
-        platform::setLoopbackHttpAllowedForTests(true);
-    }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
-
     void SetUp() override
     {
         storage_.appKey = QByteArray::fromStdString(configuration_->appKey());
@@ -67,19 +60,6 @@ protected:
             return std::nullopt;
         settle();
         return outcomes_.size() == 1 ? std::optional(outcomes_.front()) : std::nullopt;
-    }
-
-    // Lets queued work run out, so a second answer would show.
-    static void settle()
-    {
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
-    }
-
-    template <typename Condition>
-    static bool waitFor(Condition condition)
-    {
-        return quorvel::test::processEventsUntil(condition, 10'000);
     }
 
     int requestsTo(const QByteArray& path) const { return server_.received("GET", path).size(); }

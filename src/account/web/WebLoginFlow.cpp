@@ -1,5 +1,6 @@
 #include "account/web/WebLoginFlow.h"
 
+#include "account/AccountServiceRequests.h"
 #include "pen/hub/PenHubShell.h"
 #include "platform/FormBody.h"
 #include "platform/MainQueue.h"
@@ -106,8 +107,8 @@ void WebLoginFlow::whenFinished(QNetworkReply* reply, std::function<void(WebLogi
 void WebLoginFlow::getAuthorizedToken(const std::string& code)
 {
     const platform::ServiceConfiguration& configuration = services_.configuration;
-    const QUrl url(QString::fromStdString(configuration.tokenRequestURL()));
-    if (!platform::mayCarrySecrets(url)) {
+    const std::optional<QNetworkRequest> request = tokenRequest(configuration, services_.timeout);
+    if (!request) {
         platform::trace("WebLoginFlow: the token address is not https; nothing is sent");
         endSheetWithAlert(shell::localized("Dialog_Google_Login_Failed"));
         return;
@@ -118,11 +119,8 @@ void WebLoginFlow::getAuthorizedToken(const std::string& code)
     const std::string grantType = configuration.grantType();
     const std::string body = platform::formURLEncoded(
         {{"code", code}, {"client_id", clientID}, {"client_secret", clientSecret}, {"scope", scope}, {"grant_type", grantType}});
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(static_cast<int>(services_.timeout.count()));
     platform::trace("WebLoginFlow: the login code goes to the token request");
-    whenFinished(services_.network.post(request, QByteArray::fromStdString(body)),
+    whenFinished(services_.network.post(*request, QByteArray::fromStdString(body)),
                  [](WebLoginFlow& self, QNetworkReply& reply) { self.tokenReplied(reply); });
 }
 
@@ -160,15 +158,12 @@ void WebLoginFlow::tokenReplied(QNetworkReply& reply)
 
 void WebLoginFlow::requestUserProfile(const GoogleAccessData& accessData)
 {
-    const QUrl url(QString::fromStdString(services_.configuration.userProfileRequestURL()));
-    if (!platform::mayCarrySecrets(url)) {
+    const std::optional<QNetworkRequest> request = profileRequest(services_.configuration, accessData, services_.timeout);
+    if (!request) {
         platform::trace("WebLoginFlow: the profile address is not https; nothing is sent");
         return;
     }
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", QByteArray::fromStdString(accessData.authorization()));
-    request.setTransferTimeout(static_cast<int>(services_.timeout.count()));
-    whenFinished(services_.network.get(request), [accessData](WebLoginFlow& self, QNetworkReply& reply) {
+    whenFinished(services_.network.get(*request), [accessData](WebLoginFlow& self, QNetworkReply& reply) {
         self.profileReplied(reply, accessData);
     });
 }

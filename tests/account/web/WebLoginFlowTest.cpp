@@ -1,6 +1,7 @@
 // The web-view sheet's login, without the view, against the fake account service.
 #include "account/web/WebLoginFlow.h"
 
+#include "account/LoopbackServicesTest.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/ScriptedAlerts.h"
@@ -21,16 +22,8 @@ using shell::SheetResponse;
 
 namespace {
 
-class WebLogin : public testing::Test {
+class WebLogin : public account::test::LoopbackServicesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        quorvel::test::widgetApplication();
-        shell::setLanguage("en");
-        platform::setLoopbackHttpAllowedForTests(true);
-    }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
-
     void SetUp() override
     {
         shell::setAlerts(alerts_);
@@ -51,12 +44,7 @@ protected:
     {
         return QUrl(prefix + QString::fromStdString(flow_->state()));
     }
-    bool ended() { return quorvel::test::processEventsUntil([&] { return !endings_.empty(); }, 10'000); }
-    static void settle()
-    {
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
-    }
+    bool ended() { return waitFor([&] { return !endings_.empty(); }); }
     int tokenRequests() const { return server_.received("POST", "/oauth/token").size(); }
 
     fakes::FakeHttpServer server_;
@@ -175,7 +163,7 @@ TEST_F(WebLogin, ALostProfileLeavesTheSheetOpen)
     server_.script("GET", "/v1/me", FakeHttpResponse::dropped());
     server_.script("GET", "/v1/me", FakeHttpResponse::dropped());
     flow_->handleLoginRedirect(answer(QStringLiteral("http://127.0.0.1/?code=abc&state=")));
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return server_.received("GET", "/v1/me").size() == 2; }, 10'000));
+    ASSERT_TRUE(waitFor([&] { return server_.received("GET", "/v1/me").size() == 2; }));
     settle();
     EXPECT_TRUE(endings_.empty());
     EXPECT_TRUE(alerts_->shown().empty());
@@ -188,7 +176,7 @@ TEST_F(WebLogin, ClosingDoesNotStopASentRequest)
     EXPECT_EQ(endings_, std::vector{SheetResponse::Cancel});
     // The sheet is gone; its requests hold the flow until they are answered, and the login is stored.
     flow_.reset();
-    EXPECT_TRUE(quorvel::test::processEventsUntil([&] { return bool(loginData().getUserGoogleAccountData()); }, 10'000));
+    EXPECT_TRUE(waitFor([&] { return bool(loginData().getUserGoogleAccountData()); }));
     EXPECT_EQ(endings_, std::vector{SheetResponse::Cancel});
 }
 
