@@ -104,14 +104,23 @@ std::optional<std::filesystem::path> VersionControlHelper::destinationPath(const
     return services_.downloadFolder / name;
 }
 
+bool VersionControlHelper::removeEarlierDownload(const std::string& latestVersion) const
+{
+    const auto destination = destinationPath(latestVersion);
+    if (!destination)
+        return false;
+    // A folder of that name is the user's and stays.
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(*destination)))
+        return false;
+    std::error_code error;
+    std::filesystem::remove(*destination, error);
+    return !error;
+}
+
 void VersionControlHelper::requestApplicationLatestVersionDownloadURL(const std::string& latestVersion,
                                                                        std::function<void(std::string)> downloadURL)
 {
-    const auto destination = destinationPath(latestVersion);
-    std::error_code error;
-    // An earlier download of this version goes first; a folder of that name is the user's and stays.
-    if (!destination || std::filesystem::is_directory(std::filesystem::symlink_status(*destination)) ||
-        (std::filesystem::remove(*destination, error), error)) {
+    if (!removeEarlierDownload(latestVersion)) {
         platform::trace("VersionControlHelper: the earlier update file cannot be removed; nothing is sent");
         QTimer::singleShot(0, this, [downloadURL = std::move(downloadURL)] { downloadURL({}); });
         return;

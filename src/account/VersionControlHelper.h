@@ -75,6 +75,8 @@ public:
     std::optional<std::filesystem::path> destinationPath(const std::string& latestVersion) const;
 
 private:
+    // An earlier file at this version's destination is removed; false when one stays.
+    bool removeEarlierDownload(const std::string& latestVersion) const;
     // GETs a common storage address; `done` gets the body of a 200 answer, or nothing.
     void requestCommonStorage(const std::string& url, const CommonStorageHeaders& extraHeaders,
                               std::function<void(std::optional<QByteArray>)> done);
