@@ -1,6 +1,7 @@
 #include "account/UserAgreementWindow.h"
 
 #include "platform/Trace.h"
+#include "shell/ColorButtons.h"
 #include "shell/Localization.h"
 #include "shell/Theme.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -19,15 +21,6 @@ constexpr QSize kWindowSize(680, 560);
 QString colorName(std::string_view name)
 {
     return shell::Theme::color(name).value_or(Qt::black).name();
-}
-
-QPushButton* makeButton(const char* objectName, const QString& style)
-{
-    auto* button = new QPushButton;
-    button->setObjectName(QLatin1String(objectName));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(style);
-    return button;
 }
 
 } // namespace
@@ -47,13 +40,12 @@ UserAgreementWindow::UserAgreementWindow(Ports ports, QWidget* parent)
                                                          " border-radius: 6px; padding: 12px; color: %3; }")
                                               .arg(colorName("#Bg2"), colorName("#L2"), colorName("#F1")));
 
-    const QString button = QStringLiteral("QPushButton { min-width: 120px; min-height: 36px; border-radius: 6px;"
-                                          " font-size: 14px; font-weight: 600; color: %1; background: %2;"
-                                          " border: 1px solid %3; } QPushButton:hover { border-color: %4; }");
-    agreeButton_ = makeButton("agreeButton", button.arg(colorName("#Bg2"), colorName("#Btn2"), colorName("#Btn2"),
-                                                        colorName("#Btn3")));
-    disagreeButton_ = makeButton("disagreeButton", button.arg(colorName("#F1"), colorName("#Bg2"), colorName("#L2"),
-                                                              colorName("#L1")));
+    agreeButton_ = new shell::BlueButton;
+    agreeButton_->setObjectName(QStringLiteral("agreeButton"));
+    disagreeButton_ = new shell::WhiteButton;
+    disagreeButton_->setObjectName(QStringLiteral("disagreeButton"));
+    for (QPushButton* button : {agreeButton_, disagreeButton_})
+        button->setMinimumWidth(120);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(disagreeButton_);
@@ -88,8 +80,9 @@ void UserAgreementWindow::agreementTextViewChanger(UserAgreementPhase phase)
         return;
     }
     agreementTermTextView_->setHtml(QString::fromUtf8(file.readAll()));
+    // Each text is read from its start.
     agreementTermTextView_->moveCursor(QTextCursor::Start);
-    agreementTermTextView_->ensureCursorVisible();
+    agreementTermTextView_->verticalScrollBar()->setValue(0);
 }
 
 void UserAgreementWindow::accepted()

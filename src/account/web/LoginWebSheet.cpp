@@ -1,5 +1,6 @@
 #include "account/web/LoginWebSheet.h"
 
+#include "shell/ColorButtons.h"
 #include "shell/Localization.h"
 #include "shell/Theme.h"
 
@@ -60,13 +61,8 @@ LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services
     auto* page = new LoginWebPage(profile_, flow_, webView_);
     webView_->setPage(page);
 
-    webViewCloseButton_ = new QPushButton;
+    webViewCloseButton_ = new shell::WhiteButton;
     webViewCloseButton_->setObjectName(QStringLiteral("webViewCloseButton"));
-    webViewCloseButton_->setCursor(Qt::PointingHandCursor);
-    webViewCloseButton_->setStyleSheet(
-        QStringLiteral("QPushButton { min-width: 72px; min-height: 28px; border-radius: 6px; font-size: 13px;"
-                       " color: %1; background: %2; border: 1px solid %3; } QPushButton:hover { border-color: %4; }")
-            .arg(colorName("#F1"), colorName("#Bg2"), colorName("#L2"), colorName("#L1")));
     progressIndicator_ = new QProgressBar;
     progressIndicator_->setObjectName(QStringLiteral("progressIndicator"));
     progressIndicator_->setRange(0, 0);  // busy, no amount
