@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +28,12 @@ Start runOnce(const QString& program)
     for (const char* folder : {"config", "data", "cache", "runtime"})
         QDir(profile.path()).mkpath(QString::fromLatin1(folder));
     ::chmod(profile.filePath(QStringLiteral("runtime")).toLocal8Bit().constData(), 0700);
+    // The start asks the maker's services; here they are a loopback port where nothing answers.
+    QDir(profile.filePath(QStringLiteral("config"))).mkpath(QStringLiteral("Quorvel"));
+    QFile services(profile.filePath(QStringLiteral("config/Quorvel/services.json")));
+    if (services.open(QIODevice::WriteOnly))
+        services.write(R"({"accountServiceAddress": "http://127.0.0.1:9", "noteServerAddress": "http://127.0.0.1:9",
+                           "commonStorageAddress": "http://127.0.0.1:9", "firmwareServerAddress": "http://127.0.0.1:9"})");
     environment.insert(QStringLiteral("HOME"), profile.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));

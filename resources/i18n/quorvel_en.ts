@@ -683,5 +683,61 @@ Search for your pen to register it.</translation>
         <source>Choose the Tavo device so that Quorvel can import its notes and recordings.</source>
         <translation>Choose the Tavo device so that Quorvel can import its notes and recordings.</translation>
     </message>
+    <message id="UserAgreement_windowTitle">
+        <source>Terms of Use</source>
+        <translation>Terms of Use</translation>
+    </message>
+    <message id="UserAgreement_EULA_rtf">
+        <source>UserAgreement_EULA_en</source>
+        <translation>UserAgreement_EULA_en</translation>
+    </message>
+    <message id="UserAgreement_Terms_rtf">
+        <source>UserAgreement_Terms_en</source>
+        <translation>UserAgreement_Terms_en</translation>
+    </message>
+    <message id="UserAgreement_Privacy_rtf">
+        <source>UserAgreement_Privacy_en</source>
+        <translation>UserAgreement_Privacy_en</translation>
+    </message>
+    <message id="UserAgreement_agree">
+        <source>Agree</source>
+        <translation>Agree</translation>
+    </message>
+    <message id="UserAgreement_disagree">
+        <source>Disagree</source>
+        <translation>Disagree</translation>
+    </message>
+    <message id="Dialog_NetworkError">
+        <source>Quorvel cannot reach its service. Please check your network connection and start Quorvel again.</source>
+        <translation>Quorvel cannot reach its service. Please check your network connection and start Quorvel again.</translation>
+    </message>
+    <message id="Dialog_NewVersionExist">
+        <source>A new version of Quorvel is available. Download it now?</source>
+        <translation>A new version of Quorvel is available. Download it now?</translation>
+    </message>
+    <message id="Dialog_DownloadingNewVersion">
+        <source>Downloading the new version…</source>
+        <translation>Downloading the new version…</translation>
+    </message>
+    <message id="Dialog_UpdateError">
+        <source>The new version could not be downloaded. Please try again later.</source>
+        <translation>The new version could not be downloaded. Please try again later.</translation>
+    </message>
+    <message id="Dialog_UpdateFinished">
+        <source>The new version is in your Downloads folder. Quorvel will now close so you can install it.</source>
+        <translation>The new version is in your Downloads folder. Quorvel will now close so you can install it.</translation>
+    </message>
+    <message id="Quorvel_Not_Support">
+        <source>This version of Quorvel is no longer supported. Please get the current program from its download page.</source>
+        <translation>This version of Quorvel is no longer supported. Please get the current program from its download page.</translation>
+    </message>
+    <message id="Dialog_Direct_Link">
+        <source>Open Download Page</source>
+        <translation>Open Download Page</translation>
+    </message>
+    <message id="LoginWeb_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 </TS>

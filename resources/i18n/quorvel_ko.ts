@@ -683,5 +683,61 @@ Search for your pen to register it.</source>
         <source>Choose the Tavo device so that Quorvel can import its notes and recordings.</source>
         <translation>Quorvel이 노트와 녹음 파일을 가져올 수 있도록 Tavo 기기를 선택하세요.</translation>
     </message>
+    <message id="UserAgreement_windowTitle">
+        <source>Terms of Use</source>
+        <translation>이용약관</translation>
+    </message>
+    <message id="UserAgreement_EULA_rtf">
+        <source>UserAgreement_EULA_en</source>
+        <translation>UserAgreement_EULA_ko</translation>
+    </message>
+    <message id="UserAgreement_Terms_rtf">
+        <source>UserAgreement_Terms_en</source>
+        <translation>UserAgreement_Terms_ko</translation>
+    </message>
+    <message id="UserAgreement_Privacy_rtf">
+        <source>UserAgreement_Privacy_en</source>
+        <translation>UserAgreement_Privacy_ko</translation>
+    </message>
+    <message id="UserAgreement_agree">
+        <source>Agree</source>
+        <translation>동의</translation>
+    </message>
+    <message id="UserAgreement_disagree">
+        <source>Disagree</source>
+        <translation>동의 안 함</translation>
+    </message>
+    <message id="Dialog_NetworkError">
+        <source>Quorvel cannot reach its service. Please check your network connection and start Quorvel again.</source>
+        <translation>서비스에 연결할 수 없습니다. 네트워크 연결을 확인한 후 Quorvel을 다시 시작해 주세요.</translation>
+    </message>
+    <message id="Dialog_NewVersionExist">
+        <source>A new version of Quorvel is available. Download it now?</source>
+        <translation>Quorvel의 새 버전이 있습니다. 지금 다운로드할까요?</translation>
+    </message>
+    <message id="Dialog_DownloadingNewVersion">
+        <source>Downloading the new version…</source>
+        <translation>새 버전을 다운로드하는 중…</translation>
+    </message>
+    <message id="Dialog_UpdateError">
+        <source>The new version could not be downloaded. Please try again later.</source>
+        <translation>새 버전을 다운로드하지 못했습니다. 나중에 다시 시도해 주세요.</translation>
+    </message>
+    <message id="Dialog_UpdateFinished">
+        <source>The new version is in your Downloads folder. Quorvel will now close so you can install it.</source>
+        <translation>새 버전이 다운로드 폴더에 저장되었습니다. 설치할 수 있도록 Quorvel을 종료합니다.</translation>
+    </message>
+    <message id="Quorvel_Not_Support">
+        <source>This version of Quorvel is no longer supported. Please get the current program from its download page.</source>
+        <translation>이 버전의 Quorvel은 더 이상 지원되지 않습니다. 다운로드 페이지에서 최신 프로그램을 받아 주세요.</translation>
+    </message>
+    <message id="Dialog_Direct_Link">
+        <source>Open Download Page</source>
+        <translation>다운로드 페이지 열기</translation>
+    </message>
+    <message id="LoginWeb_close">
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
 </context>
 </TS>

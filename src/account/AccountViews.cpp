@@ -1,6 +1,7 @@
 #include "account/AccountViews.h"
 
 #include "account/LoginViewController.h"
+#include "account/NoticePopup.h"
 #include "shell/StoryboardFactory.h"
 
 namespace quorvel::account {
@@ -10,6 +11,13 @@ void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& o
     shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults] {
         return new LoginViewController(loginManager, opener, defaults);
     });
+}
+
+void registerStartUpGateViews(const UserAgreementWindow::Ports& agreement)
+{
+    shell::StoryboardFactory::registerMaker(shell::storyboard::userAgreementVC,
+                                            [agreement] { return new UserAgreementWindow(agreement); });
+    shell::StoryboardFactory::registerMaker(shell::storyboard::noticePopupVC, [] { return new NoticePopupViewController; });
 }
 
 } // namespace quorvel::account

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/UserAgreementWindow.h"
+
 namespace quorvel::platform {
 class UserDefaults;
 }
@@ -13,5 +15,9 @@ class ZorLoginManager;
 
 // Registers the login view ("loginVC") with the view factory. The services outlive every view.
 void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults);
+
+// Registers the start-up gates' views: the terms-of-use window ("userAgreementVC") over `agreement`,
+// and the download popup's content ("noticePopupVC").
+void registerStartUpGateViews(const UserAgreementWindow::Ports& agreement);
 
 } // namespace quorvel::account

@@ -1,91 +1,13 @@
 #include "account/LoginRecords.h"
 
-#include <nlohmann/json.hpp>
+#include "account/StrictRecordReader.h"
 
-#include <limits>
+#include <nlohmann/json.hpp>
 
 namespace quorvel::account {
 namespace {
 
 using nlohmann::json;
-
-// Reads one member into `out`. A required member must be present; any member that is present must
-// have the field's type (null counts as absent for an optional one).
-class StrictReader {
-public:
-    explicit StrictReader(const json& object) : object_(object) {}
-
-    bool ok() const { return ok_; }
-
-    template <typename T>
-    void required(const char* key, T& out)
-    {
-        const auto found = object_.find(key);
-        if (found == object_.end() || !read(*found, out))
-            ok_ = false;
-    }
-
-    template <typename T>
-    void optional(const char* key, std::optional<T>& out)
-    {
-        const auto found = object_.find(key);
-        if (found == object_.end() || found->is_null())
-            return;
-        T value{};
-        if (read(*found, value))
-            out = std::move(value);
-        else
-            ok_ = false;
-    }
-
-private:
-    static bool read(const json& value, std::string& out)
-    {
-        if (!value.is_string())
-            return false;
-        out = value.get<std::string>();
-        return true;
-    }
-
-    static bool read(const json& value, std::int64_t& out)
-    {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return false;
-            out = static_cast<std::int64_t>(number);
-            return true;
-        }
-        if (!value.is_number_integer())
-            return false;
-        out = value.get<std::int64_t>();
-        return true;
-    }
-
-    static bool read(const json& value, bool& out)
-    {
-        if (!value.is_boolean())
-            return false;
-        out = value.get<bool>();
-        return true;
-    }
-
-    const json& object_;
-    bool ok_ = true;
-};
-
-// The record from a text that is a UTF-8 JSON object whose members pass `fill`'s reads.
-template <typename Record, typename Fill>
-std::optional<Record> decodeStrictly(std::string_view text, Fill fill)
-{
-    const json object = json::parse(text.begin(), text.end(), nullptr, false);
-    if (object.is_discarded() || !object.is_object())
-        return std::nullopt;
-    Record record;
-    StrictReader reader(object);
-    fill(reader, record);
-    return reader.ok() ? std::optional(std::move(record)) : std::nullopt;
-}
 
 json entryObject(const GoogleAccountData& entry, bool withTokens)
 {

@@ -1,5 +1,6 @@
 #include "account/ZorLoginManager.h"
 
+#include "account/AccountServiceRequests.h"
 #include "pen/hub/PenHubShell.h"
 #include "platform/FormBody.h"
 #include "platform/MainQueue.h"
@@ -193,8 +194,8 @@ void ZorLoginManager::send(QNetworkReply* reply, std::function<void(QNetworkRepl
 
 void ZorLoginManager::requestToken(const std::string& code, const std::optional<std::string>& codeVerifier)
 {
-    const QUrl url(QString::fromStdString(services_.configuration.tokenRequestURL()));
-    if (!platform::mayCarrySecrets(url)) {
+    const std::optional<QNetworkRequest> request = tokenRequest(services_.configuration, services_.timeout);
+    if (!request) {
         platform::trace("ZorLoginManager: the token address is not https; nothing is sent");
         showLoginErrorAlert(LoginErrorKind::requestFailed);
         return;
@@ -206,11 +207,8 @@ void ZorLoginManager::requestToken(const std::string& code, const std::optional<
                                           {"grant_type", grantType_}};
     if (codeVerifier)
         form.emplace_back("code_verifier", *codeVerifier);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(static_cast<int>(services_.timeout.count()));
     platform::trace("ZorLoginManager: the login code goes to the token request");
-    send(services_.network.post(request, QByteArray::fromStdString(platform::formURLEncoded(form))),
+    send(services_.network.post(*request, QByteArray::fromStdString(platform::formURLEncoded(form))),
          [this](QNetworkReply& reply) { tokenReplied(reply); });
 }
 
@@ -239,15 +237,12 @@ void ZorLoginManager::tokenReplied(QNetworkReply& reply)
 
 void ZorLoginManager::requestUserProfile(const GoogleAccessData& accessData)
 {
-    const QUrl url(QString::fromStdString(services_.configuration.userProfileRequestURL()));
-    if (!platform::mayCarrySecrets(url)) {
+    const std::optional<QNetworkRequest> request = profileRequest(services_.configuration, accessData, services_.timeout);
+    if (!request) {
         platform::trace("ZorLoginManager: the profile address is not https; nothing is sent");
         return;
     }
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", QByteArray::fromStdString(accessData.authorization()));
-    request.setTransferTimeout(static_cast<int>(services_.timeout.count()));
-    send(services_.network.get(request), [this, accessData](QNetworkReply& reply) { profileReplied(reply, accessData); });
+    send(services_.network.get(*request), [this, accessData](QNetworkReply& reply) { profileReplied(reply, accessData); });
 }
 
 void ZorLoginManager::profileReplied(QNetworkReply& reply, const GoogleAccessData& accessData)

@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace quorvel::app {
 
@@ -171,14 +170,13 @@ void AppDelegate::checkTermsOfUseAgreement()
     QWidget* agreement = shell::StoryboardFactory::makeUserAgreementVC();
     if (!agreement)
         return;
-    // A window of its own that goes with the main window.
-    auto* window = new QWidget(window_.get(), Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(agreement);
-    agreementWindow_ = window;
-    window->show();
+    // A window of its own, with the title bar it chose, that goes with the main window.
+    agreement->setParent(window_.get(), agreement->windowFlags() | Qt::Window);
+    agreement->setAttribute(Qt::WA_DeleteOnClose);
+    agreementWindow_ = agreement;
+    agreement->show();
+    agreement->raise();
+    agreement->activateWindow();
 }
 
 void AppDelegate::updateUserIdMenuItem()

@@ -44,6 +44,7 @@ public:
     void makeLoginStatusBarMenu() override;
     void makeStatusBarMenu() override;
     void setStatusBarMenu(const shell::StatusMenu& menu) override;
+    QRect statusItemGeometry() const override;
     void continueLaunchAfterVersionCheck() override;
     void checkTermsOfUseAgreement() override;
     void terminate() override;

@@ -61,10 +61,16 @@ void AppDelegate::setStatusBarMenu(const shell::StatusMenu& menu)
         services_.statusItem->setMenu(menu);
 }
 
+QRect AppDelegate::statusItemGeometry() const
+{
+    return hasTray_ ? services_.statusItem->geometry() : QRect();
+}
+
 void AppDelegate::handleStatusMenuAction(shell::StatusMenuAction action)
 {
     switch (action) {
     case shell::StatusMenuAction::separator:
+    case shell::StatusMenuAction::none:
         return;
     case shell::StatusMenuAction::openQuorvelWindow:
         openQuorvelWindow();

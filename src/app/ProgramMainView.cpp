@@ -70,7 +70,7 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
             QDBusConnection::systemBus(),
             std::move(makePanel),
             std::move(makers.makeQuickAccessPanel),
-            nullptr,
+            std::move(makers.getNoticeMessage),
             [](std::string_view account) { return store::getConnectedPenMacList(account); },
             [](std::string_view account) { return store::isUserHandleDataExist(account); },
             [](std::string_view account) { shell::DisconnectAllPen(account); },

@@ -24,6 +24,8 @@ using LiveStrokeHandlerMaker = std::function<std::shared_ptr<shell::LiveStrokeIn
 struct MainViewMakers {
     AccountPopUpMaker makeAccountPopUp;
     std::function<QWidget*()> makeQuickAccessPanel;
+    // The maker's notice; `done` gets "" for none.
+    std::function<void(std::function<void(std::string notice)> done)> getNoticeMessage;
 };
 
 // A new quick-access panel for each main view, on `services`, each with a live-stroke handler of its
@@ -33,7 +35,7 @@ std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices servi
 
 // The main view's services in the program: the shared central, hub, database, settings, credential
 // store, the system bus, a scheduler on the main thread and the stand-ins for what does not exist
-// yet (no synchronisation engine, no notice). `makePanel` is the view factory; `makeStatusBarMenu`
+// yet (no synchronisation engine). `makePanel` is the view factory; `makeStatusBarMenu`
 // puts the main menu in the status item.
 MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
                                          MainViewMakers makers = {});
@@ -42,8 +44,8 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
 shell::Synchronizer& programSynchronizer();
 
 // What the start-up adds once the shell's services stand: the store's registered-pen names behind the
-// pen profiles, and in the view factory the main view with its quick-access panel and account pop-up,
-// the pen management panel, its sheets and the password sheet.
+// pen profiles, and in the view factory the main view with its quick-access panel, account pop-up and
+// notice, the pen management panel, its sheets and the password sheet.
 void installMainViewServices(MainViewMakers makers);
 
 // The settings pane in the view factory, over the program's services; the three outlive it.

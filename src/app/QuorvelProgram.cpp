@@ -4,6 +4,7 @@
 #include "account/AccountViews.h"
 #include "account/BrowserHelper.h"
 #include "account/LoginRouting.h"
+#include "account/VersionGate.h"
 #include "account/ZorLoginManager.h"
 #include "app/AppDelegate.h"
 #include "app/LoginItem.h"
@@ -45,6 +46,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QStandardPaths>
 
 #include <atomic>
 
@@ -133,6 +135,29 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            account::GoogleLoginDataFunction::shared(),
                                            programSynchronizer(),
                                            loginManager};
+    // The start-up gates: the version check that ends the launch's first part, the terms of use, and
+    // the notice of the main view.
+    account::VersionControlHelper versionControl(
+        {network, configuration, *services.defaults,
+         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()});
+    account::VersionGate versionGate({versionControl, opener,
+                                      [](const shell::StatusMenu& menu) {
+                                          if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                              delegate->setStatusBarMenu(menu);
+                                      },
+                                      [] {
+                                          const shell::ApplicationDelegate* delegate = shell::applicationDelegate();
+                                          return delegate ? delegate->statusItemGeometry() : QRect();
+                                      }});
+    account::registerStartUpGateViews({{network, configuration, *services.defaults},
+                                       [] {
+                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                               delegate->checkTermsOfUseAgreement();
+                                       },
+                                       [] {
+                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                               delegate->terminate();
+                                       }});
     // The recording device's mounts as they come and go, for every quick-access panel, and what its
     // boxes ask of the device and the user's consent.
     const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);
@@ -157,10 +182,12 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
              return std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
                  platform::SystemClock::shared(), strokeStore, playerOpener,
                  [] { return pen::ZorPenHelper::shared()->isCalibrationMode(); }});
-         })});
+         }),
+         [&versionControl](std::function<void(std::string)> done) { versionControl.getNoticeMessage(std::move(done)); }});
     const LoginItem loginItem;
     installSettingPane(opener, loginItem, bookmarks);
     services.loginManager = &loginManager;
+    services.versionCheck = &versionGate;
     if (hooks.adjustServices)
         hooks.adjustServices(services);
 

@@ -17,6 +17,7 @@ StatusMenuWidget::StatusMenuWidget(const shell::StatusMenu& model, std::function
         }
         QAction* action = addAction(QString());
         action->setObjectName(QString::fromStdString(item.key));
+        action->setEnabled(item.action != shell::StatusMenuAction::none);
         const shell::StatusMenuAction what = item.action;
         connect(action, &QAction::triggered, this, [onAction, what] {
             if (onAction)
@@ -57,6 +58,11 @@ void SystemTrayStatusItem::show(const QIcon& icon)
     tray_->setIcon(icon);
     tray_->setToolTip(QStringLiteral("Quorvel"));
     tray_->show();
+}
+
+QRect SystemTrayStatusItem::geometry() const
+{
+    return tray_ ? tray_->geometry() : QRect();
 }
 
 void SystemTrayStatusItem::setMenu(const shell::StatusMenu& menu)

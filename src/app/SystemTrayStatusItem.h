@@ -33,6 +33,7 @@ public:
     bool isAvailable() const override;
     void show(const QIcon& icon) override;
     void setMenu(const shell::StatusMenu& menu) override;
+    QRect geometry() const override;
 
 private:
     std::unique_ptr<QSystemTrayIcon> tray_;

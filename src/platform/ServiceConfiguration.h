@@ -53,6 +53,15 @@ public:
     std::string noteServer() const;
     // The terms-of-use request of the common storage service.
     std::string requestUserId() const;
+    // The common storage service's records of the program: latest version, store link, forced
+    // update and notice; and where a stored file can be fetched.
+    std::string appVersionURLString() const;
+    std::string bundleAndAppStoreURLString() const;
+    std::string forceDownloadURLString() const;
+    std::string noticeMessageURLString() const;
+    std::string bigStorageURLString() const;
+    // What follows the version in the name of a downloaded update (".dmg" in the sample).
+    std::string updateFileSuffix() const;
     // The firmware server.
     std::string firmwareInfoURLStringForDev() const;
     std::string firmwareInfoURLStringForRelease() const;

@@ -28,6 +28,24 @@ std::string ServiceConfiguration::noteServer() const
     return address("noteServerAddress") + "/v1/notebooks/attributes?device=ios";
 }
 std::string ServiceConfiguration::requestUserId() const { return address("commonStorageAddress") + "/quorvel/eula"; }
+std::string ServiceConfiguration::appVersionURLString() const
+{
+    return address("commonStorageAddress") + "/common/storage/Quorvel_MAC/version";
+}
+std::string ServiceConfiguration::bundleAndAppStoreURLString() const
+{
+    return address("commonStorageAddress") + "/common/storage/Quorvel_MAC/bundleAndAppStoreURL";
+}
+std::string ServiceConfiguration::forceDownloadURLString() const
+{
+    return address("commonStorageAddress") + "/common/storage/Quorvel_MAC/forced";
+}
+std::string ServiceConfiguration::noticeMessageURLString() const
+{
+    return address("commonStorageAddress") + "/common/storage/Quorvel_MAC/message";
+}
+std::string ServiceConfiguration::bigStorageURLString() const { return address("commonStorageAddress") + "/common/bigstorage"; }
+std::string ServiceConfiguration::updateFileSuffix() const { return text("updateFileSuffix"); }
 std::string ServiceConfiguration::firmwareInfoURLStringForDev() const
 {
     return address("firmwareServerAddress") + "/resource/dev_fw/firmware_all_3.json";

@@ -20,6 +20,8 @@ public:
     virtual void makeStatusBarMenu() = 0;
     // Puts another menu in the status item (the current one stays until the next call).
     virtual void setStatusBarMenu(const StatusMenu& menu) = 0;
+    // Where the status item's icon is on the screen; empty without a tray or when it does not tell.
+    virtual QRect statusItemGeometry() const { return {}; }
     virtual void continueLaunchAfterVersionCheck() = 0;
     virtual void checkTermsOfUseAgreement() = 0;
     // Runs the quit steps once and ends the program.

@@ -37,6 +37,14 @@ bool DesktopOpener::openFolder(const QString& path)
     return open(QUrl::fromLocalFile(folder.absoluteFilePath()));
 }
 
+bool DesktopOpener::revealFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    return openFolder(file.absolutePath());
+}
+
 bool QtDesktopOpener::open(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);

@@ -18,6 +18,9 @@ public:
     bool openLocalizedWebPage(std::string_view key);
     // A local folder in the file manager; false when it is no folder.
     bool openFolder(const QString& path);
+    // The folder that holds a file, in the file manager; the file itself is never opened or run.
+    // False when it is no file.
+    bool revealFile(const QString& path);
 
     static bool isWebPage(const QUrl& url);
 

@@ -18,4 +18,11 @@ StatusMenu mainStatusMenu()
             {"StatusBar_Quit", StatusMenuAction::terminate}};
 }
 
+StatusMenu downloadingStatusMenu()
+{
+    return {{"Dialog_DownloadingNewVersion", StatusMenuAction::none},
+            {{}, StatusMenuAction::separator},
+            {"StatusBar_Quit", StatusMenuAction::terminate}};
+}
+
 } // namespace quorvel::shell

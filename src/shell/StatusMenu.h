@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QRect>
 
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@ namespace quorvel::shell {
 // What a status-menu item does; the application delegate carries it out.
 enum class StatusMenuAction {
     separator,
+    none,               // an item that only informs: shown disabled
     openQuorvelWindow,  // raise the main window
     openSettingWindow,  // raise it and open the settings pane
     appTerminate,       // end every sheet, then quit
@@ -30,6 +32,8 @@ using StatusMenu = std::vector<StatusMenuItem>;
 StatusMenu loginStatusMenu();
 // The menu while the main view shows.
 StatusMenu mainStatusMenu();
+// The menu while a new version downloads: what happens, and Quit.
+StatusMenu downloadingStatusMenu();
 
 // The status item in the desktop's tray. Tests use a fake; without a tray the program has its window alone.
 class StatusItem {
@@ -40,6 +44,8 @@ public:
     virtual void show(const QIcon& icon) = 0;
     // Replaces the whole menu; its items report through onAction.
     virtual void setMenu(const StatusMenu& menu) = 0;
+    // Where the icon is on the screen; empty when the tray does not tell.
+    virtual QRect geometry() const { return {}; }
 
     std::function<void(StatusMenuAction)> onAction;
 };

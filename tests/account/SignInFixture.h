@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/GoogleLoginDataFunction.h"
+#include "account/LoopbackServicesTest.h"
 #include "account/ZorLoginManager.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
@@ -27,16 +28,8 @@ namespace quorvel::account::test {
 
 // A login manager on fresh user defaults and credentials, the account service faked on loopback, the
 // configuration pointing at it, a virtual clock, and the browser and the window's content recorded.
-class SignIn : public testing::Test {
+class SignIn : public LoopbackServicesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        quorvel::test::widgetApplication();
-        shell::setLanguage("en");
-        platform::setLoopbackHttpAllowedForTests(true);
-    }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
-
     void SetUp() override
     {
         shell::setAlerts(alerts_);
@@ -86,12 +79,6 @@ protected:
         for (const auto& [name, value] : fakes::decodeForm(request.body))
             form.emplace(name.toStdString(), value.toStdString());
         return form;
-    }
-
-    template <typename Condition>
-    static bool waitFor(Condition condition)
-    {
-        return quorvel::test::processEventsUntil(condition, 10'000);
     }
 
     fakes::FakeHttpServer server_;

@@ -278,7 +278,8 @@ TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
         EXPECT_EQ(bool(delegate.agreementWindow()), c.route == nullptr);
         if (!c.route) {
             EXPECT_TRUE(delegate.agreementWindow()->isVisible());
-            EXPECT_TRUE(delegate.agreementWindow()->findChild<QLabel*>());
+            EXPECT_TRUE(delegate.agreementWindow()->isWindow());
+            EXPECT_TRUE(qobject_cast<QLabel*>(delegate.agreementWindow()));
             delete delegate.agreementWindow();
         }
         EXPECT_EQ(delegate.userIdMenuItem()->text(), QStringLiteral("User ID: u-7"));

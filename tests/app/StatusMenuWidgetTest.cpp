@@ -34,3 +34,20 @@ TEST(StatusMenuWidget, ItemsFollowTheModelReportTheirActionAndRetitleOnALanguage
         [&] { return menu.findChild<QAction*>(QStringLiteral("StatusBar_Open"))->text() == QStringLiteral("Quorvel 열기"); }));
     shell::setLanguage("en");
 }
+
+TEST(StatusMenuWidget, TheDownloadMenuTellsWhatHappensAndOffersOnlyQuit)
+{
+    test::widgetApplication();
+    shell::setLanguage("en");
+    std::vector<shell::StatusMenuAction> chosen;
+    app::StatusMenuWidget menu(shell::downloadingStatusMenu(),
+                               [&](shell::StatusMenuAction action) { chosen.push_back(action); });
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), shell::localized("Dialog_DownloadingNewVersion"));
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_TRUE(actions[2]->isEnabled());
+    actions[2]->trigger();
+    EXPECT_THAT(chosen, ElementsAre(shell::StatusMenuAction::terminate));
+}

@@ -18,6 +18,13 @@ public:
         for (const char* folder : {"home", "config", "data", "cache", "runtime", "bin"})
             QDir(root.path()).mkpath(QString::fromLatin1(folder));
         ::chmod(path("runtime").toLocal8Bit().constData(), 0700);
+        // The maker's services on a loopback port where nothing answers: a program started here asks
+        // nothing of the network.
+        QDir(path(QStringLiteral("config"))).mkpath(QStringLiteral("Quorvel"));
+        QFile services(path(QStringLiteral("config/Quorvel/services.json")));
+        if (services.open(QIODevice::WriteOnly))
+            services.write(R"({"accountServiceAddress": "http://127.0.0.1:9", "noteServerAddress": "http://127.0.0.1:9",
+                               "commonStorageAddress": "http://127.0.0.1:9", "firmwareServerAddress": "http://127.0.0.1:9"})");
     }
 
     QString path(const QString& relative) const { return root.filePath(relative); }

@@ -49,6 +49,17 @@ void FakeAccountService::addClient(const QByteArray& id, const QByteArray& secre
                   });
 }
 
+void FakeAccountService::serveWebLoginPage(const QUrl& redirect)
+{
+    server_.route("GET", "/login_social", [this, redirect](const FakeHttpRequest& request) {
+        const QUrlQuery query(server_.url(QString::fromUtf8(request.target)));
+        FakeHttpResponse found{302, {}};
+        found.headers = {{"Location", redirect.toEncoded() + "?code=" + QUrl::toPercentEncoding(QString::fromUtf8(code)) +
+                                          "&state=" + query.queryItemValue(QStringLiteral("state")).toUtf8()}};
+        return found;
+    });
+}
+
 std::optional<QUrl> FakeAccountService::redirectFromLoginPage(const QUrl& page)
 {
     const QString path = page.path();

@@ -21,6 +21,10 @@ public:
     // A client the service knows, with its login page at "/login_social/<id>".
     void addClient(const QByteArray& id, const QByteArray& secret);
 
+    // The login page of the web-view sheet at "/login_social": once the user signed in it redirects to
+    // `redirect` with the code and the page's state.
+    void serveWebLoginPage(const QUrl& redirect);
+
     // The browser's part: what the login page redirects to once the user signed in: the page's
     // redirect_uri with the code and the page's state. Nothing for a page this service does not serve.
     std::optional<QUrl> redirectFromLoginPage(const QUrl& page);

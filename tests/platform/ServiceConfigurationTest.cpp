@@ -54,6 +54,10 @@ TEST(ServiceConfiguration, ShippedFileGivesTheLoginAndServiceEndpoints)
     EXPECT_EQ(shipped.userProfileRequestURL(), "https://account.quorvel.app/v1/me");
     EXPECT_EQ(shipped.appleLoginURLPathString(), shipped.appleClientID() + "?redirect_uri=http://127.0.0.1:55555");
     EXPECT_EQ(shipped.requestUserId(), "https://storage.quorvel.app/quorvel/eula");
+    EXPECT_EQ(shipped.appVersionURLString(), "https://storage.quorvel.app/common/storage/Quorvel_MAC/version");
+    EXPECT_EQ(shipped.noticeMessageURLString(), "https://storage.quorvel.app/common/storage/Quorvel_MAC/message");
+    EXPECT_EQ(shipped.bigStorageURLString(), "https://storage.quorvel.app/common/bigstorage");
+    EXPECT_EQ(shipped.updateFileSuffix(), ".dmg");
     EXPECT_EQ(shipped.firmwareUpdateBaseURLString(), "https://firmware.quorvel.app/resource/fw20");
     EXPECT_EQ(shipped.firmwareInfoURLStringForRelease(), "https://firmware.quorvel.app/resource/fw20/firmware_all_3.json");
     EXPECT_EQ(shipped.localHostString(), "http://127.0.0.1");

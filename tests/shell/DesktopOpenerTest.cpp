@@ -3,6 +3,7 @@
 #include "fakes/RecordingOpener.h"
 #include "gallery/WidgetTests.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -23,6 +24,16 @@ TEST(DesktopOpener, OpensOnlyWebPagesAndFolders)
     EXPECT_EQ(opener.opened.back(), QUrl::fromLocalFile(folder.path()));
     EXPECT_FALSE(opener.openFolder(folder.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(opener.opened.size(), 4);
+
+    // A file is shown by its folder, never opened itself.
+    QFile file(folder.filePath(QStringLiteral("Quorvel_2.1.0.dmg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(opener.revealFile(file.fileName()));
+    EXPECT_EQ(opener.opened.back(), QUrl::fromLocalFile(folder.path()));
+    EXPECT_FALSE(opener.revealFile(folder.path()));
+    EXPECT_FALSE(opener.revealFile(folder.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(opener.opened.size(), 5);
 }
 
 namespace {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "gallery/WidgetTests.h"
+#include "platform/ServiceConfiguration.h"
+#include "shell/Localization.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace quorvel::account::test {
+
+// Tests against the maker's services faked on loopback: the widget application, English texts, and
+// plain http to loopback allowed while the suite runs.
+class LoopbackServicesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        quorvel::test::widgetApplication();
+        shell::setLanguage("en");
+        platform::setLoopbackHttpAllowedForTests(true);
+    }
+    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
+
+    template <typename Condition>
+    static bool waitFor(Condition condition)
+    {
+        return quorvel::test::processEventsUntil(condition, 10'000);
+    }
+
+    // Lets queued work run out, so that a second answer would show.
+    static void settle()
+    {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+};
+
+} // namespace quorvel::account::test
