@@ -28,6 +28,18 @@ std::string ServiceConfiguration::noteServer() const
     return address("noteServerAddress") + "/v1/notebooks/attributes?device=ios";
 }
 std::string ServiceConfiguration::requestUserId() const { return address("commonStorageAddress") + "/quorvel/eula"; }
+std::string ServiceConfiguration::inkStoreHandleURLString() const
+{
+    return address("inkStoreAddress") + "/inkstore/v1/handle";
+}
+std::string ServiceConfiguration::inkStorageFileURLString() const
+{
+    return address("fileStorageAddress") + "/storage/v1/file";
+}
+std::vector<std::string> ServiceConfiguration::tokenAddresses() const
+{
+    return {address("accountServiceAddress"), address("inkStoreAddress"), address("fileStorageAddress")};
+}
 std::string ServiceConfiguration::firmwareInfoURLStringForDev() const
 {
     return address("firmwareServerAddress") + "/resource/dev_fw/firmware_all_3.json";

@@ -27,4 +27,37 @@ void appendBase64(std::span<const std::uint8_t> bytes, std::string& out)
     }
 }
 
+void Base64Appender::flushHeld()
+{
+    appendBase64(std::span<const std::uint8_t>(held_, heldCount_), out_);
+    heldCount_ = 0;
+}
+
+void Base64Appender::push(char byte)
+{
+    held_[heldCount_++] = static_cast<std::uint8_t>(byte);
+    if (heldCount_ == 3)
+        flushHeld();
+}
+
+void Base64Appender::append(std::string_view bytes)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t size = bytes.size();
+    while (heldCount_ != 0 && size != 0) {
+        push(static_cast<char>(*data++));
+        --size;
+    }
+    const std::size_t whole = size / 3 * 3;
+    appendBase64(std::span<const std::uint8_t>(data, whole), out_);
+    for (std::size_t i = whole; i < size; ++i)
+        held_[heldCount_++] = data[i];
+}
+
+void Base64Appender::finish()
+{
+    if (heldCount_ != 0)
+        flushHeld();
+}
+
 } // namespace quorvel::sync
