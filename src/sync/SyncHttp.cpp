@@ -160,7 +160,8 @@ void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, s
                              return;
                          services_.scheduler.cancel(exchange->timer);
                          requests->remove(exchange->registration);
-                         exchange->body += reply->readAll();
+                         if (reply->isOpen())
+                             exchange->body += reply->readAll();
                          SyncReply result;
                          const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                          if (status.isValid())

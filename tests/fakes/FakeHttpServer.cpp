@@ -105,7 +105,12 @@ FakeHttpServer::FakeHttpServer()
     });
 }
 
-FakeHttpServer::~FakeHttpServer() = default;
+FakeHttpServer::~FakeHttpServer()
+{
+    // Connections still open go with the server; none of them may call back into a half-destroyed fake.
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>())
+        socket->disconnect();
+}
 
 QUrl FakeHttpServer::url(const QString& pathAndQuery) const
 {
