@@ -36,8 +36,14 @@ void Base64Appender::flushHeld()
 void Base64Appender::push(char byte)
 {
     held_[heldCount_++] = static_cast<std::uint8_t>(byte);
-    if (heldCount_ == 3)
-        flushHeld();
+    if (heldCount_ < 3)
+        return;
+    // The JSON's small tokens come a byte at a time: their groups skip the bulk path.
+    const std::uint32_t group = std::uint32_t(held_[0]) << 16 | std::uint32_t(held_[1]) << 8 | held_[2];
+    const char encoded[4] = {kAlphabet[group >> 18], kAlphabet[group >> 12 & 0x3F], kAlphabet[group >> 6 & 0x3F],
+                             kAlphabet[group & 0x3F]};
+    out_.append(encoded, 4);
+    heldCount_ = 0;
 }
 
 void Base64Appender::append(std::string_view bytes)

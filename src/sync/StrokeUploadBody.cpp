@@ -35,7 +35,9 @@ std::size_t itemSize(const WrittenPage& page)
 std::optional<WrittenPage> readPage(const UploadItem& item, const About& about, const StrokeUploadContext& context,
                                     std::vector<std::int64_t>& dataNumbers)
 {
-    WrittenPage page{&item, {}, item.address.tag(), 0};
+    WrittenPage page;
+    page.item = &item;
+    page.tag = item.address.tag();
     Page& content = page.data.page;
     content.section = item.address.section;
     content.owner = item.address.owner;
