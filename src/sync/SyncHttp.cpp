@@ -28,9 +28,31 @@ private:
 
 QString originOf(const QUrl& url)
 {
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo |
-                        QUrl::StripTrailingSlash)
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash)
         .toString();
+}
+
+// The code of a reply that ended in a transport failure; timedOut and abortedByRun are what this layer
+// did to it. A time-out is never taken for a cancel.
+std::int64_t transportErrorCode(QNetworkReply::NetworkError networkError, bool timedOut, bool abortedByRun)
+{
+    if (timedOut)
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
+    if (abortedByRun)
+        return kCancelledRequestCode;
+    switch (networkError) {
+    case QNetworkReply::TimeoutError:
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::cannotConnectToServerError);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::networkOfflineError);
+    default:
+        // A cancel this program did not ask for is a failure like any other.
+        return kUnknownTransportErrorCode;
+    }
 }
 
 } // namespace
@@ -45,27 +67,6 @@ struct SyncHttp::Exchange {
     bool abortedByRun = false;
     bool tooLarge = false;
 };
-
-std::int64_t transportErrorCode(int networkError, bool timedOut, bool abortedByRun)
-{
-    if (timedOut)
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
-    if (abortedByRun)
-        return kCancelledRequestCode;
-    switch (static_cast<QNetworkReply::NetworkError>(networkError)) {
-    case QNetworkReply::TimeoutError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::cannotConnectToServerError);
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::networkOfflineError);
-    default:
-        // A cancel this program did not ask for is a failure like any other.
-        return kUnknownTransportErrorCode;
-    }
-}
 
 SyncHttp::SyncHttp(Services services)
     : services_(std::move(services))

@@ -88,8 +88,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The network error code of a reply that ended without a status: timedOut and abortedByRun are what
-// this program did to it. A time-out is never taken for a cancel.
-std::int64_t transportErrorCode(int networkError, bool timedOut, bool abortedByRun);
-
 } // namespace quorvel::sync

@@ -32,7 +32,8 @@ TEST_F(SyncHttpTest, TheTokenGoesOnlyToAConfiguredServiceOverHttpsOrTestLoopback
     EXPECT_TRUE(http_->mayAuthorize(server_.url("/inkstore/v1/handle/7/data")));
     EXPECT_TRUE(http_->mayAuthorize(QUrl("https://account.quorvel.app/oauth/token")));
     for (const char* url : {"https://account.quorvel.app.evil.example/", "http://account.quorvel.app/oauth/token",
-                            "https://evil.example/inkstore", "https://user@account.quorvel.app:444/x"})
+                            "https://evil.example/inkstore", "https://user@account.quorvel.app/x",
+                            "https://account.quorvel.app:444/x"})
         EXPECT_FALSE(http_->mayAuthorize(QUrl(url))) << url;
     EXPECT_FALSE(http_->mayAuthorize(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(server_.port() + 1))));
 

@@ -44,7 +44,6 @@ public:
     void add(UploadGroup group, std::string address, TaskGroup::Membership membership);
 
     std::size_t waitingCount() const { return waiting_.size(); }
-    bool isSending() const { return sending_; }
 
 private:
     struct Queued {
