@@ -45,7 +45,7 @@ std::vector<sync::UploadGroup> planGroups()
 {
     const sync::SynchronizeData data = sync::setUpSynchronizeData(bench::kSyncAccount);
     return sync::splitSendingData(sync::makeInkServerSendingData(data.strokesInPage),
-                                  sync::value(sync::InkServerSendingDataSize::pagePerOnce));
+                                  sync::sendingLimit(sync::InkServerSendingDataSize::pagePerOnce));
 }
 
 void markAllUnsynchronized()

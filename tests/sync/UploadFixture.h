@@ -150,7 +150,7 @@ protected:
     {
         const SynchronizeData data = setUpSynchronizeData(kAccount);
         const auto groups = splitSendingData(makeInkServerSendingData(data.strokesInPage),
-                                             value(InkServerSendingDataSize::pagePerOnce));
+                                             sendingLimit(InkServerSendingDataSize::pagePerOnce));
         upload_ = std::make_unique<StrokeUpload>(
             StrokeUpload::Services{*http_, *configuration_, strokeQueue_, {}}, context_);
         const auto group = TaskGroup::make();

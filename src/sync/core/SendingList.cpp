@@ -40,7 +40,7 @@ std::optional<PageAddress> pageAddressOfKey(std::string_view pageKey)
 
 std::vector<SendingElement> makeInkServerSendingData(const PageStrokeIndex& strokesInPage)
 {
-    constexpr std::size_t kRun = value(InkServerSendingDataSize::strokePerOnce);
+    constexpr std::size_t kRun = sendingLimit(InkServerSendingDataSize::strokePerOnce);
     std::vector<SendingElement> elements;
     for (const PageStrokes& page : strokesInPage) {
         if (!pageAddressOfKey(page.pageKey)) {

@@ -53,7 +53,7 @@ enum class InkServerSynchronizeState { none, running, finished, error };
 // What one stroke upload carries: upload items per request, strokes per item.
 enum class InkServerSendingDataSize : std::size_t { pagePerOnce = 5, strokePerOnce = 500 };
 
-constexpr std::size_t value(InkServerSendingDataSize size)
+constexpr std::size_t sendingLimit(InkServerSendingDataSize size)
 {
     return static_cast<std::size_t>(size);
 }
