@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QUrl;
 
@@ -62,6 +63,12 @@ public:
     std::string bigStorageURLString() const;
     // What follows the version in the name of a downloaded update (".dmg" in the sample).
     std::string updateFileSuffix() const;
+    // The ink store's handles ("/inkstore/v1/handle") and the file storage's files ("/storage/v1/file"),
+    // both on the login and data host unless configured elsewhere.
+    std::string inkStoreHandleURLString() const;
+    std::string inkStorageFileURLString() const;
+    // The addresses that requests carrying the login's access token may go to.
+    std::vector<std::string> tokenAddresses() const;
     // The firmware server.
     std::string firmwareInfoURLStringForDev() const;
     std::string firmwareInfoURLStringForRelease() const;

@@ -46,6 +46,18 @@ std::string ServiceConfiguration::noticeMessageURLString() const
 }
 std::string ServiceConfiguration::bigStorageURLString() const { return address("commonStorageAddress") + "/common/bigstorage"; }
 std::string ServiceConfiguration::updateFileSuffix() const { return text("updateFileSuffix"); }
+std::string ServiceConfiguration::inkStoreHandleURLString() const
+{
+    return address("inkStoreAddress") + "/inkstore/v1/handle";
+}
+std::string ServiceConfiguration::inkStorageFileURLString() const
+{
+    return address("fileStorageAddress") + "/storage/v1/file";
+}
+std::vector<std::string> ServiceConfiguration::tokenAddresses() const
+{
+    return {address("accountServiceAddress"), address("inkStoreAddress"), address("fileStorageAddress")};
+}
 std::string ServiceConfiguration::firmwareInfoURLStringForDev() const
 {
     return address("firmwareServerAddress") + "/resource/dev_fw/firmware_all_3.json";

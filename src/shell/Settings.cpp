@@ -3,6 +3,8 @@
 #include "shell/NamesAndKeys.h"
 #include "shell/TextHelpers.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <cctype>
 
@@ -23,6 +25,15 @@ void registerDefaultSettings(platform::UserDefaults& defaults)
 std::string lastLoginAccountOrGuest(const platform::UserDefaults& defaults)
 {
     return defaults.stringForKey(defaultsKey::lastLoginAccount).value_or(std::string(Guest));
+}
+
+std::optional<std::filesystem::path> tavoPenDataDestination(const platform::UserDefaults& defaults)
+{
+    const auto text = defaults.stringForKey(defaultsKey::tavoPenDataDestination);
+    if (!text || text->empty())
+        return std::nullopt;
+    const QUrl url(QString::fromStdString(*text));
+    return url.isLocalFile() ? std::filesystem::path(url.toLocalFile().toStdString()) : std::filesystem::path(*text);
 }
 
 std::string penPasswordKey(std::string_view account, std::string_view plainMac)

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ void registerDefaultSettings(platform::UserDefaults& defaults);
 
 // The signed-in account, "Guest" when "lastLoginAccount" is absent.
 std::string lastLoginAccountOrGuest(const platform::UserDefaults& defaults);
+
+// The account's recording folder kept under "tavoPenDataDestination" (a file URL, or a plain path);
+// none when nothing is stored.
+std::optional<std::filesystem::path> tavoPenDataDestination(const platform::UserDefaults& defaults);
 
 // The credential-store key of a pen's last entered password: account "_" plain MAC "_password".
 std::string penPasswordKey(std::string_view account, std::string_view plainMac);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,17 @@ bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored = Stor
 
 // The account's unsynchronised strokes in ascending number, read when walked on this thread.
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account);
+
+// What a synchronisation run plans its upload from: the account's unsynchronised strokes without
+// their dots (number, page key, start time and link text only), in ascending number; one query.
+Results<ExtensionStrokeData> getUnsynchronizedStrokeIndex(std::string_view account);
+// The account's strokes of these numbers that are still unsynchronised, with their dots, in ascending
+// number; one query, however many numbers.
+Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account, std::span<const std::int64_t> numbers);
+// On realmDB_queue, in one transaction: marks the account's strokes of these numbers synchronised.
+// done (optional) runs there with the result.
+void markStrokesSynchronized(std::string account, std::vector<std::int64_t> numbers,
+                             std::function<void(bool committed)> done = {});
 
 // On realmDB_queue: marks the signed-in account's unsynchronised strokes numbered up to until.
 void changeStrokeSynchronizeStateToTrueInDB(std::int64_t until, std::function<void(bool committed)> done = {});

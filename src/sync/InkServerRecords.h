@@ -69,6 +69,11 @@ struct InkServerData {
     // Compact JSON, written straight into one string; "" (traced) when a text is not valid UTF-8
     // or a number is not finite.
     std::string jsonString() const;
+    // The byte length of jsonString() without writing it; none (traced) when it cannot be written.
+    std::optional<std::size_t> jsonSize() const;
+    // Appends the Base64 of jsonString() to out, written as it is made, without the text itself:
+    // base64Length(*jsonSize()) bytes. Only for a page whose jsonSize() is known.
+    void appendJsonBase64(std::string& out) const;
 
     bool operator==(const InkServerData&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/InkServerRecords.h"
+#include "sync/core/WholeNumber.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,8 +27,5 @@ LinkPair getLinkTypeAndLinkDataString(std::string_view ombrithJsonStr);
 std::string getAudioFileName(std::string_view linkData);
 // The decoded link data, or one with neither member (reported as above).
 LinkData getLinkDataFromLinkDataString(std::string_view linkDataString);
-
-// An optional sign and decimal digits, nothing else, within 64 bits.
-std::optional<std::int64_t> readWholeNumber(std::string_view text);
 
 } // namespace quorvel::sync

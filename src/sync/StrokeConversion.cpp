@@ -67,31 +67,50 @@ double inkStoreTime(std::string_view text)
     return time && std::isfinite(*time) ? *time : 0;
 }
 
-void makeStrokeForInkServer(const store::ExtensionStrokeData& strokeData, StrokesInPage& strokesInPage,
-                            AudioFileInfoDict& audioFileInfoDict)
+namespace {
+
+Stroke inkServerStroke(const store::ExtensionStrokeData& strokeData, const LinkPair& link)
 {
     Stroke stroke;
     stroke.startTime = inkStoreTime(strokeData.startTimeMilliSec);
     stroke.updated = inkStoreTime(strokeData.endTimeMilliSec);
     stroke.dots = inkStoreDotText(strokeData.dotInfo);
-
-    const LinkPair link = getLinkTypeAndLinkDataString(strokeData.ombrithJsonStr);
-    if (link.linkType == "audio") {
-        const std::string fileName = getAudioFileName(link.linkDataText);
-        if (!fileName.empty())
-            audioFileInfoDict[fileName].insert(strokeData.noteInfo);
-    }
     if (!link.linkDataText.empty())
         stroke.linkData = getLinkDataFromLinkDataString(link.linkDataText);
     if (!link.linkType.empty())
         stroke.linkType = link.linkType;
-
     stroke.color = strokeData.penTipColor;
     stroke.thickness = kThickness;
     stroke.penTipType = kPenTipType;
     stroke.mac = inkStoreMacText(strokeData.mac);
     stroke.dotCount = static_cast<std::int64_t>(strokeData.dotInfo.size());
-    strokesInPage[strokeData.noteInfo].push_back(std::move(stroke));
+    return stroke;
+}
+
+std::string audioFileNameOf(const LinkPair& link)
+{
+    return link.linkType == "audio" ? getAudioFileName(link.linkDataText) : std::string();
+}
+
+} // namespace
+
+Stroke makeInkServerStroke(const store::ExtensionStrokeData& strokeData)
+{
+    return inkServerStroke(strokeData, getLinkTypeAndLinkDataString(strokeData.ombrithJsonStr));
+}
+
+std::string linkedAudioFileName(std::string_view ombrithJsonStr)
+{
+    return audioFileNameOf(getLinkTypeAndLinkDataString(ombrithJsonStr));
+}
+
+void makeStrokeForInkServer(const store::ExtensionStrokeData& strokeData, StrokesInPage& strokesInPage,
+                            AudioFileInfoDict& audioFileInfoDict)
+{
+    const LinkPair link = getLinkTypeAndLinkDataString(strokeData.ombrithJsonStr);
+    if (const std::string fileName = audioFileNameOf(link); !fileName.empty())
+        audioFileInfoDict[fileName].insert(strokeData.noteInfo);
+    strokesInPage[strokeData.noteInfo].push_back(inkServerStroke(strokeData, link));
 }
 
 } // namespace quorvel::sync

@@ -22,6 +22,11 @@ using AudioFileInfoDict = std::map<std::string, std::set<std::string>>;
 void makeStrokeForInkServer(const store::ExtensionStrokeData& strokeData, StrokesInPage& strokesInPage,
                             AudioFileInfoDict& audioFileInfoDict);
 
+// The stroke's ink-store form.
+Stroke makeInkServerStroke(const store::ExtensionStrokeData& strokeData);
+// The recording an audio link text points to; "" for any other link, or none.
+std::string linkedAudioFileName(std::string_view ombrithJsonStr);
+
 // Pairs of user-perceived characters joined by ":" ("a1b2c3" gives "a1:b2:c3").
 std::string inkStoreMacText(std::string_view mac);
 

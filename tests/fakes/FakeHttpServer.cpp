@@ -1,28 +1,34 @@
 #include "fakes/FakeHttpServer.h"
 
+#include <QCryptographicHash>
 #include <QTcpSocket>
 
 #include <memory>
 #include <optional>
 
 namespace quorvel::fakes {
+
+// What has arrived of one connection's request: the head until it is whole, then the body, kept or
+// hashed piece by piece.
+struct FakeHttpServer::Incoming {
+    QByteArray head;
+    std::optional<FakeHttpRequest> request;
+    qint64 bodyLeft = 0;
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    bool served = false;
+};
+
 namespace {
 
-constexpr const char* kBufferProperty = "fakeHttpBuffer";
-constexpr const char* kServedProperty = "fakeHttpServed";
-
-// The request in `buffer` once its head and its announced body have arrived.
-std::optional<FakeHttpRequest> completeRequest(const QByteArray& buffer)
+// The head of a request: its line, its headers and the body length it announces.
+FakeHttpRequest parseHead(const QByteArray& head, qint64& length)
 {
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return std::nullopt;
-    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> lines = head.split('\n');
     FakeHttpRequest request;
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     request.method = requestLine.value(0);
     request.target = requestLine.value(1);
-    qsizetype length = 0;
+    length = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon < 0)
@@ -33,10 +39,6 @@ std::optional<FakeHttpRequest> completeRequest(const QByteArray& buffer)
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
             length = value.toLongLong();
     }
-    const qsizetype bodyStart = headEnd + 4;
-    if (buffer.size() - bodyStart < length)
-        return std::nullopt;
-    request.body = buffer.mid(bodyStart, length);
     return request;
 }
 
@@ -96,10 +98,18 @@ FakeHttpServer::FakeHttpServer()
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
                 --openConnections_;
+                incoming_.erase(socket);
                 socket->deleteLater();
             });
         }
     });
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    // Connections still open go with the server; none of them may call back into a half-destroyed fake.
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>())
+        socket->disconnect();
 }
 
 QUrl FakeHttpServer::url(const QString& pathAndQuery) const
@@ -137,19 +147,71 @@ QList<FakeHttpRequest> FakeHttpServer::received(const QByteArray& method, const 
     return matching;
 }
 
+void FakeHttpServer::hold(const QByteArray& method, const QByteArray& path)
+{
+    holding_.insert({method, path});
+}
+
+void FakeHttpServer::stopHolding(const QByteArray& method, const QByteArray& path)
+{
+    holding_.erase({method, path});
+}
+
+void FakeHttpServer::release(int count)
+{
+    while (!held_.empty() && count-- != 0) {
+        auto [socket, response] = std::move(held_.front());
+        held_.pop_front();
+        if (socket)
+            send(socket, response);
+    }
+}
+
 void FakeHttpServer::serve(QTcpSocket* socket)
 {
-    const QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    socket->setProperty(kBufferProperty, buffer);
-    if (socket->property(kServedProperty).toBool())
+    auto& slot = incoming_[socket];
+    if (!slot)
+        slot = std::make_unique<Incoming>();
+    Incoming& in = *slot;
+    QByteArray data = socket->readAll();
+    if (in.served)
         return;
-    const std::optional<FakeHttpRequest> request = completeRequest(buffer);
-    if (!request)
+    if (!in.request) {
+        in.head += data;
+        const qsizetype headEnd = in.head.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        data = in.head.mid(headEnd + 4);
+        in.head.truncate(headEnd);
+        in.request = parseHead(in.head, in.bodyLeft);
+        if (keepBodies_)
+            in.request->body.reserve(in.bodyLeft);
+    }
+    const QByteArray piece = data.left(in.bodyLeft);
+    if (keepBodies_)
+        in.request->body += piece;
+    else
+        in.hash.addData(piece);
+    in.request->bodySize += piece.size();
+    in.bodyLeft -= piece.size();
+    if (in.bodyLeft > 0)
         return;
-    socket->setProperty(kServedProperty, true);
-    requests_.append(buffer.left(buffer.indexOf("\r\n")));
-    received_.append(*request);
-    send(socket, answer(*request));
+    in.served = true;
+    FakeHttpRequest request = std::move(*in.request);
+    request.bodySha256 = keepBodies_ ? QCryptographicHash::hash(request.body, QCryptographicHash::Sha256) : in.hash.result();
+    requests_.append(in.head.left(in.head.indexOf("\r\n")));
+    complete(socket, std::move(request));
+}
+
+void FakeHttpServer::complete(QTcpSocket* socket, FakeHttpRequest request)
+{
+    received_.append(request);
+    FakeHttpResponse response = answer(request);
+    if (holding_.contains({request.method, request.path()})) {
+        held_.emplace_back(socket, std::move(response));
+        return;
+    }
+    send(socket, response);
 }
 
 FakeHttpResponse FakeHttpServer::answer(const FakeHttpRequest& request)

@@ -5,12 +5,15 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <utility>
 
@@ -25,12 +28,15 @@ struct StreamedBody {
 
 using FakeHttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
-// One request as it reached the server, body bytes exactly as sent.
+// One request as it reached the server, body bytes exactly as sent (unless the server only counts and
+// hashes bodies: then body stays empty).
 struct FakeHttpRequest {
     QByteArray method;
     QByteArray target;  // path and query, as sent
     FakeHttpHeaders headers;
     QByteArray body;
+    qint64 bodySize = 0;
+    QByteArray bodySha256;  // raw digest
 
     QByteArray path() const;  // the target without its query
     // The first header of that name (names compare without case); empty when there is none.
@@ -73,6 +79,7 @@ using FakeHttpHandler = std::function<FakeHttpResponse(const FakeHttpRequest&)>;
 class FakeHttpServer : public QObject {
 public:
     FakeHttpServer();
+    ~FakeHttpServer() override;
 
     quint16 port() const { return server_.serverPort(); }
     QUrl url(const QString& pathAndQuery) const;
@@ -84,6 +91,17 @@ public:
     void route(const QByteArray& method, const QByteArray& path, FakeHttpHandler handler);
     // Answers the next request of this method and path, once; several queue up in order.
     void script(const QByteArray& method, const QByteArray& path, FakeHttpResponse response);
+
+    // From now on the answers to this method and path wait until released, in order.
+    void hold(const QByteArray& method, const QByteArray& path);
+    void stopHolding(const QByteArray& method, const QByteArray& path);
+    int heldCount() const { return static_cast<int>(held_.size()); }
+    // Sends the first `count` held answers (all when negative), in the order their requests came.
+    void release(int count = -1);
+
+    // Whether bodies are kept whole (the default) or only counted and hashed as they arrive, which
+    // keeps the fake's memory flat under large uploads.
+    void keepBodies(bool keep) { keepBodies_ = keep; }
 
     // Every request line received so far, such as "GET /a?b=c HTTP/1.1".
     const QList<QByteArray>& requests() const { return requests_; }
@@ -97,8 +115,10 @@ public:
 
 private:
     using RouteKey = std::pair<QByteArray, QByteArray>;
+    struct Incoming;
 
     void serve(QTcpSocket* socket);
+    void complete(QTcpSocket* socket, FakeHttpRequest request);
     FakeHttpResponse answer(const FakeHttpRequest& request);
     void send(QTcpSocket* socket, const FakeHttpResponse& response);
     void stream(QTcpSocket* socket, const StreamedBody& body);
@@ -107,6 +127,10 @@ private:
     QHash<QString, FakeHttpResponse> responses_;
     std::map<RouteKey, FakeHttpHandler> routes_;
     std::map<RouteKey, std::deque<FakeHttpResponse>> scripts_;
+    std::map<QTcpSocket*, std::unique_ptr<Incoming>> incoming_;
+    std::set<RouteKey> holding_;
+    std::deque<std::pair<QPointer<QTcpSocket>, FakeHttpResponse>> held_;
+    bool keepBodies_ = true;
     QList<QByteArray> requests_;
     QList<FakeHttpRequest> received_;
     qint64 streamedBytes_ = 0;

@@ -60,6 +60,11 @@ TEST(ServiceConfiguration, ShippedFileGivesTheLoginAndServiceEndpoints)
     EXPECT_EQ(shipped.updateFileSuffix(), ".dmg");
     EXPECT_EQ(shipped.firmwareUpdateBaseURLString(), "https://firmware.quorvel.app/resource/fw20");
     EXPECT_EQ(shipped.firmwareInfoURLStringForRelease(), "https://firmware.quorvel.app/resource/fw20/firmware_all_3.json");
+    EXPECT_EQ(shipped.inkStoreHandleURLString(), "https://account.quorvel.app/inkstore/v1/handle");
+    EXPECT_EQ(shipped.inkStorageFileURLString(), "https://account.quorvel.app/storage/v1/file");
+    EXPECT_EQ(shipped.tokenAddresses(), (std::vector<std::string>(3, "https://account.quorvel.app")));
+    EXPECT_EQ(ServiceConfiguration::withOverrides(R"({"inkStoreAddress": "https://ink.example:8443/"})").inkStoreHandleURLString(),
+              "https://ink.example:8443/inkstore/v1/handle");
     EXPECT_EQ(shipped.localHostString(), "http://127.0.0.1");
     EXPECT_EQ(shipped.scope(), "userdata.read");
     EXPECT_EQ(shipped.grantType(), "authorization_code");

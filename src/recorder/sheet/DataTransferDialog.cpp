@@ -6,7 +6,7 @@
 #include "recorder/import/SaveStep.h"
 #include "shell/Alerts.h"
 #include "shell/Localization.h"
-#include "shell/NamesAndKeys.h"
+#include "shell/Settings.h"
 #include "shell/StoryboardFactory.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/files/FileManagerHelper.h"
@@ -28,16 +28,6 @@ using quorvel::shell::SheetResponse;
 namespace quorvel::recorder {
 namespace {
 
-// The user default holds the folder as a URL or as a path.
-std::optional<fs::path> recordingFolder()
-{
-    const auto text = platform::UserDefaults::standard()->stringForKey(shell::defaultsKey::tavoPenDataDestination);
-    if (!text || text->empty())
-        return std::nullopt;
-    const QUrl url(QString::fromStdString(*text));
-    return url.isLocalFile() ? fs::path(url.toLocalFile().toStdString()) : fs::path(*text);
-}
-
 QLabel* plainLabel(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
@@ -53,7 +43,7 @@ DataTransferDialog::DataTransferDialog(QWidget* presenter, DataTransferServices 
     : Sheet(presenter, QLatin1String(shell::kDataTransferSheetIdentifier)), services_(std::move(services))
 {
     session_ = ImportSession::create(services_.isTavoDataProcessing, *this, *this);
-    session_->tavoPenDataDestinationURL = recordingFolder();
+    session_->tavoPenDataDestinationURL = shell::tavoPenDataDestination(*platform::UserDefaults::standard());
     conversion_ = std::make_unique<RecordingConversion>(session_, services_.exporter, static_cast<RecordingAlerts&>(*this),
                                                        services_.scheduler);
     saveStep_ = std::make_unique<SaveStep>(session_, services_.writer, store::lastLoginAccountOrGuest());

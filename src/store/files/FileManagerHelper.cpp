@@ -122,15 +122,14 @@ void FileManagerHelper::createDirectoryIfNeeded(const fs::path& folder) const
 
 std::vector<std::string> FileManagerHelper::audioContentsOfDirectory(const fs::path& folder) const
 {
+    // The folder's own files only: a recording in a subfolder is not one of the account's.
     std::vector<std::string> names;
     std::error_code error;
-    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    fs::directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+    for (; !error && walk != fs::directory_iterator(); walk.increment(error)) {
         const fs::path& path = walk->path();
-        if (isHidden(path)) {
-            walk.disable_recursion_pending();
+        if (isHidden(path))
             continue;
-        }
         // A link is not a regular file itself, so a link to a recording is not listed.
         std::error_code readError;
         const bool regular = walk->is_regular_file(readError) && !walk->is_symlink(readError);

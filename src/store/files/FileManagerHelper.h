@@ -26,7 +26,8 @@ public:
     // Removes "REC" and "PEN_DATA" and posts TavoDataInitialized.
     void initTavoDirectory(const std::filesystem::path& volume) const;
     void createDirectoryIfNeeded(const std::filesystem::path& folder) const;
-    // Bare names of the non-empty, visible ".m4a" files below the folder, in walking order.
+    // Bare names of the folder's own non-empty, visible ".m4a" files (not links, nothing in
+    // subfolders), in listing order.
     std::vector<std::string> audioContentsOfDirectory(const std::filesystem::path& folder) const;
 
     static std::vector<std::filesystem::path> tavoDirectories(const std::filesystem::path& volume);

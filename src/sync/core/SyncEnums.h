@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -44,8 +45,18 @@ enum class URLTaskNSErrorEnum : std::int64_t {
 
 // The code of a request that was cancelled: not a failure.
 inline constexpr std::int64_t kCancelledRequestCode = -999;
+// Any other transport failure, and a reply too large to take.
+inline constexpr std::int64_t kUnknownTransportErrorCode = -1;
 
 enum class InkServerSynchronizeState { none, running, finished, error };
+
+// What one stroke upload carries: upload items per request, strokes per item.
+enum class InkServerSendingDataSize : std::size_t { pagePerOnce = 5, strokePerOnce = 500 };
+
+constexpr std::size_t sendingLimit(InkServerSendingDataSize size)
+{
+    return static_cast<std::size_t>(size);
+}
 
 std::string_view text(InkServerSynchronizeState state);
 std::optional<InkServerSynchronizeState> synchronizeStateFromText(std::string_view text);

@@ -19,6 +19,9 @@ void inkServerSyncErrorHandler(const SyncErrorType& error, const platform::Clock
 void inkServerSyncErrorHandler(SyncError errorType, std::int64_t errorCode, std::string errorReason,
                                const platform::Clock& clock = platform::SystemClock::shared());
 
+// Whether the stored synchronisation state is the text "error": a run stops at its start then.
+bool isSyncErrorOccued();
+
 // A text key's text in the interface language (the key itself when it has none).
 using TextLookup = std::function<std::string(std::string_view key)>;
 

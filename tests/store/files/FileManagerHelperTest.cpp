@@ -189,7 +189,7 @@ TEST(FileManagerHelper, CreatesMissingFoldersButNothingOverAnExistingItem)
     EXPECT_EQ(traces.lines().size(), tracedBefore);
 }
 
-TEST(FileManagerHelper, RecordingsAreVisibleNonEmptyM4aFilesByBareName)
+TEST(FileManagerHelper, RecordingsAreTheFoldersOwnVisibleNonEmptyM4aFilesByBareName)
 {
     TempDir folder;
     const fs::path& f = folder.path();
@@ -204,9 +204,7 @@ TEST(FileManagerHelper, RecordingsAreVisibleNonEmptyM4aFilesByBareName)
     fs::create_directories(f / "folder.m4a");
     fs::create_symlink(f / "top.m4a", f / "link.m4a");
 
-    auto names = files.audioContentsOfDirectory(f);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"inner.m4a", "top.m4a", "top.m4a"}));
+    EXPECT_EQ(files.audioContentsOfDirectory(f), (std::vector<std::string>{"top.m4a"}));
     EXPECT_TRUE(files.audioContentsOfDirectory(f / "missing").empty());
 }
 

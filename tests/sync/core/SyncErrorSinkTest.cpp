@@ -175,5 +175,18 @@ TEST_F(SinkTest, TheKeptTextOutlivesALaterSuccess)
     EXPECT_EQ(getInkServerSyncErrorReason(fakeText), "offline");
 }
 
+TEST_F(SinkTest, OnlyTheStoredStateErrorStopsARun)
+{
+    EXPECT_FALSE(isSyncErrorOccued());
+    for (const platform::Value& stored : {platform::Value(std::string("none")), platform::Value(std::string("running")),
+                                          platform::Value(std::string("finished")), platform::Value(std::string("Error")),
+                                          platform::Value(std::int64_t{3})}) {
+        defaults().set("inkServerSynchronizeState", stored);
+        EXPECT_FALSE(isSyncErrorOccued());
+    }
+    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", clock_);
+    EXPECT_TRUE(isSyncErrorOccued());
+}
+
 } // namespace
 } // namespace quorvel::sync

@@ -1,0 +1,190 @@
+// A run's stroke upload against the fake ink store on loopback, answering 200. Goals, for 10,000
+// unsynchronised strokes of 200 dots on 20 pages (4 requests of 5 pages, about 16 MB each):
+//  - the whole upload (set-up, bodies, requests, marks) in at most twice the time of one pass that
+//    reads and encodes the same bodies without the network;
+//  - a peak heap of at most three times the largest body.
+#include "pen/AllocationCounter.h"
+#include "sync/SyncBenchStrokes.h"
+
+#include "account/GoogleLoginDataFunction.h"
+#include "fakes/FakeHttpServer.h"
+#include "fakes/FakeInkStore.h"
+#include "fakes/RunEventsUntil.h"
+#include "platform/Clock.h"
+#include "platform/QtMainDispatcher.h"
+#include "platform/QtScheduler.h"
+#include "platform/SerialQueue.h"
+#include "platform/ServiceConfiguration.h"
+#include "shell/CredentialStore.h"
+#include "store/db/DefaultDatabase.h"
+#include "store/db/Database.h"
+#include "sync/StrokeUpload.h"
+#include "sync/StrokeUploadBody.h"
+#include "sync/SyncHttp.h"
+#include "sync/UploadSetUp.h"
+#include "sync/core/SyncEnums.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace {
+
+using namespace quorvel;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kHandle = 7;
+
+std::vector<sync::UploadGroup> planGroups()
+{
+    const sync::SynchronizeData data = sync::setUpSynchronizeData(bench::kSyncAccount);
+    return sync::splitSendingData(sync::makeInkServerSendingData(data.strokesInPage),
+                                  sync::sendingLimit(sync::InkServerSendingDataSize::pagePerOnce));
+}
+
+void markAllUnsynchronized()
+{
+    store::Database* database = store::defaultDatabase();
+    database->write([&] { return database->execute("UPDATE ExtensionStrokeData SET isSynchronized = 0"); });
+}
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "sync_upload_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication made(argc, argv);
+    platform::installQtMainDispatcher();
+    return made;
+}
+
+// The fake ink store on a thread of its own, as a remote store would be: the program's main thread
+// only sends. It hashes the bodies as they come instead of keeping them.
+struct InkStoreThread {
+    InkStoreThread()
+    {
+        thread.start();
+        anchor.moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            &anchor,
+            [this] {
+                server = std::make_unique<fakes::FakeHttpServer>();
+                server->keepBodies(false);
+                store = std::make_unique<fakes::FakeInkStore>(*server, kHandle);
+                address = server->address().toStdString();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~InkStoreThread()
+    {
+        QMetaObject::invokeMethod(
+            &anchor,
+            [this] {
+                store.reset();
+                server.reset();
+            },
+            Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+    QThread thread;
+    QObject anchor;
+    std::unique_ptr<fakes::FakeHttpServer> server;
+    std::unique_ptr<fakes::FakeInkStore> store;
+    std::string address;
+};
+
+// The program's side of an upload: a signed-in account with a handle, the network on the main thread.
+struct UploadBench {
+    UploadBench()
+    {
+        platform::setLoopbackHttpAllowedForTests(true);
+        bench::syncBenchDatabase();
+        account::GoogleAccountData entry;
+        entry.email = bench::kSyncAccount;
+        entry.accessToken = "acc.T0ken+/=";
+        entry.tokenType = "Bearer";
+        loginData.saveSignIn(entry, shell::TessamLoginType::Google);
+        store::saveUserHandleData(bench::kSyncAccount, kHandle, {}, "pointer", {}, true, "c", "m");
+        context.account = bench::kSyncAccount;
+    }
+
+    // One pass over the same groups that reads and encodes every body, one after the other, on the
+    // queue that makes them in the upload.
+    double encodeSeconds(std::size_t& largestBody)
+    {
+        const auto started = Clock::now();
+        strokeQueue.post([&] {
+            for (const auto& group : planGroups()) {
+                const auto body = sync::makeStrokeUploadBody(group, context);
+                largestBody = std::max(largestBody, body ? body->json->size() : 0);
+            }
+        });
+        strokeQueue.waitUntilIdle();
+        return std::chrono::duration<double>(Clock::now() - started).count();
+    }
+
+    // The whole upload, as the engine drives it; answers whether every group was accepted.
+    bool upload()
+    {
+        sync::StrokeUpload upload({http, configuration, strokeQueue, {}}, context);
+        const auto group = sync::TaskGroup::make();
+        for (const auto& sending : planGroups())
+            upload.sendUserStrokeDataToInkServer(sending, group->enter());
+        bool done = false;
+        group->notify([&] { done = true; });
+        fakes::runEventsUntil([&] { return done; }, 120'000);
+        return done && store::getUnsynchronizedStrokes(bench::kSyncAccount).count() == 0;
+    }
+
+    QCoreApplication& app = application();  // before every Qt object below
+    account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
+    InkStoreThread inkStore;
+    platform::ServiceConfiguration configuration = platform::ServiceConfiguration::withOverrides(
+        R"({"inkStoreAddress": ")" + inkStore.address + "\"}");
+    QNetworkAccessManager network;
+    platform::QtScheduler scheduler;
+    sync::SyncHttp http{{network, configuration, loginData, scheduler, platform::SystemClock::shared()}};
+    platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
+    sync::StrokeUploadContext context;
+};
+
+void uploadsTheBacklogInFourRequests(benchmark::State& state)
+{
+    static UploadBench bench;
+    std::size_t largestBody = 0;
+    double encode = std::numeric_limits<double>::infinity();
+    double upload = std::numeric_limits<double>::infinity();
+    double peakRatio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        markAllUnsynchronized();
+        // The baseline reads the same database, just as freshly unmarked.
+        encode = std::min(encode, bench.encodeSeconds(largestBody));
+        markAllUnsynchronized();
+        const std::size_t heldBefore = bench::liveBytes();
+        bench::resetPeakBytes();
+        state.ResumeTiming();
+
+        const auto started = Clock::now();
+        if (!bench.upload()) {
+            state.SkipWithError("the upload did not finish with every stroke marked");
+            break;
+        }
+        upload = std::min(upload, std::chrono::duration<double>(Clock::now() - started).count());
+        peakRatio = double(bench::peakBytes() - heldBefore) / double(largestBody);
+    }
+    state.counters["largest_body_MB"] = double(largestBody) / 1e6;
+    state.counters["time_per_encode_pass"] = upload / encode;
+    state.counters["peak_heap_per_body"] = peakRatio;
+}
+BENCHMARK(uploadsTheBacklogInFourRequests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

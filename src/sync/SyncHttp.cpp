@@ -1,0 +1,218 @@
+#include "sync/SyncHttp.h"
+
+#include "platform/ServiceConfiguration.h"
+#include "platform/Trace.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace quorvel::sync {
+namespace {
+
+// A request body read straight from the caller's text, which it keeps alive as long as the reply.
+class BodyDevice final : public QBuffer {
+public:
+    explicit BodyDevice(std::shared_ptr<const std::string> body)
+        : body_(std::move(body))
+    {
+        setData(QByteArray::fromRawData(body_->data(), static_cast<qsizetype>(body_->size())));
+        open(QIODevice::ReadOnly);
+    }
+
+private:
+    std::shared_ptr<const std::string> body_;
+};
+
+QString originOf(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash)
+        .toString();
+}
+
+// The code of a reply that ended in a transport failure; timedOut and abortedByRun are what this layer
+// did to it. A time-out is never taken for a cancel.
+std::int64_t transportErrorCode(QNetworkReply::NetworkError networkError, bool timedOut, bool abortedByRun)
+{
+    if (timedOut)
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
+    if (abortedByRun)
+        return kCancelledRequestCode;
+    switch (networkError) {
+    case QNetworkReply::TimeoutError:
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::cannotConnectToServerError);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return static_cast<std::int64_t>(URLTaskNSErrorEnum::networkOfflineError);
+    default:
+        // A cancel this program did not ask for is a failure like any other.
+        return kUnknownTransportErrorCode;
+    }
+}
+
+} // namespace
+
+struct SyncHttp::Exchange {
+    QPointer<QNetworkReply> reply;
+    QByteArray body;
+    platform::Timestamp lastActivity;
+    platform::Scheduler::TimerId timer = 0;
+    RequestRegistry::Id registration = 0;
+    bool timedOut = false;
+    bool abortedByRun = false;
+    bool tooLarge = false;
+};
+
+SyncHttp::SyncHttp(Services services)
+    : services_(std::move(services))
+{
+}
+
+std::optional<std::string> SyncHttp::authorization() const
+{
+    const auto entry = services_.loginData.getUserGoogleAccountData();
+    if (!entry)
+        return std::nullopt;
+    return entry->authorization();
+}
+
+bool SyncHttp::mayAuthorize(const QUrl& url) const
+{
+    if (!platform::mayCarrySecrets(url))
+        return false;
+    const QString origin = originOf(url);
+    for (const std::string& address : services_.configuration.tokenAddresses()) {
+        if (!address.empty() && origin == QString::fromStdString(address))
+            return true;
+    }
+    return false;
+}
+
+SyncHttp::Start SyncHttp::send(const Request& request, const StrokeUploadContext& context,
+                               std::function<void(SyncReply)> done)
+{
+    if (context.cancelled())
+        return Start::cancelled;
+    if (!mayAuthorize(request.url)) {
+        platform::trace("sync request refused: not a configured https service address");
+        return Start::addressRefused;
+    }
+    const std::optional<std::string> authorization = this->authorization();
+    if (!authorization)
+        return Start::noLoginEntry;
+    watch(start(request, *authorization), context, std::move(done));
+    return Start::started;
+}
+
+QNetworkReply* SyncHttp::start(const Request& request, const std::string& authorization)
+{
+    QNetworkRequest built(request.url);
+    built.setRawHeader("Authorization", QByteArray::fromStdString(authorization));
+    if (!request.contentType.isEmpty())
+        built.setRawHeader("Content-Type", request.contentType);
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!request.body)
+        return services_.network.sendCustomRequest(built, request.method);
+    built.setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue(qint64(request.body->size())));
+    auto* device = new BodyDevice(request.body);
+    QNetworkReply* reply = request.method == "POST" ? services_.network.post(built, device)
+                           : request.method == "PUT" ? services_.network.put(built, device)
+                                                     : services_.network.sendCustomRequest(built, request.method, device);
+    device->setParent(reply);
+    return reply;
+}
+
+void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, std::function<void(SyncReply)> done)
+{
+    auto exchange = std::make_shared<Exchange>();
+    exchange->reply = reply;
+    exchange->lastActivity = services_.clock.now();
+    const std::weak_ptr<Exchange> weak = exchange;
+
+    const platform::Clock* clock = &services_.clock;
+    const auto active = [clock, exchange] { exchange->lastActivity = clock->now(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, active);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, active);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > kMaxReplyBytes) {
+            exchange->tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [clock, reply, exchange] {
+        exchange->lastActivity = clock->now();
+        exchange->body += reply->readAll();
+        if (exchange->body.size() > kMaxReplyBytes) {
+            exchange->tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [this, alive = std::weak_ptr<bool>(alive_), reply, exchange, requests = context.requests,
+                      done = std::move(done)] {
+                         reply->deleteLater();
+                         if (alive.expired())
+                             return;
+                         services_.scheduler.cancel(exchange->timer);
+                         requests->remove(exchange->registration);
+                         if (reply->isOpen())
+                             exchange->body += reply->readAll();
+                         SyncReply result;
+                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                         if (status.isValid())
+                             result.status = status.toInt();
+                         if (exchange->tooLarge)
+                             result.errorCode = kUnknownTransportErrorCode;
+                         else if (reply->error() != QNetworkReply::NoError || !result.status)
+                             result.errorCode = transportErrorCode(reply->error(), exchange->timedOut, exchange->abortedByRun);
+                         if (!exchange->tooLarge)
+                             result.body = std::move(exchange->body);
+                         platform::trace("sync request ended, status:", result.status.value_or(0), "error:", result.errorCode);
+                         done(std::move(result));
+                     });
+
+    scheduleIdleCheck(exchange, services_.timeout);
+    exchange->registration = context.requests->add([weak] {
+        const auto alive = weak.lock();
+        if (!alive || !alive->reply)
+            return;
+        QMetaObject::invokeMethod(alive->reply, [alive] {
+            if (!alive->reply)
+                return;
+            alive->abortedByRun = true;
+            alive->reply->abort();
+        });
+    });
+}
+
+void SyncHttp::scheduleIdleCheck(const std::shared_ptr<Exchange>& exchange, std::chrono::milliseconds after)
+{
+    exchange->timer = services_.scheduler.schedule(
+        after, [this, alive = std::weak_ptr<bool>(alive_), weak = std::weak_ptr<Exchange>(exchange)] {
+            const auto watched = weak.lock();
+            if (watched && !alive.expired())
+                checkIdle(watched);
+        });
+}
+
+void SyncHttp::checkIdle(const std::shared_ptr<Exchange>& exchange)
+{
+    if (!exchange->reply || exchange->reply->isFinished())
+        return;
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now() - exchange->lastActivity);
+    if (idle < services_.timeout) {
+        scheduleIdleCheck(exchange, services_.timeout - idle);
+        return;
+    }
+    platform::trace("sync request timed out");
+    exchange->timedOut = true;
+    exchange->reply->abort();
+}
+
+} // namespace quorvel::sync

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "sync/core/SyncEnums.h"
+
+#include <atomic>
+
+namespace quorvel::sync {
+
+// The token refreshes that one kind of request has spent on 401 answers in a run. Requests of a kind
+// share it, whatever thread they answer on.
+class RetryCounter {
+public:
+    static constexpr int kLimit = 3;
+
+    // reason: what a kind that gives up reports. Most kinds start again from 0 after an accepted
+    // answer; the metadata update is cleared by the run's reset alone.
+    explicit RetryCounter(SyncFailDataEnum reason, bool clearedByAcceptedAnswer = true)
+        : reason_(reason), clearedByAcceptedAnswer_(clearedByAcceptedAnswer)
+    {
+    }
+
+    SyncFailDataEnum reason() const { return reason_; }
+    int count() const { return count_.load(); }
+    bool isAtLimit() const { return count() >= kLimit; }
+
+    void refreshed() { ++count_; }
+    void accepted()
+    {
+        if (clearedByAcceptedAnswer_)
+            count_.store(0);
+    }
+    void reset() { count_.store(0); }
+
+private:
+    const SyncFailDataEnum reason_;
+    const bool clearedByAcceptedAnswer_;
+    std::atomic<int> count_{0};
+};
+
+} // namespace quorvel::sync
