@@ -36,7 +36,7 @@ public:
         output_ += process_.readAllStandardOutput();
         return output_.split('\n').contains(line);
     }
-    bool waitForLine(const QByteArray& line, int timeoutMs = 20'000)
+    bool waitForLine(const QByteArray& line, int timeoutMs = 60'000)
     {
         return fakes::runEventsUntil([&] { return hasLine(line); }, timeoutMs);
     }

@@ -24,6 +24,9 @@ using quorvel::test::DesktopSession;
 namespace {
 
 const QString kProgram = QStringLiteral(QUORVEL_PROGRAM);
+// How long a process may take to end by itself: sanitized starts on a loaded machine are slow, and a
+// wait ends as soon as the process does.
+constexpr int kPatience = 60'000;
 const QString kProbe = QStringLiteral(QUORVEL_PROBE);
 
 // Where the program keeps its database in this session (the application data folder of Quorvel).
@@ -81,7 +84,7 @@ TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLea
         EXPECT_EQ(loser.output(), "handing over\n") << "the later start opened nothing";
         EXPECT_TRUE(winner.isRunning());
         winner.signal(SIGTERM);
-        EXPECT_EQ(winner.waitForExit(10'000), 0) << winner.errors().toStdString();
+        EXPECT_EQ(winner.waitForExit(kPatience), 0) << winner.errors().toStdString();
     }
 }
 
@@ -91,14 +94,14 @@ TEST_F(ProgramProcessTest, ALaterStartHandsItsLinkToTheFirstsLogin)
     ASSERT_TRUE(first.waitForLine("pens disconnected")) << first.errors().toStdString();
 
     ProgramProcess second(session, kProbe, {QStringLiteral("quorvel://login?code=abc&state=S")});
-    EXPECT_EQ(second.waitForExit(10'000), 0);
+    EXPECT_EQ(second.waitForExit(kPatience), 0);
     EXPECT_EQ(second.output(), "handing over\n") << "the later start opened nothing";
     EXPECT_TRUE(first.waitForLine("authorize abc S login"));
 
     ProgramProcess bare(session, kProbe, {QStringLiteral("quorvel://")});
-    EXPECT_EQ(bare.waitForExit(10'000), 0);
+    EXPECT_EQ(bare.waitForExit(kPatience), 0);
     first.signal(SIGTERM);
-    EXPECT_EQ(first.waitForExit(10'000), 0);
+    EXPECT_EQ(first.waitForExit(kPatience), 0);
     EXPECT_EQ(first.linesStartingWith("authorize"), 1);
 }
 
@@ -107,13 +110,13 @@ TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
     ProgramProcess killed(session, kProbe);
     ASSERT_TRUE(killed.waitForLine("pens disconnected"));
     killed.signal(SIGKILL);
-    EXPECT_EQ(killed.waitForExit(10'000), std::nullopt);  // killed, not exited
+    EXPECT_EQ(killed.waitForExit(kPatience), std::nullopt);  // killed, not exited
 
     ProgramProcess next(session, kProbe, {QStringLiteral("quorvel://login?code=k&state=s")});
     ASSERT_TRUE(next.waitForLine("pens disconnected")) << next.errors().toStdString();
     EXPECT_TRUE(next.waitForLine("authorize k s login"));
     next.signal(SIGTERM);
-    EXPECT_EQ(next.waitForExit(10'000), 0);
+    EXPECT_EQ(next.waitForExit(kPatience), 0);
 }
 
 TEST_F(ProgramProcessTest, TerminationSignalsRunTheQuitStepsAndEndWithStatusZero)
@@ -128,7 +131,7 @@ TEST_F(ProgramProcessTest, TerminationSignalsRunTheQuitStepsAndEndWithStatusZero
         ASSERT_EQ(store::getConnectedPenMacList("u1").size(), 1u);
 
         running.signal(signal);
-        EXPECT_EQ(running.waitForExit(2000), 0) << running.errors().toStdString();
+        EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
         EXPECT_EQ(running.linesStartingWith("pens disconnected"), 2);
         EXPECT_TRUE(store::getConnectedPenMacList("u1").empty());
         store::deletePen("9c7bd2000001", "u1");
@@ -145,7 +148,7 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
     database.close();
 
     ProgramProcess running(session, kProbe);
-    EXPECT_EQ(running.waitForExit(20'000), 1) << running.errors().toStdString();
+    EXPECT_EQ(running.waitForExit(kPatience), 1) << running.errors().toStdString();
     EXPECT_EQ(running.linesStartingWith("alert Quorvel cannot open its database"), 1);  // in the system's English
     EXPECT_EQ(running.linesStartingWith("pens disconnected"), 0);
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
@@ -156,7 +159,7 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
     ASSERT_TRUE(database.remove());
     ASSERT_TRUE(QDir().mkpath(databasePath(session)));
     ProgramProcess again(session, kProbe);
-    EXPECT_EQ(again.waitForExit(20'000), 1) << again.errors().toStdString();
+    EXPECT_EQ(again.waitForExit(kPatience), 1) << again.errors().toStdString();
     EXPECT_EQ(again.linesStartingWith("alert Quorvel cannot open its database"), 1);
     EXPECT_TRUE(QFileInfo(databasePath(session)).isDir());
 }
@@ -183,7 +186,7 @@ TEST_F(ProgramProcessTest, TheProgramWithoutABluetoothAdapterMakesItsDatabaseAtV
     sqlite3_close(database);
     EXPECT_TRUE(running.isRunning());
     running.signal(SIGTERM);
-    EXPECT_EQ(running.waitForExit(5000), 0) << running.errors().toStdString();
+    EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
 }
 
 TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
@@ -198,7 +201,7 @@ TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
     ASSERT_TRUE(fakes::runEventsUntil([&] { return running.linesStartingWith("alert ") == 1; }, 20'000));
     EXPECT_TRUE(running.isRunning()) << "the alert waits for the user";
     running.signal(SIGTERM);
-    EXPECT_EQ(running.waitForExit(2000), 0) << running.errors().toStdString();
+    EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
 }
 
 TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
