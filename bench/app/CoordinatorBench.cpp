@@ -42,6 +42,16 @@ public:
     void removePassword(std::string_view, std::string_view) override {}
     void showManagementPanel() override {}
     std::vector<app::WindowState> windows() override { return {}; }
+    std::optional<std::string> storedPassword(std::string_view, std::string_view) override { return {}; }
+    bool hasWindow() override { return false; }
+    std::string rightPanelKind() override { return {}; }
+    void showSheetAlert(std::string_view, int) override {}
+    void showUserNotification(std::string_view, std::string_view, std::string_view, bool) override {}
+    std::optional<std::string> presentPasswordSheet(pen::PenConnectingType, const std::shared_ptr<pen::PenTransport>&,
+                                                    SheetEnded) override
+    {
+        return {};
+    }
 };
 
 std::string macOf(int pen)
