@@ -1,6 +1,8 @@
 #include "views/PasswordSettingFlow.h"
 
+#include "pen/parser/PenCommParser.h"
 #include "platform/Trace.h"
+#include "views/PasswordInput.h"
 
 namespace quorvel::views {
 namespace {
@@ -18,16 +20,6 @@ PasswordSettingEffects message(std::string_view key)
 }
 
 } // namespace
-
-std::string passwordEntryText(std::string_view typed)
-{
-    std::string digits;
-    for (const char character : typed) {
-        if (character >= '0' && character <= '9' && digits.size() < PasswordSettingFlow::passwordLimitCount)
-            digits.push_back(character);
-    }
-    return digits;
-}
 
 PasswordSettingEffects PasswordSettingFlow::open(std::string_view mac, const std::optional<std::string>& stored)
 {
@@ -59,7 +51,8 @@ PasswordSettingEffects PasswordSettingFlow::confirm(std::string_view entry, bool
         return message("Dialog_passwordEmpty");
     if (entry.size() < passwordLimitCount && !settingNew)
         return message("Dialog_passwordCountLimit");
-    if (entry == kFactoryPassword)
+    // The pens' factory password is never accepted here.
+    if (entry == pen::PenCommParser::kFactoryPassword)
         return message("Dialog_passwordNotAllow");
 
     PasswordSettingEffects effects;

@@ -44,10 +44,6 @@ struct PasswordSettingEffects {
 // pen leave the stored password as it was and start again from the first phase.
 class PasswordSettingFlow {
 public:
-    static constexpr int passwordLimitCount = 4;
-    // The pens' factory password: never accepted here.
-    static constexpr std::string_view kFactoryPassword = "9471";
-
     // `stored`: the password kept for the pen, none when none is (an empty one is one).
     PasswordSettingEffects open(std::string_view mac, const std::optional<std::string>& stored);
     // The confirm button or Return, with the entry's text and whether the pen may be asked now.
@@ -77,8 +73,5 @@ private:
     std::string newPassword_;
     std::optional<Pending> pending_;
 };
-
-// The entry as it may stand: its ASCII digits in order, the first four.
-std::string passwordEntryText(std::string_view typed);
 
 } // namespace quorvel::views

@@ -8,6 +8,7 @@
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 #include "views/EntrySheetLayout.h"
+#include "views/PasswordInput.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,7 +100,7 @@ void PasswordSettingViewController::controlTextDidChange()
 {
     messageKey_.reset();
     passwordSettingInfoTextField_->clear();
-    const QString allowed = QString::fromStdString(passwordEntryText(passwordSettingSecureTextField_->text().toStdString()));
+    const QString allowed = QString::fromStdString(filterDigits(passwordSettingSecureTextField_->text().toStdString()));
     if (allowed != passwordSettingSecureTextField_->text())
         passwordSettingSecureTextField_->setText(allowed);
 }

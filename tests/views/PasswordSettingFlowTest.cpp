@@ -1,4 +1,5 @@
 // The password change sheet's decisions as values: phases, refusals, requests and what is kept.
+#include "views/PasswordInput.h"
 #include "views/PasswordSettingFlow.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +166,8 @@ TEST(PasswordSettingFlow, StoppingThePasswordAsksFirstAndRemovesItOnceThePenAgre
 
 TEST(PasswordSettingFlow, TheEntryKeepsItsFirstFourDigits)
 {
-    EXPECT_EQ(passwordEntryText("12a3"), "123");
-    EXPECT_EQ(passwordEntryText("123456"), "1234");
-    EXPECT_EQ(passwordEntryText("a b\xD9\xA1"), "");  // an Arabic-Indic one is no digit here
-    EXPECT_EQ(passwordEntryText(""), "");
+    EXPECT_EQ(filterDigits("12a3"), "123");
+    EXPECT_EQ(filterDigits("123456"), "1234");
+    EXPECT_EQ(filterDigits("a b\xD9\xA1"), "");  // an Arabic-Indic one is no digit here
+    EXPECT_EQ(filterDigits(""), "");
 }
