@@ -98,14 +98,22 @@ SyncHttp::Start SyncHttp::send(const Request& request, const StrokeUploadContext
 {
     if (context.cancelled())
         return Start::cancelled;
+    const std::optional<std::string> authorization = this->authorization();
+    if (mayAuthorize(request.url) && !authorization)
+        return Start::noLoginEntry;
+    return send(request, authorization.value_or(std::string()), context, std::move(done));
+}
+
+SyncHttp::Start SyncHttp::send(const Request& request, const std::string& authorization,
+                               const StrokeUploadContext& context, std::function<void(SyncReply)> done)
+{
+    if (context.cancelled())
+        return Start::cancelled;
     if (!mayAuthorize(request.url)) {
         platform::trace("sync request refused: not a configured https service address");
         return Start::addressRefused;
     }
-    const std::optional<std::string> authorization = this->authorization();
-    if (!authorization)
-        return Start::noLoginEntry;
-    watch(start(request, *authorization), context, std::move(done));
+    watch(start(request, authorization), context, std::move(done));
     return Start::started;
 }
 

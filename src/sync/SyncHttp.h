@@ -75,6 +75,10 @@ public:
     // login entry, or for an address the token may not go to.
     [[nodiscard]] Start send(const Request& request, const StrokeUploadContext& context,
                              std::function<void(SyncReply)> done);
+    // The same with this Authorization in place of the login entry's (the token refresh's client
+    // credentials); the address rule is the same.
+    [[nodiscard]] Start send(const Request& request, const std::string& authorization, const StrokeUploadContext& context,
+                             std::function<void(SyncReply)> done);
 
 private:
     struct Exchange;

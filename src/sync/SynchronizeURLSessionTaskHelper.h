@@ -14,25 +14,22 @@ class QNetworkAccessManager;
 
 namespace quorvel::platform {
 class Clock;
-class NotificationCenter;
 class Scheduler;
 class ServiceConfiguration;
-class UserDefaults;
 } // namespace quorvel::platform
 
 namespace quorvel::sync {
 
 // The synchronisation engine: one run at a time of the signed-in account with the maker's ink store
 // and file storage, the ink-store handle and the token refresh. It runs the machine's effects on the
-// main thread: each phase's step through SyncSteps, the stored state and dates, the notifications, the
-// quit after a run. Main thread, except isTavoDataProcessing.
+// main thread: each phase's step through SyncSteps, the state and its dates in the standard user
+// defaults (where the error sink writes too), "inkServerSynchronizeStateChanged" on the default
+// notification centre, the quit after a run. Main thread, except isTavoDataProcessing.
 class SynchronizeURLSessionTaskHelper final : public shell::Synchronizer {
 public:
     struct Services {
         QNetworkAccessManager& network;
         const platform::ServiceConfiguration& configuration;
-        platform::UserDefaults& defaults;  // the state, its dates and "terminateAfterSynchronize"
-        platform::NotificationCenter& notifications;
         platform::Scheduler& scheduler;  // main-thread timers
         const platform::Clock& clock;    // the success date and the sink's failure date
         account::GoogleLoginDataFunction loginData;
