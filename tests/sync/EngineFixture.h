@@ -14,9 +14,11 @@
 #include "shell/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 #include "sync/SynchronizeURLSessionTaskHelper.h"
+#include "sync/core/SyncErrorType.h"
 
 #include <QNetworkAccessManager>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,6 +108,22 @@ protected:
     {
         return platform::UserDefaults::standard()->dateForKey(key);
     }
+
+    // The last failure the error sink kept.
+    static std::optional<SyncErrorType> lastFailure()
+    {
+        const auto stored = platform::valueAs<std::vector<std::uint8_t>>(
+            platform::UserDefaults::standard()->value(shell::defaultsKey::inkServerSynchronize_FailReaseon));
+        if (!stored)
+            return std::nullopt;
+        const json parsed = json::parse(stored->begin(), stored->end(), nullptr, false);
+        SyncErrorType error;
+        std::string reason;
+        if (!readJson(parsed, error, reason))
+            return std::nullopt;
+        return error;
+    }
+    int failuresReported() const { return static_cast<int>(std::count(announced_.begin(), announced_.end(), "error")); }
 
     std::string traced()
     {
