@@ -47,7 +47,8 @@ struct MainViewFixture {
 
     MainViewServices services()
     {
-        return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, synchronizer, *credentials,
+        shell::Synchronizer& usedSynchronizer = synchronizerInUse ? *synchronizerInUse : synchronizer;
+        return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, usedSynchronizer, *credentials,
                 std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
                 makePanel, makeQuickAccessPanel,
                 [this](std::function<void(std::string)> done) { done(notice); },
@@ -79,6 +80,8 @@ struct MainViewFixture {
     // The records the view uses: these fakes, unless a test hands the store's.
     PenRecords* penRecords = &records;
     fakes::FakeSynchronizer synchronizer;
+    // The synchronisation the view uses: the fake, unless a test hands a real engine.
+    shell::Synchronizer* synchronizerInUse = nullptr;
     std::function<QWidget*(const std::string& account)> accountPopUp;
     // The right panels from the view factory and the left panel: empty stand-ins unless a test
     // registers makers or gives its own.
