@@ -81,22 +81,12 @@ void AccountTokenRefresher::reissueAccessTokenUsingRefreshTokenWithCompletion(st
                                                        platform::percentEncoded(entry->refreshToken));
     const std::string authorization =
         basicAuthorization(state_->services.configuration, state_->services.loginData.lastLoginType());
-    const auto started = state_->services.http.send(
+    const auto start = state_->services.http.send(
         request, authorization, context, [state = state_, context, old = *entry, done](SyncReply reply) {
             state->answered(context, old, reply, done);
         });
-    switch (started) {
-    case SyncHttp::Start::started:
+    if (SyncHttp::started(start, context))
         return;
-    case SyncHttp::Start::cancelled:
-        break;
-    case SyncHttp::Start::noLoginEntry:
-        context.report(SyncError::googleLoginInfoNotFoundError);
-        break;
-    case SyncHttp::Start::addressRefused:
-        context.report(SyncError::nsError, kUnknownTransportErrorCode);
-        break;
-    }
     done(false);
 }
 

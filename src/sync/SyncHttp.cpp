@@ -117,6 +117,24 @@ SyncHttp::Start SyncHttp::send(const Request& request, const std::string& author
     return Start::started;
 }
 
+bool SyncHttp::started(Start start, const StrokeUploadContext& context)
+{
+    switch (start) {
+    case Start::started:
+        return true;
+    case Start::cancelled:
+        break;
+    case Start::noLoginEntry:
+        platform::trace("sync request: no login entry... return");
+        context.report(SyncError::googleLoginInfoNotFoundError);
+        break;
+    case Start::addressRefused:
+        context.report(SyncError::nsError, kUnknownTransportErrorCode);
+        break;
+    }
+    return false;
+}
+
 QNetworkReply* SyncHttp::start(const Request& request, const std::string& authorization)
 {
     QNetworkRequest built(request.url);

@@ -80,6 +80,10 @@ public:
     [[nodiscard]] Start send(const Request& request, const std::string& authorization, const StrokeUploadContext& context,
                              std::function<void(SyncReply)> done);
 
+    // Reports why a request did not start: a missing login entry, or an address the token may not go to
+    // (nothing for a cancel). True when it started: then its completion will come.
+    static bool started(Start start, const StrokeUploadContext& context);
+
 private:
     struct Exchange;
     QNetworkReply* start(const Request& request, const std::string& authorization);

@@ -74,23 +74,13 @@ void UserHandleCreation::State::create(const StrokeUploadContext& context, const
     }
     const SyncHttp::Request request{"POST", QUrl(QString::fromStdString(services.configuration.inkStoreHandleURLString())),
                                     {}, nullptr};
-    const auto started = services.http.send(request, context,
+    const auto start = services.http.send(request, context,
                                             [self = shared_from_this(), context, email = entry->email,
                                              completion](SyncReply reply) {
                                                 self->answered(context, email, reply, completion);
                                             });
-    switch (started) {
-    case SyncHttp::Start::started:
+    if (SyncHttp::started(start, context))
         return;
-    case SyncHttp::Start::cancelled:
-        break;
-    case SyncHttp::Start::noLoginEntry:
-        context.report(SyncError::googleLoginInfoNotFoundError);
-        break;
-    case SyncHttp::Start::addressRefused:
-        context.report(SyncError::nsError, kUnknownTransportErrorCode);
-        break;
-    }
     completion->give(false);
 }
 
