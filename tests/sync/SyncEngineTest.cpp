@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "sync/SyncSteps.h"
+#include "fakes/RecordingSyncSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -9,49 +9,6 @@ namespace {
 
 namespace keys = shell::defaultsKey;
 
-// The steps, recorded; each ends as its stand-in would unless the test holds it.
-class RecordingSteps final : public SyncSteps {
-public:
-    void getUserStrokeDataFromInkServer(const SyncRun& run) override
-    {
-        called("page", run, [](const SyncRun& r) { r.strokePageHandled(false, std::nullopt); });
-    }
-    void updateUserDataReadPointUsingHandleAndDataPointer(const SyncRun& run, const std::string& pointer) override
-    {
-        called("pointer " + pointer, run, [](const SyncRun& r) { r.dataPointerMoved(); });
-    }
-    void getFileInformationListFromInkStorage(const SyncRun& run, FileListUse useFor) override
-    {
-        called(std::string("list ") + std::string(text(useFor)), run, [useFor](const SyncRun& r) {
-            useFor == FileListUse::download ? r.fileDownloadsEnded() : r.fileUploadsEnded();
-        });
-    }
-    void parseInkStorageUploadFileInfoToInkStorageMIMETypeInfo(const SyncRun& run, const AudioFileInfoDict&) override
-    {
-        called("metadata", run, [](const SyncRun& r) { r.metadataUpdatesEnded(); });
-    }
-    void sendUserStrokeDataToInkServer(const SyncRun& run, std::vector<UploadGroup> groups) override
-    {
-        called("upload " + std::to_string(groups.size()), run, [](const SyncRun& r) { r.strokeUploadEnded(); });
-    }
-
-    std::vector<std::string> calls;
-    std::optional<SyncRun> run;
-    std::string holdAt;  // a call that starts with this text waits
-    std::vector<std::optional<std::string>> statesAtCall;
-
-private:
-    void called(std::string name, const SyncRun& current, const std::function<void(const SyncRun&)>& end)
-    {
-        run = current;
-        statesAtCall.push_back(platform::UserDefaults::standard()->stringForKey(keys::inkServerSynchronizeState));
-        const bool hold = !holdAt.empty() && name.starts_with(holdAt);
-        calls.push_back(std::move(name));
-        if (!hold)
-            end(current);
-    }
-};
-
 class SyncEngineTest : public EngineTest {
 protected:
     void SetUp() override
@@ -59,7 +16,7 @@ protected:
         EngineTest::SetUp();
         signInAccount();
         makeEngine([this](SyncStepServices) {
-            auto steps = std::make_unique<RecordingSteps>();
+            auto steps = std::make_unique<fakes::RecordingSyncSteps>();
             steps_ = steps.get();
             return steps;
         });
@@ -71,7 +28,7 @@ protected:
     }
     void settle() { quorvel::test::processEventsUntil([] { return false; }, 50); }
 
-    RecordingSteps* steps_ = nullptr;
+    fakes::RecordingSyncSteps* steps_ = nullptr;
 };
 
 TEST_F(SyncEngineTest, ARunWithoutFailureStoresFinishedAndTheClocksDateAndAnnouncesOnlyTheReset)
