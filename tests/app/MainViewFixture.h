@@ -8,6 +8,7 @@
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "pen/ble/CentralHelper.h"
+#include "pen/ble/PenGattIdentifiers.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -57,6 +58,16 @@ struct MainViewFixture {
                 [this](std::string_view account) { sleptAccounts.emplace_back(account); },
                 [this] { ++statusMenus; },
                 accountPopUp};
+    }
+    // The radio reports a pen's advertisement: its service, its manufacturer data and its name.
+    void advertisePen(const std::string& uuid, std::vector<std::uint8_t> manufacturerData,
+                      const std::string& name = "Zor Pen")
+    {
+        pen::ble::AdvertisementData data;
+        data.serviceUuids = std::vector{pen::ble::PEN_SERVICE_UUID};
+        data.manufacturerData = std::move(manufacturerData);
+        data.localName = name;
+        radio->advertise({uuid, name, pen::ble::PeripheralState::disconnected}, data);
     }
     // Makes the view, puts it in the window and shows it.
     MainSplitViewController& show()

@@ -136,11 +136,7 @@ protected:
     }
     void connectPen()
     {
-        AdvertisementData data;
-        data.serviceUuids = std::vector{PEN_SERVICE_UUID};
-        data.manufacturerData = std::vector<std::uint8_t>{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x00, 0x34, 0x12, 0x05, 0x07};
-        data.localName = "Zor Pen";
-        f.radio->advertise({kUuid, "Zor Pen", PeripheralState::disconnected}, data);
+        f.advertisePen(kUuid, {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x00, 0x34, 0x12, 0x05, 0x07});
         ASSERT_TRUE(settle([&] { return f.radio->calls().back().call == fake::FakeCentral::Call::stopScan; }));
         f.radio->connectPeripheral(device);
         ASSERT_TRUE(settle([&] { return f.hub->penForMacAddress(kMac).has_value(); }));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoreFixture.h"
+#include "sync/SyncServiceTest.h"
 
 #include "account/GoogleLoginDataFunction.h"
 #include "fakes/FakeAccountService.h"
@@ -33,14 +33,8 @@ inline constexpr std::int64_t kEngineHandle = 42;
 // Every service of the engine faked on loopback (account service with its two clients, ink store
 // trusting the account service's current token), a temp database, fresh user defaults, an
 // in-memory credential store, virtual time, and a trace sink. The engine is made by makeEngine().
-class EngineTest : public store::test::StoreTest {
+class EngineTest : public SyncServiceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        quorvel::test::widgetApplication();
-        platform::setLoopbackHttpAllowedForTests(true);
-    }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
 
     void SetUp() override
     {

@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "sync/EngineFixture.h"
 
 #include "fakes/RecordingSyncSteps.h"
 

@@ -1,5 +1,5 @@
 // The token refresh through the engine's requests, against the fake account service.
-#include "EngineFixture.h"
+#include "sync/EngineFixture.h"
 
 #include "store/DBFunctionForQuorvel.h"
 

@@ -1,5 +1,5 @@
 // The ink-store handle through the engine, against the fake ink store and account service.
-#include "EngineFixture.h"
+#include "sync/EngineFixture.h"
 
 #include "store/DBFunctionForQuorvel.h"
 
