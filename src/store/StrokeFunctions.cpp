@@ -6,6 +6,8 @@
 #include "store/DBFunctionForPenData.h"
 #include "store/db/DefaultDatabase.h"
 
+#include <unordered_set>
+
 namespace quorvel::store {
 namespace {
 
@@ -123,6 +125,59 @@ void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> d
 bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored)
 {
     return storeStrokes(std::move(entries), stored);
+}
+
+void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
+                              std::function<void(DownloadedStrokesResult)> done)
+{
+    realmDBQueue().post([account = std::move(account), entries = std::move(entries), done = std::move(done)]() mutable {
+        DownloadedStrokesResult result;
+        Database* database = entries.empty() ? nullptr : defaultDatabase();
+        if (entries.empty())
+            result.committed = true;
+        std::vector<ExtensionStrokeData> fresh;
+        const auto store = [&] {
+            Statement held = database->prepare("SELECT 1 FROM ExtensionStrokeData WHERE account = ? AND mac = ? "
+                                               "AND noteInfo = ? AND startTimeMilliSec = ? LIMIT 1");
+            // A NUL never occurs in these texts, so it keeps the three apart.
+            std::unordered_set<std::string> seen;
+            fresh.reserve(entries.size());
+            for (StrokeEntry& entry : entries) {
+                std::string identity = entry.mac + '\0' + entry.noteInfo + '\0' + entry.startTimeMilliSec;
+                bool known = !seen.insert(std::move(identity)).second;
+                if (!known) {
+                    held.bind(1, std::string_view(account));
+                    held.bind(2, std::string_view(entry.mac));
+                    held.bind(3, std::string_view(entry.noteInfo));
+                    held.bind(4, std::string_view(entry.startTimeMilliSec));
+                    known = held.step();
+                    if (held.failed())
+                        return false;
+                    held.reset();
+                }
+                if (!known) {
+                    entry.account.reset();
+                    fresh.push_back(makeStroke(std::move(entry), account));
+                }
+            }
+            const std::int64_t first = nextStrokeNumber(*database);
+            for (std::size_t k = 0; k < fresh.size(); ++k)
+                fresh[k].dataNumber = first + static_cast<std::int64_t>(k);
+            return add(*database, std::span<const ExtensionStrokeData>(fresh));
+        };
+        if (database) {
+            result.committed = database->write(store);
+            if (result.committed) {
+                result.stored = fresh.size();
+                result.skipped = entries.size() - fresh.size();
+                platform::trace("downloaded strokes stored:", result.stored, "already held:", result.skipped);
+            } else {
+                platform::trace("realm error:", database->lastError());
+            }
+        }
+        if (done)
+            done(result);
+    });
 }
 
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account)

@@ -1,25 +1,26 @@
 #include "sync/DownloadSteps.h"
 
-// Stand-ins until the stroke and audio downloads are built: the ink store has nothing for the handle
-// and no recording is fetched.
 namespace quorvel::sync {
 
-DownloadSteps::DownloadSteps(SyncStepServices services) : services_(services) {}
+DownloadSteps::DownloadSteps(SyncStepServices services)
+    : strokes_(services), audio_(services, fileQueue_)
+{
+}
 
 void DownloadSteps::getUserStrokeDataFromInkServer(const SyncRun& run)
 {
-    run.strokePageHandled(false, std::nullopt);
+    strokes_.getUserStrokeDataFromInkServer(run);
 }
 
-void DownloadSteps::updateUserDataReadPointUsingHandleAndDataPointer(const SyncRun& run, const std::string&)
+void DownloadSteps::updateUserDataReadPointUsingHandleAndDataPointer(const SyncRun& run, const std::string& dataPointer)
 {
-    run.dataPointerMoved();
+    strokes_.updateUserDataReadPointUsingHandleAndDataPointer(run, dataPointer);
 }
 
-void DownloadSteps::getFileDownloadURLFromInkStorage(const SyncRun&, const std::string&,
+void DownloadSteps::getFileDownloadURLFromInkStorage(const SyncRun& run, const std::string& fileName,
                                                      TaskGroup::Membership membership)
 {
-    membership.leave();
+    audio_.getFileDownloadURLFromInkStorage(run, fileName, std::move(membership));
 }
 
 } // namespace quorvel::sync

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/SerialQueue.h"
+#include "sync/AudioDownload.h"
+#include "sync/StrokeDownload.h"
 #include "sync/SyncRun.h"
 #include "sync/SyncStepServices.h"
 #include "sync/core/TaskGroup.h"
@@ -23,7 +26,10 @@ public:
                                           TaskGroup::Membership membership);
 
 private:
-    SyncStepServices services_;
+    // Declared first, so that it goes last: the downloads' disk work still queued runs before it stops.
+    platform::SerialQueue fileQueue_{"synchronize_audio_file_queue"};
+    StrokeDownload strokes_;
+    AudioDownload audio_;
 };
 
 } // namespace quorvel::sync

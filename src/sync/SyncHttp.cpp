@@ -2,6 +2,7 @@
 
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
+#include "sync/SyncTransportError.h"
 
 #include <QBuffer>
 #include <QNetworkAccessManager>
@@ -32,29 +33,6 @@ QString originOf(const QUrl& url)
         .toString();
 }
 
-// The code of a reply that ended in a transport failure; timedOut and abortedByRun are what this layer
-// did to it. A time-out is never taken for a cancel.
-std::int64_t transportErrorCode(QNetworkReply::NetworkError networkError, bool timedOut, bool abortedByRun)
-{
-    if (timedOut)
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
-    if (abortedByRun)
-        return kCancelledRequestCode;
-    switch (networkError) {
-    case QNetworkReply::TimeoutError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::cannotConnectToServerError);
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::networkOfflineError);
-    default:
-        // A cancel this program did not ask for is a failure like any other.
-        return kUnknownTransportErrorCode;
-    }
-}
-
 } // namespace
 
 struct SyncHttp::Exchange {
@@ -63,6 +41,7 @@ struct SyncHttp::Exchange {
     platform::Timestamp lastActivity;
     platform::Scheduler::TimerId timer = 0;
     RequestRegistry::Id registration = 0;
+    qint64 maxBytes = SyncHttp::kMaxReplyBytes;
     bool timedOut = false;
     bool abortedByRun = false;
     bool tooLarge = false;
@@ -113,7 +92,7 @@ SyncHttp::Start SyncHttp::send(const Request& request, const std::string& author
         platform::trace("sync request refused: not a configured https service address");
         return Start::addressRefused;
     }
-    watch(start(request, authorization), context, std::move(done));
+    watch(start(request, authorization), request, context, std::move(done));
     return Start::started;
 }
 
@@ -153,10 +132,12 @@ QNetworkReply* SyncHttp::start(const Request& request, const std::string& author
     return reply;
 }
 
-void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, std::function<void(SyncReply)> done)
+void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeUploadContext& context,
+                     std::function<void(SyncReply)> done)
 {
     auto exchange = std::make_shared<Exchange>();
     exchange->reply = reply;
+    exchange->maxBytes = request.maxReplyBytes;
     exchange->lastActivity = services_.clock.now();
     const std::weak_ptr<Exchange> weak = exchange;
 
@@ -164,20 +145,30 @@ void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, s
     const auto active = [clock, exchange] { exchange->lastActivity = clock->now(); };
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, active);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, active);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, padding = request.replyPadding] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && announced.toLongLong() > kMaxReplyBytes) {
+        if (!announced.isValid())
+            return;
+        if (announced.toLongLong() > exchange->maxBytes) {
             exchange->tooLarge = true;
             reply->abort();
+            return;
         }
+        // The body is read into place: a known length makes one buffer, padding included.
+        exchange->body.reserve(announced.toLongLong() + padding);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [clock, reply, exchange] {
         exchange->lastActivity = clock->now();
-        exchange->body += reply->readAll();
-        if (exchange->body.size() > kMaxReplyBytes) {
+        const qint64 available = reply->bytesAvailable();
+        if (exchange->body.size() + available > exchange->maxBytes) {
             exchange->tooLarge = true;
             reply->abort();
+            return;
         }
+        const qsizetype had = exchange->body.size();
+        exchange->body.resize(had + available);
+        const qint64 read = reply->read(exchange->body.data() + had, available);
+        exchange->body.resize(had + std::max<qint64>(read, 0));
     });
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [this, alive = std::weak_ptr<bool>(alive_), reply, exchange, requests = context.requests,
@@ -187,8 +178,10 @@ void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, s
                              return;
                          services_.scheduler.cancel(exchange->timer);
                          requests->remove(exchange->registration);
-                         if (reply->isOpen())
+                         if (reply->isOpen() && !exchange->tooLarge)
                              exchange->body += reply->readAll();
+                         if (exchange->body.size() > exchange->maxBytes)
+                             exchange->tooLarge = true;
                          SyncReply result;
                          const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                          if (status.isValid())
@@ -196,7 +189,7 @@ void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, s
                          if (exchange->tooLarge)
                              result.errorCode = kUnknownTransportErrorCode;
                          else if (reply->error() != QNetworkReply::NoError || !result.status)
-                             result.errorCode = transportErrorCode(reply->error(), exchange->timedOut, exchange->abortedByRun);
+                             result.errorCode = syncTransportErrorCode(reply->error(), exchange->timedOut, exchange->abortedByRun);
                          if (!exchange->tooLarge)
                              result.body = std::move(exchange->body);
                          platform::trace("sync request ended, status:", result.status.value_or(0), "error:", result.errorCode);
