@@ -428,19 +428,23 @@ bool readReply(od::value& value, ReplyFields& into, std::string& error)
         && members.complete();
 }
 
+// The text as the reader takes it: in place when enough may be read past its end, else copied into
+// `copy`, which must outlive every use of what is read from it.
+simdjson::padded_string_view padded(std::string_view text, std::size_t capacity, simdjson::padded_string& copy)
+{
+    if (capacity >= text.size() + simdjson::SIMDJSON_PADDING)
+        return simdjson::padded_string_view(text.data(), text.size(), capacity);
+    copy = simdjson::padded_string(text);
+    return simdjson::padded_string_view(copy);
+}
+
 // Reads the whole text as one value with `read`; text that follows it fails.
 template <typename Read>
-bool readDocument(std::string_view text, std::size_t capacity, std::string& error, Read read)
+bool readDocument(simdjson::padded_string_view text, std::string& error, Read read)
 {
-    simdjson::padded_string copy;
-    simdjson::padded_string_view padded(text.data(), text.size(), capacity);
-    if (capacity < text.size() + simdjson::SIMDJSON_PADDING) {
-        copy = simdjson::padded_string(text);
-        padded = simdjson::padded_string_view(copy);
-    }
     od::parser parser;
     od::document document;
-    if (const auto code = parser.iterate(padded).get(document))
+    if (const auto code = parser.iterate(text).get(document))
         return failed(error, code);
     od::value root;
     if (const auto code = document.get_value().get(root))
@@ -467,9 +471,11 @@ std::optional<StrokePageReply> readStrokePageReply(std::string_view text, std::s
 {
     std::string error;
     ReplyFields fields;
+    simdjson::padded_string copy;
     // The elements' data stays where it lies in the text; the reader and its buffers go before the pages
     // are decoded, so the reply's reading and its pages never hold memory at the same time.
-    if (!readDocument(text, capacity, error, [&](od::value& root) { return readReply(root, fields, error); })) {
+    if (!readDocument(padded(text, capacity, copy), error,
+                      [&](od::value& root) { return readReply(root, fields, error); })) {
         if (why)
             *why = std::move(error);
         return std::nullopt;
@@ -496,7 +502,8 @@ std::optional<InkServerData> readInkServerPage(std::string_view text, std::size_
 {
     std::string error;
     InkServerData page;
-    if (!readDocument(text, capacity, error, [&](od::value& root) { return readValue(root, page, error); })) {
+    simdjson::padded_string copy;
+    if (!readDocument(padded(text, capacity, copy), error, [&](od::value& root) { return readValue(root, page, error); })) {
         if (why)
             *why = std::move(error);
         return std::nullopt;

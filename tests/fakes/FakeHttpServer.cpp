@@ -89,6 +89,13 @@ FakeHttpResponse FakeHttpResponse::silent()
     return response;
 }
 
+FakeHttpResponse FakeHttpResponse::stalled(QByteArray body, qsizetype sent)
+{
+    FakeHttpResponse response(200, std::move(body), sent);
+    response.ending = Ending::stall;
+    return response;
+}
+
 FakeHttpServer::FakeHttpServer()
 {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -238,6 +245,7 @@ void FakeHttpServer::send(QTcpSocket* socket, const FakeHttpResponse& response)
         socket->abort();
         return;
     case FakeHttpResponse::Ending::reply:
+    case FakeHttpResponse::Ending::stall:
         break;
     }
     if (response.streamed) {
@@ -250,7 +258,8 @@ void FakeHttpServer::send(QTcpSocket* socket, const FakeHttpResponse& response)
     reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n" + "Connection: close\r\n\r\n";
     reply += response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
     socket->write(reply);
-    socket->disconnectFromHost();
+    if (response.ending != FakeHttpResponse::Ending::stall)
+        socket->disconnectFromHost();
 }
 
 void FakeHttpServer::stream(QTcpSocket* socket, const StreamedBody& body)

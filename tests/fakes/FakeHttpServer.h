@@ -49,6 +49,7 @@ struct FakeHttpResponse {
         reply,    // answers, then closes the connection
         drop,     // closes the connection without a byte of answer
         noReply,  // keeps the connection open and never answers
+        stall,    // answers the head and the first cutAfter body bytes, then keeps the connection open
     };
 
     FakeHttpResponse(int status = 200, QByteArray body = {}, qsizetype cutAfter = -1)
@@ -69,6 +70,8 @@ struct FakeHttpResponse {
     static FakeHttpResponse json(int status, QByteArray body);
     static FakeHttpResponse dropped();
     static FakeHttpResponse silent();
+    // 200 with the whole length announced, then only the first `sent` bytes of the body and silence.
+    static FakeHttpResponse stalled(QByteArray body, qsizetype sent);
 };
 
 using FakeHttpHandler = std::function<FakeHttpResponse(const FakeHttpRequest&)>;
