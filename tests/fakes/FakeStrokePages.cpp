@@ -18,6 +18,8 @@ FakeStrokePages::FakeStrokePages(FakeHttpServer& server, std::int64_t handleId)
             return FakeHttpResponse::json(401, R"({"error":"invalid_token"})");
         if (request.header("Content-Type") != "application/x-www-form-urlencoded" || !request.body.startsWith("dataPointer="))
             return FakeHttpResponse::json(400, R"({"error":"bad_request"})");
+        if (const auto refusal = moveRefusals.find(++moveRequests_); refusal != moveRefusals.end())
+            return FakeHttpResponse::json(refusal->second, R"({"error":"refused"})");
         // Form decoding: "+" is a blank, "%XX" a byte.
         QByteArray value = request.body.mid(int(sizeof "dataPointer=") - 1);
         value.replace('+', ' ');
@@ -25,6 +27,15 @@ FakeStrokePages::FakeStrokePages(FakeHttpServer& server, std::int64_t handleId)
         moves_.append(pointer);
         return FakeHttpResponse::json(200, "{}");
     });
+}
+
+void FakeStrokePages::clear()
+{
+    replies_.clear();
+    moves_.clear();
+    moveRefusals.clear();
+    moveRequests_ = 0;
+    pointer.clear();
 }
 
 QByteArray FakeStrokePages::handlePath() const

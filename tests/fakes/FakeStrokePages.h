@@ -22,12 +22,17 @@ public:
     QByteArray dataPath() const;
     QByteArray handlePath() const;
 
+    // Forgets the replies, the pointer and its moves.
+    void clear();
+
     // The reply body answered while the pointer stands at `pointer` ("" is the start).
     void addReply(const QByteArray& pointer, QByteArray body) { replies_[pointer] = std::move(body); }
 
     QByteArray accessToken = "acc.T0ken+/=";
     std::function<QByteArray()> currentToken;  // set: takes the place of accessToken
     QByteArray pointer;                        // the read pointer, as last moved
+    // The status that the n-th pointer move (from 1) gets instead of moving the pointer.
+    std::map<int, int> moveRefusals;
     // Every pointer a PUT moved to, decoded, in order.
     const QList<QByteArray>& moves() const { return moves_; }
 
@@ -37,6 +42,7 @@ private:
     const std::int64_t handleId_;
     std::map<QByteArray, QByteArray> replies_;
     QList<QByteArray> moves_;
+    int moveRequests_ = 0;
 };
 
 } // namespace quorvel::fakes
