@@ -6,6 +6,7 @@
 #include "platform/MainQueue.h"
 #include "platform/SerialQueue.h"
 #include "store/DBFunctionForQuorvel.h"
+#include "sync/AccountTokenRefresher.h"
 #include "sync/DownloadSteps.h"
 #include "sync/InkServerRecords.h"
 #include "sync/InkStoreDotEntry.h"
@@ -85,8 +86,17 @@ protected:
         signInAccount();
         ASSERT_TRUE(store::saveUserHandleData(kEngineAccount, kEngineHandle, "scope", "p0", std::nullopt, true, "c", "m"));
         pages_.currentToken = [this] { return accountService_.accessToken; };
-        http_ = std::make_unique<SyncHttp>(
-            SyncHttp::Services{network_, *configuration_, loginData(), clock_, clock_, SyncHttp::kTimeout});
+        makeSteps();
+    }
+
+    // The request layer and the steps on the current configuration; `timeout` is the idle limit.
+    void makeSteps(std::chrono::milliseconds timeout = SyncHttp::kTimeout)
+    {
+        steps_.reset();
+        refresher_.reset();
+        http_ = std::make_unique<SyncHttp>(SyncHttp::Services{network_, *configuration_, loginData(), clock_, clock_, timeout});
+        refresher_ = std::make_shared<AccountTokenRefresher>(AccountTokenRefresher::Services{
+            *http_, *configuration_, loginData(), [this](const SyncErrorType& error) { reports_.push_back(error); }});
         steps_ = std::make_unique<DownloadSteps>(
             SyncStepServices{*http_, *configuration_, pageQueue_, strokeQueue_, clock_, clock_});
     }
@@ -94,6 +104,7 @@ protected:
     void TearDown() override
     {
         steps_.reset();
+        refresher_.reset();
         pageQueue_.waitUntilIdle();
         strokeQueue_.waitUntilIdle();
         EngineTest::TearDown();
@@ -103,7 +114,7 @@ protected:
     {
         base_ = StrokeUploadContext{};
         base_.account = kEngineAccount;
-        base_.refresher = std::make_shared<SharedTokenRefresh>(nullptr);
+        base_.refresher = std::make_shared<SharedTokenRefresh>(refresher_);
         base_.reporter = [this](const SyncErrorType& error) { reports_.push_back(error); };
         return SyncRun(++runId_, base_, [this](std::uint64_t, StepEnd end) {
             platform::postToMain([this, end] { ends_.push_back(end); });
@@ -114,6 +125,7 @@ protected:
     platform::SerialQueue pageQueue_{"synchronize_page_queue"};
     platform::SerialQueue strokeQueue_{"synchronize_Stroke_queue"};
     std::unique_ptr<SyncHttp> http_;
+    std::shared_ptr<AccountTokenRefresher> refresher_;
     std::unique_ptr<DownloadSteps> steps_;
     StrokeUploadContext base_;
     std::uint64_t runId_ = 0;
