@@ -3,7 +3,8 @@
 // read pointer moved after each. Goals:
 //  - at least 10,000 strokes a second over 100 pages (a bare insert of the same rows reaches about
 //    23,000 a second here, measured beside it);
-//  - a peak heap of at most 8 times one reply body, within 10 % between 10 and 100 pages.
+//  - a peak heap of at most 8 times one reply body, within 10 % between 10 and 100 pages. The counter
+//    sees what goes through operator new; the reply body itself is a QByteArray (malloc): one body more.
 #include "pen/AllocationCounter.h"
 #include "store/BenchDatabase.h"
 
@@ -187,6 +188,10 @@ struct DownloadBench {
         entry.tokenType = "Bearer";
         loginData.saveSignIn(entry, shell::TessamLoginType::Google);
         store::saveUserHandleData(kAccount, kHandle, {}, "pointer", {}, true, "c", "m");
+        // One page first, so that the connection, the queues' database connections and the network
+        // layer's set-up are not counted against the pages measured.
+        download(1);
+        clearStrokes();
     }
 
     static void clearStrokes()

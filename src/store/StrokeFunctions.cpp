@@ -6,6 +6,7 @@
 #include "store/DBFunctionForPenData.h"
 #include "store/db/DefaultDatabase.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quorvel::store {
@@ -137,28 +138,29 @@ void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entr
             result.committed = true;
         std::vector<ExtensionStrokeData> fresh;
         const auto store = [&] {
-            Statement held = database->prepare("SELECT 1 FROM ExtensionStrokeData WHERE account = ? AND mac = ? "
-                                               "AND noteInfo = ? AND startTimeMilliSec = ? LIMIT 1");
-            // A NUL never occurs in these texts, so it keeps the three apart.
-            std::unordered_set<std::string> seen;
+            // The starts the account holds, asked once for each pen and page of the list; an entry
+            // taken joins them, so a repeat within the list is skipped too. A NUL keeps the texts apart.
+            std::unordered_map<std::string, std::unordered_set<std::string>> held;
             fresh.reserve(entries.size());
             for (StrokeEntry& entry : entries) {
-                std::string identity = entry.mac + '\0' + entry.noteInfo + '\0' + entry.startTimeMilliSec;
-                bool known = !seen.insert(std::move(identity)).second;
-                if (!known) {
-                    held.bind(1, std::string_view(account));
-                    held.bind(2, std::string_view(entry.mac));
-                    held.bind(3, std::string_view(entry.noteInfo));
-                    held.bind(4, std::string_view(entry.startTimeMilliSec));
-                    known = held.step();
-                    if (held.failed())
+                const std::string penAndPage = entry.mac + '\0' + entry.noteInfo;
+                auto starts = held.find(penAndPage);
+                if (starts == held.end()) {
+                    starts = held.emplace(penAndPage, std::unordered_set<std::string>()).first;
+                    Statement stored = database->prepare("SELECT startTimeMilliSec FROM ExtensionStrokeData "
+                                                         "WHERE account = ? AND mac = ? AND noteInfo = ?");
+                    stored.bind(1, std::string_view(account));
+                    stored.bind(2, std::string_view(entry.mac));
+                    stored.bind(3, std::string_view(entry.noteInfo));
+                    while (stored.step())
+                        starts->second.emplace(stored.text(0));
+                    if (stored.failed())
                         return false;
-                    held.reset();
                 }
-                if (!known) {
-                    entry.account.reset();
-                    fresh.push_back(makeStroke(std::move(entry), account));
-                }
+                if (!starts->second.insert(entry.startTimeMilliSec).second)
+                    continue;
+                entry.account.reset();
+                fresh.push_back(makeStroke(std::move(entry), account));
             }
             const std::int64_t first = nextStrokeNumber(*database);
             for (std::size_t k = 0; k < fresh.size(); ++k)
@@ -175,6 +177,9 @@ void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entr
                 platform::trace("realm error:", database->lastError());
             }
         }
+        // The page's strokes go before the caller moves on to the next page.
+        std::vector<ExtensionStrokeData>().swap(fresh);
+        std::vector<StrokeEntry>().swap(entries);
         if (done)
             done(result);
     });
