@@ -7,14 +7,13 @@
 //    sees what goes through operator new; the reply body itself is a QByteArray (malloc): one body more.
 #include "pen/AllocationCounter.h"
 #include "store/BenchDatabase.h"
+#include "sync/FakeServiceThread.h"
 
 #include "account/GoogleLoginDataFunction.h"
-#include "fakes/FakeHttpServer.h"
 #include "fakes/FakeStrokePages.h"
 #include "fakes/RunEventsUntil.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/QtScheduler.h"
 #include "platform/SerialQueue.h"
 #include "platform/ServiceConfiguration.h"
@@ -33,7 +32,6 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QThread>
 
 #include <chrono>
 
@@ -47,16 +45,6 @@ constexpr std::int64_t kHandle = 7;
 constexpr int kStrokesPerPage = 500;
 constexpr int kDotsPerStroke = 200;
 constexpr int kFirstPageNumber = 100000;  // six digits for every page
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "sync_download_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication made(argc, argv);
-    platform::installQtMainDispatcher();
-    return made;
-}
 
 sync::Stroke benchStroke(int n)
 {
@@ -123,56 +111,33 @@ struct PageReplies {
     std::size_t pageBytes = 0;
 };
 
-// The fake ink store on a thread of its own, as a remote store would be.
+// The fake ink store on a thread of its own, answering the page at its pointer.
 struct InkStoreThread {
     explicit InkStoreThread(const PageReplies& replies)
     {
-        thread.start();
-        anchor.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &anchor,
-            [this, &replies] {
-                server = std::make_unique<fakes::FakeHttpServer>();
-                pages = std::make_unique<fakes::FakeStrokePages>(*server, kHandle);
-                pages->generate = [this, &replies](const QByteArray& pointer) -> std::optional<QByteArray> {
-                    const int page = pointer.isEmpty() ? 0 : pointer.mid(1).toInt();
-                    if (page >= pageCount)
-                        return std::nullopt;
-                    return replies.reply(page, pageCount);
-                };
-                address = server->address().toStdString();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~InkStoreThread()
-    {
-        QMetaObject::invokeMethod(
-            &anchor,
-            [this] {
-                pages.reset();
-                server.reset();
-            },
-            Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
+        service.run([this, &replies] {
+            pages = std::make_unique<fakes::FakeStrokePages>(*service.server, kHandle);
+            pages->generate = [this, &replies](const QByteArray& pointer) -> std::optional<QByteArray> {
+                const int page = pointer.isEmpty() ? 0 : pointer.mid(1).toInt();
+                if (page >= pageCount)
+                    return std::nullopt;
+                return replies.reply(page, pageCount);
+            };
+        });
+        service.stop = [this] { pages.reset(); };
     }
     void start(int count)
     {
-        QMetaObject::invokeMethod(
-            &anchor,
-            [this, count] {
-                pageCount = count;
-                pages->pointer.clear();
-            },
-            Qt::BlockingQueuedConnection);
+        service.run([this, count] {
+            pageCount = count;
+            pages->pointer.clear();
+        });
     }
 
-    QThread thread;
-    QObject anchor;
-    std::unique_ptr<fakes::FakeHttpServer> server;
+    bench::FakeServiceThread service;
     std::unique_ptr<fakes::FakeStrokePages> pages;
     int pageCount = 0;
-    std::string address;
+    const std::string& address = service.address;
 };
 
 // The program's side: a signed-in account with a handle, the network on the main thread, and the
@@ -241,7 +206,7 @@ struct DownloadBench {
         return done && !failed;
     }
 
-    QCoreApplication& app = application();  // before every Qt object below
+    QCoreApplication& app = bench::syncBenchApplication();  // before every Qt object below
     bench::BenchDatabase database{"sync-download"};
     account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
     PageReplies replies;

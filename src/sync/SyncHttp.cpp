@@ -2,6 +2,7 @@
 
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
+#include "sync/SyncHttpWatch.h"
 #include "sync/SyncTransportError.h"
 
 #include <QBuffer>
@@ -35,15 +36,9 @@ QString originOf(const QUrl& url)
 
 } // namespace
 
-struct SyncHttp::Exchange {
-    QPointer<QNetworkReply> reply;
+struct SyncHttp::Exchange : Watch {
     QByteArray body;
-    platform::Timestamp lastActivity;
-    platform::Scheduler::TimerId timer = 0;
-    RequestRegistry::Id registration = 0;
     qint64 maxBytes = SyncHttp::kMaxReplyBytes;
-    bool timedOut = false;
-    bool abortedByRun = false;
     bool tooLarge = false;
 };
 
@@ -138,8 +133,8 @@ void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeU
     auto exchange = std::make_shared<Exchange>();
     exchange->reply = reply;
     exchange->maxBytes = request.maxReplyBytes;
-    exchange->lastActivity = services_.clock.now();
-    const std::weak_ptr<Exchange> weak = exchange;
+    exchange->started = services_.clock.now();
+    exchange->lastActivity = exchange->started;
 
     const platform::Clock* clock = &services_.clock;
     const auto active = [clock, exchange] { exchange->lastActivity = clock->now(); };
@@ -196,8 +191,41 @@ void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeU
                          done(std::move(result));
                      });
 
-    scheduleIdleCheck(exchange, services_.timeout);
-    exchange->registration = context.requests->add([weak] {
+    scheduleCheck(exchange, services_.timeout);
+    abortOnCancel(exchange, context);
+}
+
+void SyncHttp::scheduleCheck(const std::shared_ptr<Watch>& watch, std::chrono::milliseconds after)
+{
+    watch->timer = services_.scheduler.schedule(
+        after, [this, alive = std::weak_ptr<bool>(alive_), weak = std::weak_ptr<Watch>(watch)] {
+            const auto watched = weak.lock();
+            if (watched && !alive.expired())
+                checkLimits(watched);
+        });
+}
+
+// Ends a request that has been silent for the idle limit or has run for its whole limit.
+void SyncHttp::checkLimits(const std::shared_ptr<Watch>& watch)
+{
+    if (!watch->reply || watch->reply->isFinished())
+        return;
+    const platform::Timestamp now = services_.clock.now();
+    platform::Timestamp due = watch->lastActivity + services_.timeout;
+    if (watch->totalLimit)
+        due = std::min(due, watch->started + *watch->totalLimit);
+    if (now < due) {
+        scheduleCheck(watch, std::chrono::duration_cast<std::chrono::milliseconds>(due - now));
+        return;
+    }
+    platform::trace("sync request timed out");
+    watch->timedOut = true;
+    watch->reply->abort();
+}
+
+void SyncHttp::abortOnCancel(const std::shared_ptr<Watch>& watch, const StrokeUploadContext& context)
+{
+    watch->registration = context.requests->add([weak = std::weak_ptr<Watch>(watch)] {
         const auto alive = weak.lock();
         if (!alive || !alive->reply)
             return;
@@ -208,30 +236,6 @@ void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeU
             alive->reply->abort();
         });
     });
-}
-
-void SyncHttp::scheduleIdleCheck(const std::shared_ptr<Exchange>& exchange, std::chrono::milliseconds after)
-{
-    exchange->timer = services_.scheduler.schedule(
-        after, [this, alive = std::weak_ptr<bool>(alive_), weak = std::weak_ptr<Exchange>(exchange)] {
-            const auto watched = weak.lock();
-            if (watched && !alive.expired())
-                checkIdle(watched);
-        });
-}
-
-void SyncHttp::checkIdle(const std::shared_ptr<Exchange>& exchange)
-{
-    if (!exchange->reply || exchange->reply->isFinished())
-        return;
-    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now() - exchange->lastActivity);
-    if (idle < services_.timeout) {
-        scheduleIdleCheck(exchange, services_.timeout - idle);
-        return;
-    }
-    platform::trace("sync request timed out");
-    exchange->timedOut = true;
-    exchange->reply->abort();
 }
 
 } // namespace quorvel::sync

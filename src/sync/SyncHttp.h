@@ -114,15 +114,15 @@ public:
                                  StreamHandlers handlers, std::shared_ptr<Stream>* stream = nullptr);
 
 private:
+    struct Watch;
     struct Exchange;
     struct Streaming;
     QNetworkReply* start(const Request& request, const std::string& authorization);
     void watch(QNetworkReply* reply, const Request& request, const StrokeUploadContext& context,
                std::function<void(SyncReply)> done);
-    void scheduleIdleCheck(const std::shared_ptr<Exchange>& exchange, std::chrono::milliseconds after);
-    void checkIdle(const std::shared_ptr<Exchange>& exchange);
-    void scheduleDownloadCheck(const std::shared_ptr<Streaming>& streaming, std::chrono::milliseconds after);
-    void checkDownload(const std::shared_ptr<Streaming>& streaming);
+    void scheduleCheck(const std::shared_ptr<Watch>& watch, std::chrono::milliseconds after);
+    void checkLimits(const std::shared_ptr<Watch>& watch);
+    void abortOnCancel(const std::shared_ptr<Watch>& watch, const StrokeUploadContext& context);
 
     Services services_;
     // Requests that end after this layer has gone find it expired and do nothing.

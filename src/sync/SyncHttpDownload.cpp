@@ -3,6 +3,7 @@
 
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
+#include "sync/SyncHttpWatch.h"
 #include "sync/SyncTransportError.h"
 
 #include <QNetworkAccessManager>
@@ -18,23 +19,15 @@ constexpr qint64 kReadBuffer = 1024 * 1024;
 
 } // namespace
 
-struct SyncHttp::Streaming final : Stream {
-    QPointer<QNetworkReply> reply;
+struct SyncHttp::Streaming final : Watch, Stream {
     StreamHandlers handlers;
     const platform::Clock* clock = nullptr;
-    platform::Timestamp started;
-    platform::Timestamp lastActivity;
-    std::chrono::milliseconds totalLimit{0};
-    platform::Scheduler::TimerId timer = 0;
-    RequestRegistry::Id registration = 0;
     std::optional<int> status;
     bool headTaken = false;
     bool paused = false;
     bool stopped = false;
     bool finished = false;  // the transfer is over; the end waits for pieces held by a pause
     bool ended = false;
-    bool timedOut = false;
-    bool abortedByRun = false;
     std::int64_t errorCode = 0;
 
     void resume() override
@@ -151,46 +144,9 @@ SyncHttp::Start SyncHttp::download(const QUrl& url, std::chrono::milliseconds to
                              streaming->takeAvailable();
                      });
 
-    scheduleDownloadCheck(streaming, std::min(services_.timeout, totalLimit));
-    const std::weak_ptr<Streaming> weak = streaming;
-    streaming->registration = context.requests->add([weak] {
-        const auto alive = weak.lock();
-        if (!alive || !alive->reply)
-            return;
-        QMetaObject::invokeMethod(alive->reply, [alive] {
-            if (!alive->reply)
-                return;
-            alive->abortedByRun = true;
-            alive->reply->abort();
-        });
-    });
+    scheduleCheck(streaming, std::min(services_.timeout, totalLimit));
+    abortOnCancel(streaming, context);
     return Start::started;
-}
-
-void SyncHttp::scheduleDownloadCheck(const std::shared_ptr<Streaming>& streaming, std::chrono::milliseconds after)
-{
-    streaming->timer = services_.scheduler.schedule(
-        after, [this, alive = std::weak_ptr<bool>(alive_), weak = std::weak_ptr<Streaming>(streaming)] {
-            const auto watched = weak.lock();
-            if (watched && !alive.expired())
-                checkDownload(watched);
-        });
-}
-
-// Ends a download that has been silent for the idle limit or has run for its whole limit.
-void SyncHttp::checkDownload(const std::shared_ptr<Streaming>& streaming)
-{
-    if (!streaming->reply || streaming->reply->isFinished())
-        return;
-    const platform::Timestamp now = services_.clock.now();
-    const platform::Timestamp due = std::min(streaming->lastActivity + services_.timeout, streaming->started + streaming->totalLimit);
-    if (now < due) {
-        scheduleDownloadCheck(streaming, std::chrono::duration_cast<std::chrono::milliseconds>(due - now));
-        return;
-    }
-    platform::trace("sync download timed out");
-    streaming->timedOut = true;
-    streaming->reply->abort();
 }
 
 } // namespace quorvel::sync

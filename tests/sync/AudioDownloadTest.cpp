@@ -15,17 +15,12 @@ namespace quorvel::sync::test {
 namespace {
 
 namespace fs = std::filesystem;
+using store::test::contentsOf;
 
 const std::string kA = "1618846245000_210419153045.m4a";
 const std::string kB = "1618846246000_210419153046.m4a";
 const std::string kC = "1618846247000_210419153047.m4a";
 const SyncErrorType kNotStored{SyncError::dataError, 0, "Fail_AudioFile_Download"};
-
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class AudioDownloadTest : public DownloadStepsTest {
 protected:
@@ -70,14 +65,7 @@ protected:
     }
     void settle() { quorvel::test::processEventsUntil([] { return false; }, 50); }
 
-    std::vector<std::string> folderNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderNames() const { return store::test::namesIn(folder_.path()); }
 
     store::test::TempDir folder_;
     fakes::FakeHttpServer foreign_;

@@ -21,23 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Outcome = AudioFileSink::Outcome;
+using store::test::contentsOf;
+using store::test::namesIn;
 
 constexpr const char* kName = "1618846245000_210419153045.m4a";
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class AudioFileSinkTest : public ::testing::Test {
 protected:
