@@ -136,8 +136,10 @@ TEST_F(AudioDownloadTest, TheTokenGoesOnlyToConfiguredHostsAndNeverAcrossARedire
     const std::string redirected = "1_000000000001.m4a";
     serve(redirected, moved);
     foreign_.route("GET", "/files/moved", [](const fakes::FakeHttpRequest&) { return fakes::FakeHttpResponse(200, "x"); });
+    const std::string refused = "2_000000000002.m4a";
+    serve(refused, fakes::FakeHttpResponse(401, "{}"));
 
-    ASSERT_TRUE(download({kA, kB, kC, redirected}));
+    ASSERT_TRUE(download({kA, kB, kC, redirected, refused}));
 
     EXPECT_EQ(server_.received("GET", "/files/" + QByteArray::fromStdString(kA))[0].header("Authorization"),
               "Bearer " + accountService_.accessToken);
@@ -145,7 +147,10 @@ TEST_F(AudioDownloadTest, TheTokenGoesOnlyToConfiguredHostsAndNeverAcrossARedire
     EXPECT_EQ(listed.received("GET", "/files/" + QByteArray::fromStdString(kC))[0].header("Authorization"),
               "Bearer " + accountService_.accessToken);
     EXPECT_TRUE(foreign_.received("GET", "/files/moved").isEmpty());
-    EXPECT_EQ(reports_, (std::vector<SyncErrorType>{{SyncError::httpResponseError, 302, ""}}));
+    std::sort(reports_.begin(), reports_.end(), [](const auto& a, const auto& b) { return a.errorCode < b.errorCode; });
+    EXPECT_EQ(reports_, (std::vector<SyncErrorType>{{SyncError::httpResponseError, 302, ""},
+                                                    {SyncError::httpResponseError, 401, ""}}));
+    EXPECT_EQ(accountService_.refreshes, 0) << "a refused file is not fetched again after a refresh";
     EXPECT_EQ(folderNames(), (std::vector<std::string>{kA, kB, kC}));
 }
 
