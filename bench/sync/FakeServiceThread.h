@@ -25,7 +25,8 @@ inline QCoreApplication& syncBenchApplication()
 }
 
 // A fake web server on its own thread; `run` does work on that thread and waits for it. Whatever a
-// benchmark builds on the server goes in `stop`, which runs there before the server goes.
+// benchmark builds on the server goes in `stop`, which runs there before the server goes; a benchmark
+// declares what it builds before the service, so that it is still there then.
 class FakeServiceThread {
 public:
     FakeServiceThread()

@@ -134,9 +134,10 @@ struct InkStoreThread {
         });
     }
 
-    bench::FakeServiceThread service;
+    // The pages go on the service's thread, before the server: declared before the service.
     std::unique_ptr<fakes::FakeStrokePages> pages;
     int pageCount = 0;
+    bench::FakeServiceThread service;
     const std::string& address = service.address;
 };
 

@@ -64,8 +64,9 @@ struct InkStoreThread {
         service.stop = [this] { store.reset(); };
     }
 
-    bench::FakeServiceThread service;
+    // The store goes on the service's thread, before the server: declared before the service.
     std::unique_ptr<fakes::FakeInkStore> store;
+    bench::FakeServiceThread service;
     const std::string& address = service.address;
 };
 
