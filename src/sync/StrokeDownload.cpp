@@ -57,14 +57,11 @@ bool acceptedOrEnded(const SyncRun& run, const StrokeUploadContext& context, con
 
 } // namespace
 
-StrokeDownload::StrokeDownload(SyncStepServices services, UserHandle userHandle)
-    : services_(services), userHandle_(userHandle ? std::move(userHandle) : UserHandle(&store::getUserHandleDataFromDB))
-{
-}
+StrokeDownload::StrokeDownload(SyncStepServices services) : services_(services) {}
 
 std::optional<std::string> StrokeDownload::handleAddress(const SyncRun& run)
 {
-    const auto handle = userHandle_();
+    const auto handle = store::getUserHandleDataFromDB();
     if (!handle) {
         platform::trace("userHandleData is nil... return");
         run.report(SyncError::googleLoginInfoNotFoundError);

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,10 +19,7 @@ namespace quorvel::sync {
 // handing the engine the page's has-more flag and next pointer. Main thread.
 class StrokeDownload {
 public:
-    // The signed-in account's ink-store handle; the store's by default.
-    using UserHandle = std::function<std::optional<store::GoogleAccountUserHandleData>()>;
-
-    explicit StrokeDownload(SyncStepServices services, UserHandle userHandle = {});
+    explicit StrokeDownload(SyncStepServices services);
 
     // The next page: ends with strokePageHandled once its strokes are stored (a 404: nothing is left),
     // else with stepFailed after the report.
@@ -45,7 +41,6 @@ private:
     static void saveStrokeArrayToDB(const SyncRun& run, PageHead head, std::vector<store::StrokeEntry> strokes);
 
     SyncStepServices services_;
-    UserHandle userHandle_;
     // Answers that come after this download has gone find it expired and do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
