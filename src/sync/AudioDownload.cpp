@@ -182,20 +182,8 @@ void AudioDownload::getFileDownloadURLFromInkStorage(const SyncRun& run, const s
                                                      return;
                                                  answered(run, fileName, std::move(*shared), std::move(reply));
                                              });
-    switch (started) {
-    case SyncHttp::Start::started:
-        return;
-    case SyncHttp::Start::cancelled:
-        break;
-    case SyncHttp::Start::noLoginEntry:
-        platform::trace("userGoogleAccount Data is nil... return");
-        context.report(SyncError::googleLoginInfoNotFoundError);
-        break;
-    case SyncHttp::Start::addressRefused:
-        context.report(SyncError::nsError, kUnknownTransportErrorCode);
-        break;
-    }
-    shared->leave();
+    if (!SyncHttp::started(started, context))
+        shared->leave();
 }
 
 void AudioDownload::answered(const SyncRun& run, const std::string& fileName, TaskGroup::Membership membership,
@@ -289,19 +277,8 @@ void AudioDownload::downloadAudioDataFromInkStorage(const SyncRun& run, const st
             [file](SyncReply reply) { file->end(reply); }},
         &stream);
     file->stream = stream;
-    switch (started) {
-    case SyncHttp::Start::started:
-        return;
-    case SyncHttp::Start::cancelled:
-        break;
-    case SyncHttp::Start::noLoginEntry:
-        context.report(SyncError::googleLoginInfoNotFoundError);
-        break;
-    case SyncHttp::Start::addressRefused:
-        context.report(SyncError::decodingError);
-        break;
-    }
-    file->membership.leave();
+    if (!SyncHttp::started(started, context))
+        file->membership.leave();
 }
 
 } // namespace quorvel::sync

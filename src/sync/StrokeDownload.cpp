@@ -21,22 +21,11 @@ void reportFromQueue(const SyncRun& run, SyncError error)
     platform::postToMain([run, error] { run.report(error); });
 }
 
-// How a request that could not be sent ends its step.
-void notStarted(const SyncRun& run, SyncHttp::Start started)
+// A request that could not be sent has been reported; its step ends there.
+void notStarted(const SyncRun& run, const StrokeUploadContext& context, SyncHttp::Start start)
 {
-    switch (started) {
-    case SyncHttp::Start::started:
-    case SyncHttp::Start::cancelled:
-        return;
-    case SyncHttp::Start::noLoginEntry:
-        platform::trace("userGoogleAccount Data is nil... return");
-        run.report(SyncError::googleLoginInfoNotFoundError);
-        break;
-    case SyncHttp::Start::addressRefused:
-        run.report(SyncError::nsError, kUnknownTransportErrorCode);
-        break;
-    }
-    run.stepFailed();
+    if (!SyncHttp::started(start, context) && start != SyncHttp::Start::cancelled)
+        run.stepFailed();
 }
 
 // The answers both requests share: false when the answer ended the step.
@@ -84,7 +73,7 @@ void StrokeDownload::getUserStrokeDataFromInkServer(const SyncRun& run)
     request.replyPadding = kJsonReadPadding;
     const StrokeUploadContext context = run.context(RequestKind::getUserStrokeData);
     const std::weak_ptr<bool> alive = alive_;
-    notStarted(run, services_.http.send(request, context, [this, alive, run, context](SyncReply reply) {
+    notStarted(run, context, services_.http.send(request, context, [this, alive, run, context](SyncReply reply) {
         if (run.cancelled() || alive.expired())
             return;
         const auto repeat = [this, alive, run] {
@@ -214,7 +203,7 @@ void StrokeDownload::updateUserDataReadPointUsingHandleAndDataPointer(const Sync
         std::make_shared<const std::string>("dataPointer=" + platform::percentEncoded(dataPointer))};
     const StrokeUploadContext context = run.context(RequestKind::updateUserDataReadPoint);
     const std::weak_ptr<bool> alive = alive_;
-    notStarted(run, services_.http.send(request, context, [this, alive, run, context, dataPointer](SyncReply reply) {
+    notStarted(run, context, services_.http.send(request, context, [this, alive, run, context, dataPointer](SyncReply reply) {
         if (run.cancelled() || alive.expired())
             return;
         const auto repeat = [this, alive, run, dataPointer] {

@@ -44,10 +44,10 @@ struct Case {
 TEST(StrokePageJson, RepliesReadExactlyWhereTheStrictReaderReadsThem)
 {
     const std::string data = base64(kPage);
-    std::string slashed = base64("???>>>");  // "/" may come escaped
+    std::string slashed = base64(std::string_view("\xFF\xFE\xFF", 3));  // "/" may come escaped
     for (std::size_t at = slashed.find('/'); at != std::string::npos; at = slashed.find('/', at + 2))
         slashed.replace(at, 1, "\\/");
-    ASSERT_EQ(slashed, "Pz8\\/Pj4+");
+    ASSERT_EQ(slashed, "\\/\\/7\\/");
     const std::vector<Case> cases{
         {"whole", reply(element(data))},
         {"two elements", reply(element(data) + "," + element(base64(R"({"page":{}})")))},
