@@ -25,6 +25,7 @@
 #include "recorder/ZorStorageManager.h"
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
+#include "recorder/media/MediaRecordingDuration.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/CredentialStore.h"
 #include "shell/DesktopOpener.h"
@@ -102,7 +103,9 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     // The program's one access manager on the main thread, for every request to the maker's services.
     QNetworkAccessManager network;
     const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
-    // The synchronisation engine, for the main view's tick and handle, the settings pane and sign-out.
+    // The synchronisation engine, for the main view's tick and handle, the settings pane and sign-out;
+    // the media library reads the recordings' running times for their metadata.
+    recorder::MediaRecordingDuration recordingDurations;
     sync::SynchronizeURLSessionTaskHelper synchronizer({network, configuration, scheduler,
                                                         platform::SystemClock::shared(),
                                                         account::GoogleLoginDataFunction::shared(),
@@ -110,7 +113,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                                             if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
                                                                 delegate->terminate();
                                                         },
-                                                        {}});
+                                                        {}, &recordingDurations});
     sync::SynchronizeURLSessionTaskHelper::setShared(&synchronizer);
     // The device import sheet's services; while it imports, the engine holds its runs off.
     recorder::M4aExporter exporter;

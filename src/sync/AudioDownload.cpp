@@ -144,11 +144,6 @@ struct AudioDownload::FileDownload : std::enable_shared_from_this<FileDownload> 
     bool tooLarge = false;
 };
 
-bool isDownloadAddress(const QUrl& url)
-{
-    return url.isValid() && !url.isRelative() && url.userInfo().isEmpty() && platform::mayCarrySecrets(url);
-}
-
 AudioDownload::AudioDownload(SyncStepServices services, platform::SerialQueue& fileQueue)
     : services_(services), fileQueue_(fileQueue)
 {
@@ -237,7 +232,7 @@ void AudioDownload::answered(const SyncRun& run, const std::string& fileName, Ta
                 return membership.leave();
             }
             const QUrl url(QString::fromStdString(location->requestUri), QUrl::StrictMode);
-            if (!isDownloadAddress(url)) {
+            if (!SyncHttp::isTransferAddress(url)) {
                 platform::trace("the download address of", fileName, "is not an https address");
                 run.report(SyncError::decodingError);
                 return membership.leave();

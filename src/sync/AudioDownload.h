@@ -42,8 +42,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Whether a download address from the file storage may be fetched: an absolute https address (loopback
-// http while tests allow it) without user information.
-bool isDownloadAddress(const QUrl& url);
-
 } // namespace quorvel::sync

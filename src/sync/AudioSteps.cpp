@@ -1,7 +1,8 @@
 #include "sync/AudioSteps.h"
 
-// Stand-ins until the audio list, upload and metadata are built: the storage lists nothing, so
-// nothing is downloaded or uploaded, and the metadata is done at once.
+#include "sync/AudioFileSteps.h"
+#include "sync/DownloadSteps.h"
+
 namespace quorvel::sync {
 
 AudioSteps::AudioSteps(SyncStepServices services, DownloadSteps& downloads)
@@ -9,17 +10,33 @@ AudioSteps::AudioSteps(SyncStepServices services, DownloadSteps& downloads)
 {
 }
 
+AudioSteps::~AudioSteps() = default;
+
 void AudioSteps::getFileInformationListFromInkStorage(const SyncRun& run, FileListUse useFor)
 {
-    if (useFor == FileListUse::download)
-        run.fileDownloadsEnded();
-    else
-        run.fileUploadsEnded();
+    stepsOf(run).getFileInformationListFromInkStorage(useFor);
 }
 
-void AudioSteps::parseInkStorageUploadFileInfoToInkStorageMIMETypeInfo(const SyncRun& run, const AudioFileInfoDict&)
+void AudioSteps::parseInkStorageUploadFileInfoToInkStorageMIMETypeInfo(const SyncRun& run,
+                                                                       const AudioFileInfoDict& audioFilesInfo)
 {
-    run.metadataUpdatesEnded();
+    stepsOf(run).parseInkStorageUploadFileInfoToInkStorageMIMETypeInfo(audioFilesInfo);
+}
+
+AudioFileSteps& AudioSteps::stepsOf(const SyncRun& run)
+{
+    if (!steps_ || stepsRun_ != run.id()) {
+        steps_ = std::make_unique<AudioFileSteps>(
+            AudioFileSteps::Services{services_.http, services_.configuration, audioQueue_, services_.recordingDuration,
+                                     [&downloads = downloads_, run](const std::string& fileName,
+                                                                    TaskGroup::Membership membership) {
+                                         downloads.getFileDownloadURLFromInkStorage(run, fileName,
+                                                                                    std::move(membership));
+                                     }},
+            run);
+        stepsRun_ = run.id();
+    }
+    return *steps_;
 }
 
 } // namespace quorvel::sync

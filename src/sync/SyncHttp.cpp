@@ -6,6 +6,7 @@
 #include "sync/SyncTransportError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -91,6 +92,49 @@ SyncHttp::Start SyncHttp::send(const Request& request, const std::string& author
     return Start::started;
 }
 
+bool SyncHttp::isTransferAddress(const QUrl& url)
+{
+    return url.isValid() && !url.isRelative() && url.userInfo().isEmpty() && platform::mayCarrySecrets(url);
+}
+
+SyncHttp::Start SyncHttp::put(const FileUpload& upload, const StrokeUploadContext& context,
+                              std::function<void(SyncReply)> done)
+{
+    if (context.cancelled())
+        return Start::cancelled;
+    if (!isTransferAddress(upload.url) || !upload.file || !upload.file->valid()) {
+        platform::trace("sync upload refused: not an https transfer address");
+        return Start::addressRefused;
+    }
+    std::optional<std::string> authorization;
+    if (mayAuthorize(upload.url)) {
+        authorization = this->authorization();
+        if (!authorization)
+            return Start::noLoginEntry;
+    }
+    watch(start(upload, authorization), Request{"PUT", upload.url, upload.contentType, nullptr}, context,
+          std::move(done));
+    return Start::started;
+}
+
+QNetworkReply* SyncHttp::start(const FileUpload& upload, const std::optional<std::string>& authorization)
+{
+    QNetworkRequest built(upload.url);
+    if (authorization)
+        built.setRawHeader("Authorization", QByteArray::fromStdString(*authorization));
+    if (!upload.contentType.isEmpty())
+        built.setRawHeader("Content-Type", upload.contentType);
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    built.setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue(upload.length));
+    // A file the access manager can seek in is read a piece at a time as the socket drains, and again
+    // from its start if the request has to be resent.
+    auto* device = new QFile;
+    device->open(upload.file->release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    QNetworkReply* reply = services_.network.put(built, device);
+    device->setParent(reply);
+    return reply;
+}
+
 bool SyncHttp::started(Start start, const StrokeUploadContext& context)
 {
     switch (start) {
@@ -107,6 +151,17 @@ bool SyncHttp::started(Start start, const StrokeUploadContext& context)
         break;
     }
     return false;
+}
+
+bool SyncHttp::answered(const SyncReply& reply, const StrokeUploadContext& context)
+{
+    if (context.cancelled())
+        return false;
+    if (!reply.status) {
+        context.report(SyncError::nsError, reply.errorCode);
+        return false;
+    }
+    return true;
 }
 
 QNetworkReply* SyncHttp::start(const Request& request, const std::string& authorization)

@@ -2,6 +2,7 @@
 
 #include "account/GoogleLoginDataFunction.h"
 #include "platform/Clock.h"
+#include "platform/FileDescriptor.h"
 #include "sync/core/StrokeUploadContext.h"
 
 #include <QByteArray>
@@ -65,6 +66,15 @@ public:
         qsizetype replyPadding = 0;
     };
 
+    // A file's bytes sent with PUT to an address the storage handed out. The file is read as the
+    // connection takes it, never whole, and closed when the request ends.
+    struct FileUpload {
+        QUrl url;
+        QByteArray contentType;
+        std::shared_ptr<platform::FileDescriptor> file;  // open for reading, at its start
+        qint64 length = 0;                               // the bytes sent, as measured when opened
+    };
+
     enum class Start { started, cancelled, noLoginEntry, addressRefused };
 
     // A download whose body is handed on piece by piece instead of being kept.
@@ -105,6 +115,9 @@ public:
     // Reports why a request did not start: a missing login entry, or an address the token may not go to
     // (nothing for a cancel). True when it started: then its completion will come.
     static bool started(Start start, const StrokeUploadContext& context);
+    // Whether an answer's status decides what follows: false after a cancel (nothing reported) and for a
+    // request that ended without an answer (nsError with its code, reported).
+    static bool answered(const SyncReply& reply, const StrokeUploadContext& context);
 
     // A GET whose body streams to `handlers`, for an address that a reply handed out: it carries the
     // token only where mayAuthorize() allows, and goes nowhere but https (loopback http while tests
@@ -113,11 +126,21 @@ public:
     [[nodiscard]] Start download(const QUrl& url, std::chrono::milliseconds totalLimit, const StrokeUploadContext& context,
                                  StreamHandlers handlers, std::shared_ptr<Stream>* stream = nullptr);
 
+    // A file's bytes with PUT to an address that a reply handed out, under download()'s rules for the
+    // address and the token; the file goes as the connection takes it.
+    [[nodiscard]] Start put(const FileUpload& upload, const StrokeUploadContext& context,
+                            std::function<void(SyncReply)> done);
+
+    // An address that a reply handed out and a transfer may go to: absolute, without user info, and
+    // https (loopback http while tests allow it). Whether it also gets the token is mayAuthorize's answer.
+    static bool isTransferAddress(const QUrl& url);
+
 private:
     struct Watch;
     struct Exchange;
     struct Streaming;
     QNetworkReply* start(const Request& request, const std::string& authorization);
+    QNetworkReply* start(const FileUpload& upload, const std::optional<std::string>& authorization);
     void watch(QNetworkReply* reply, const Request& request, const StrokeUploadContext& context,
                std::function<void(SyncReply)> done);
     void scheduleCheck(const std::shared_ptr<Watch>& watch, std::chrono::milliseconds after);

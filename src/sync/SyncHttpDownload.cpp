@@ -76,7 +76,7 @@ SyncHttp::Start SyncHttp::download(const QUrl& url, std::chrono::milliseconds to
 {
     if (context.cancelled())
         return Start::cancelled;
-    if (!platform::mayCarrySecrets(url) || !url.userInfo().isEmpty()) {
+    if (!isTransferAddress(url)) {
         platform::trace("sync download refused: not an https address");
         return Start::addressRefused;
     }

@@ -9,6 +9,7 @@ class ServiceConfiguration;
 
 namespace quorvel::sync {
 
+class RecordingDuration;
 class SyncHttp;
 
 // What the engine lends its steps for as long as it lives. Main thread unless a queue says otherwise.
@@ -19,6 +20,8 @@ struct SyncStepServices {
     platform::SerialQueue& strokeQueue;  // "synchronize_Stroke_queue"
     platform::Scheduler& scheduler;      // main-thread timers
     const platform::Clock& clock;
+    // The recordings' running times for their metadata, read on a worker; none: no metadata is written.
+    RecordingDuration* recordingDuration = nullptr;
 };
 
 } // namespace quorvel::sync

@@ -86,7 +86,7 @@ SynchronizeURLSessionTaskHelper::State::State(Services given, SynchronizeURLSess
     sharedRefresh = std::make_shared<SharedTokenRefresh>(refresher);
     handleContext = freshHandleContext();
     const SyncStepServices stepServices{http, services.configuration, pageQueue, strokeQueue, services.scheduler,
-                                        services.clock};
+                                        services.clock, services.recordingDuration};
     steps = services.makeSteps ? services.makeSteps(stepServices) : std::make_unique<InkStoreSyncSteps>(stepServices);
 }
 

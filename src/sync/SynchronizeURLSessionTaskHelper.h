@@ -36,6 +36,8 @@ public:
         std::function<void()> terminate;  // the program's one quit path
         // The steps of a run; empty: the ink-store ones.
         std::function<std::unique_ptr<SyncSteps>(SyncStepServices)> makeSteps;
+        // The recordings' running times for their metadata; it outlives the engine. None: no metadata.
+        RecordingDuration* recordingDuration = nullptr;
     };
 
     explicit SynchronizeURLSessionTaskHelper(Services services);
