@@ -87,10 +87,12 @@ protected:
         ASSERT_TRUE(loginData().saveSignIn(entry, type));
     }
 
-    void makeEngine(std::function<std::unique_ptr<SyncSteps>(SyncStepServices)> makeSteps = {})
+    void makeEngine(std::function<std::unique_ptr<SyncSteps>(SyncStepServices)> makeSteps = {},
+                    RecordingDuration* recordingDuration = nullptr)
     {
         engine_ = std::make_unique<SynchronizeURLSessionTaskHelper>(SynchronizeURLSessionTaskHelper::Services{
-            network_, *configuration_, clock_, clock_, loginData(), [this] { ++quits_; }, std::move(makeSteps)});
+            network_, *configuration_, clock_, clock_, loginData(), [this] { ++quits_; }, std::move(makeSteps),
+            recordingDuration});
         engine_->setPhaseHook([this](InkServerSynchronizePhase phase) { phases_.push_back(number(phase)); });
     }
 
