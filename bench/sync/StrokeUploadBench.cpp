@@ -4,6 +4,7 @@
 //    reads and encodes the same bodies without the network;
 //  - a peak heap of at most three times the largest body.
 #include "pen/AllocationCounter.h"
+#include "sync/FakeServiceThread.h"
 #include "sync/SyncBenchStrokes.h"
 
 #include "account/GoogleLoginDataFunction.h"
@@ -11,7 +12,6 @@
 #include "fakes/FakeInkStore.h"
 #include "fakes/RunEventsUntil.h"
 #include "platform/Clock.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/QtScheduler.h"
 #include "platform/SerialQueue.h"
 #include "platform/ServiceConfiguration.h"
@@ -28,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -54,51 +53,21 @@ void markAllUnsynchronized()
     database->write([&] { return database->execute("UPDATE ExtensionStrokeData SET isSynchronized = 0"); });
 }
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "sync_upload_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication made(argc, argv);
-    platform::installQtMainDispatcher();
-    return made;
-}
-
-// The fake ink store on a thread of its own, as a remote store would be: the program's main thread
-// only sends. It hashes the bodies as they come instead of keeping them.
+// The fake ink store on a thread of its own. It hashes the bodies as they come instead of keeping them.
 struct InkStoreThread {
     InkStoreThread()
     {
-        thread.start();
-        anchor.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &anchor,
-            [this] {
-                server = std::make_unique<fakes::FakeHttpServer>();
-                server->keepBodies(false);
-                store = std::make_unique<fakes::FakeInkStore>(*server, kHandle);
-                address = server->address().toStdString();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~InkStoreThread()
-    {
-        QMetaObject::invokeMethod(
-            &anchor,
-            [this] {
-                store.reset();
-                server.reset();
-            },
-            Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
+        service.run([this] {
+            service.server->keepBodies(false);
+            store = std::make_unique<fakes::FakeInkStore>(*service.server, kHandle);
+        });
+        service.stop = [this] { store.reset(); };
     }
 
-    QThread thread;
-    QObject anchor;
-    std::unique_ptr<fakes::FakeHttpServer> server;
+    // The store goes on the service's thread, before the server: declared before the service.
     std::unique_ptr<fakes::FakeInkStore> store;
-    std::string address;
+    bench::FakeServiceThread service;
+    const std::string& address = service.address;
 };
 
 // The program's side of an upload: a signed-in account with a handle, the network on the main thread.
@@ -144,7 +113,7 @@ struct UploadBench {
         return done && store::getUnsynchronizedStrokes(bench::kSyncAccount).count() == 0;
     }
 
-    QCoreApplication& app = application();  // before every Qt object below
+    QCoreApplication& app = bench::syncBenchApplication();  // before every Qt object below
     account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
     InkStoreThread inkStore;
     platform::ServiceConfiguration configuration = platform::ServiceConfiguration::withOverrides(

@@ -45,9 +45,14 @@ std::optional<shell::TessamLoginType> GoogleLoginDataFunction::lastLoginType() c
     }
 }
 
+std::optional<std::string> GoogleLoginDataFunction::lastLoginAccount() const
+{
+    return defaults_->stringForKey(keys::lastLoginAccount);
+}
+
 bool GoogleLoginDataFunction::hasSignedInAccount() const
 {
-    const std::optional<std::string> account = defaults_->stringForKey(keys::lastLoginAccount);
+    const std::optional<std::string> account = lastLoginAccount();
     return account && !account->empty() && *account != shell::Guest;
 }
 

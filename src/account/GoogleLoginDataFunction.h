@@ -37,6 +37,8 @@ public:
     std::optional<shell::TessamLoginType> lastLoginType() const;
     // "lastLoginAccount" names an account: neither absent, empty nor "Guest".
     bool hasSignedInAccount() const;
+    // "lastLoginAccount" as stored; none when absent.
+    std::optional<std::string> lastLoginAccount() const;
 
     // A completed sign-in: the entry, "lastLoginAccount" (its email) and "lastLoginType". False, with
     // nothing written, when the credential store refuses the entry.

@@ -21,6 +21,7 @@
 #include "views/PasswordViewController.h"
 #include "store/files/BookmarkManager.h"
 #include "sync/SyncErrorText.h"
+#include "sync/SynchronizeURLSessionTaskHelper.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -39,8 +40,7 @@ platform::QtScheduler& programScheduler()
 
 shell::Synchronizer& programSynchronizer()
 {
-    static shell::UnavailableSynchronizer synchronizer;
-    return synchronizer;
+    return sync::SynchronizeURLSessionTaskHelper::shared();
 }
 
 std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices services,

@@ -25,6 +25,7 @@
 #include "recorder/ZorStorageManager.h"
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
+#include "recorder/media/MediaRecordingDuration.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/CredentialStore.h"
 #include "shell/DesktopOpener.h"
@@ -42,13 +43,12 @@
 #include "views/PenOfflineDataTransferViewController.h"
 #include "views/QuickAccessBoxes.h"
 #include "views/TavoAccess.h"
+#include "sync/SynchronizeURLSessionTaskHelper.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
-
-#include <atomic>
 
 namespace quorvel::app {
 namespace {
@@ -99,12 +99,26 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     shell::QtDesktopOpener opener;
     // The recording device's volumes and the user's consent to read them, for the launch and the panels.
     store::BookmarkManager bookmarks(recorder::ZorStorageManager::shared());
-    // The device import sheet's services. The flag stays here until the synchronisation engine owns it.
-    std::atomic<bool> isTavoDataProcessing{false};
-    recorder::M4aExporter exporter;
     platform::QtScheduler scheduler;
+    // The program's one access manager on the main thread, for every request to the maker's services.
+    QNetworkAccessManager network;
+    const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
+    // The synchronisation engine, for the main view's tick and handle, the settings pane and sign-out;
+    // the media library reads the recordings' running times for their metadata.
+    recorder::MediaRecordingDuration recordingDurations;
+    sync::SynchronizeURLSessionTaskHelper synchronizer({network, configuration, scheduler,
+                                                        platform::SystemClock::shared(),
+                                                        account::GoogleLoginDataFunction::shared(),
+                                                        [] {
+                                                            if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                                                delegate->terminate();
+                                                        },
+                                                        {}, &recordingDurations});
+    sync::SynchronizeURLSessionTaskHelper::setShared(&synchronizer);
+    // The device import sheet's services; while it imports, the engine holds its runs off.
+    recorder::M4aExporter exporter;
     recorder::DatabaseStrokeWriter strokeWriter;
-    recorder::registerDataTransferMaker({isTavoDataProcessing, exporter, scheduler, strokeWriter,
+    recorder::registerDataTransferMaker({synchronizer.isTavoDataProcessing, exporter, scheduler, strokeWriter,
                                          platform::cacheDirectory(), store::systemMountedVolumes});
     // The audio player plays through QtMultimedia, its display timer on the main thread; one opener
     // keeps it to one window for every quick-access panel's taps.
@@ -114,10 +128,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     bridge::DatabaseLiveStrokeStore strokeStore;
     LaunchServices services = programServices(opener, bookmarks);
 
-    // The program's one access manager on the main thread, for every request to the maker's services.
-    QNetworkAccessManager network;
     views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(&network));
-    const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
     account::BrowserHelper browser(opener, *services.defaults, configuration.text("chromeDownloadPage"));
     account::ZorLoginManager loginManager({network, configuration, account::GoogleLoginDataFunction::shared(),
                                            platform::SystemClock::shared(),
@@ -133,7 +144,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            [] { shell::DisconnectAllHID(); },
                                            [] { bridge::closeAllPlayerWindows(); },
                                            account::GoogleLoginDataFunction::shared(),
-                                           programSynchronizer(),
+                                           synchronizer,
                                            loginManager};
     // The start-up gates: the version check that ends the launch's first part, the terms of use, and
     // the notice of the main view.

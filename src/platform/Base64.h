@@ -13,4 +13,12 @@ namespace quorvel::platform {
 // The empty text decodes to no bytes.
 std::optional<std::vector<std::uint8_t>> decodeBase64Strict(std::string_view text);
 
+// The number of bytes a text of that form decodes to; none when its length or padding is not of it
+// (the characters themselves are checked only by decoding).
+std::optional<std::size_t> decodedBase64Size(std::string_view text);
+
+// The same decoding into out, which has room for decodedBase64Size(text) bytes: answers whether the
+// whole text was valid. On false, out holds nothing meaningful.
+bool decodeBase64StrictInto(std::string_view text, std::uint8_t* out);
+
 } // namespace quorvel::platform

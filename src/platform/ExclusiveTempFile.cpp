@@ -38,11 +38,12 @@ void syncFolder(const fs::path& folder)
 
 } // namespace
 
-std::optional<ExclusiveTempFile> ExclusiveTempFile::create(const fs::path& target, int& error, mode_t mode)
+std::optional<ExclusiveTempFile> ExclusiveTempFile::create(const fs::path& target, int& error, mode_t mode,
+                                                           std::string_view suffix)
 {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        fs::path temporary = folder / ("." + target.filename().string() + "." + randomSuffix() + ".tmp");
+        fs::path temporary = folder / ("." + target.filename().string() + "." + randomSuffix() + std::string(suffix));
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             error = 0;

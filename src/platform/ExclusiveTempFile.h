@@ -13,10 +13,10 @@ namespace quorvel::platform {
 // and nothing the user (or another writer) put at the target is ever replaced.
 class ExclusiveTempFile {
 public:
-    // Creates ".<target name>.<random>.tmp" beside the target with O_EXCL (no link followed), mode
-    // `mode` less the umask. Sets `error` to the errno and returns nothing when it cannot.
+    // Creates ".<target name>.<random><suffix>" beside the target with O_EXCL (no link followed),
+    // mode `mode` less the umask. Sets `error` to the errno and returns nothing when it cannot.
     static std::optional<ExclusiveTempFile> create(const std::filesystem::path& target, int& error,
-                                                   mode_t mode = 0666);
+                                                   mode_t mode = 0666, std::string_view suffix = ".tmp");
 
     ExclusiveTempFile(ExclusiveTempFile&& other) noexcept;
     ExclusiveTempFile& operator=(ExclusiveTempFile&& other) noexcept;

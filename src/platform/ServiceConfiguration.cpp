@@ -1,6 +1,7 @@
 #include "platform/ServiceConfiguration.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -145,6 +146,16 @@ std::string ServiceConfiguration::address(std::string_view key) const
 {
     const auto address = normalisedAddress(values_.value(keyText(key)).toString());
     return address ? address->toStdString() : std::string();
+}
+
+std::vector<std::string> ServiceConfiguration::addressList(std::string_view key) const
+{
+    std::vector<std::string> addresses;
+    for (const QJsonValue& entry : values_.value(keyText(key)).toArray()) {
+        if (const auto address = normalisedAddress(entry.toString()))
+            addresses.push_back(address->toStdString());
+    }
+    return addresses;
 }
 
 bool mayCarrySecrets(const QUrl& url)

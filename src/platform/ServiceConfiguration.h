@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     bool flag(std::string_view key) const;            // false when absent or not a Boolean
     double number(std::string_view key) const;        // 0 when absent or not a number
     std::string address(std::string_view key) const;  // "scheme://host[:port]", no trailing "/"
+    // The addresses of a list, as address() gives them; entries that are no address are left out.
+    std::vector<std::string> addressList(std::string_view key) const;
 
     // The account service's login and client values.
     std::string localHostString() const;
@@ -67,8 +70,14 @@ public:
     // both on the login and data host unless configured elsewhere.
     std::string inkStoreHandleURLString() const;
     std::string inkStorageFileURLString() const;
-    // The addresses that requests carrying the login's access token may go to.
+    // The addresses that requests carrying the login's access token may go to: the account service,
+    // the ink store, the file storage, and the addresses listed under "bearerHosts" (for a storage that
+    // hands out addresses of its own); an entry that is no address is left out.
     std::vector<std::string> tokenAddresses() const;
+    // The video service's web address that video links open.
+    std::string videoServiceAddress() const;
+    // The largest recording the audio download takes.
+    std::uint64_t maxAudioFileBytes() const;
     // The firmware server.
     std::string firmwareInfoURLStringForDev() const;
     std::string firmwareInfoURLStringForRelease() const;

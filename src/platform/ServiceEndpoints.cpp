@@ -56,7 +56,17 @@ std::string ServiceConfiguration::inkStorageFileURLString() const
 }
 std::vector<std::string> ServiceConfiguration::tokenAddresses() const
 {
-    return {address("accountServiceAddress"), address("inkStoreAddress"), address("fileStorageAddress")};
+    std::vector<std::string> addresses{address("accountServiceAddress"), address("inkStoreAddress"),
+                                       address("fileStorageAddress")};
+    for (std::string& listed : addressList("bearerHosts"))
+        addresses.push_back(std::move(listed));
+    return addresses;
+}
+std::string ServiceConfiguration::videoServiceAddress() const { return address("videoServiceAddress"); }
+std::uint64_t ServiceConfiguration::maxAudioFileBytes() const
+{
+    const double bytes = number("maxAudioFileBytes");
+    return bytes >= 1 && bytes < 9.0e18 ? static_cast<std::uint64_t>(bytes) : 0;
 }
 std::string ServiceConfiguration::firmwareInfoURLStringForDev() const
 {

@@ -17,16 +17,4 @@ public:
     virtual void cancelSynchronize() = 0;
 };
 
-// Stands in until the program has a synchronisation engine: no handle can be made, nothing runs.
-class UnavailableSynchronizer final : public Synchronizer {
-public:
-    void createUserDataHandle(std::function<void(bool created)> done) override
-    {
-        if (done)
-            done(false);
-    }
-    void startSynchronize() override {}
-    void cancelSynchronize() override {}
-};
-
 } // namespace quorvel::shell

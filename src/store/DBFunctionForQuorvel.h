@@ -45,6 +45,19 @@ enum class StoredStroke { addAgain, skip };
 // All in one transaction, numbered in list order; an empty list stores nothing and succeeds.
 bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored = StoredStroke::addAgain);
 
+// What storing one downloaded page did.
+struct DownloadedStrokesResult {
+    bool committed = false;
+    std::size_t stored = 0;
+    std::size_t skipped = 0;
+};
+// On realmDB_queue, in one transaction, for `account` (each entry's own account is not read): stores the
+// entries numbered in list order, but skips each whose pen, page and start time (mac, noteInfo,
+// startTimeMilliSec) the account already holds or an earlier entry of the list has, so a page the ink
+// store delivers again adds nothing. An empty list commits nothing and succeeds. done runs there.
+void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
+                              std::function<void(DownloadedStrokesResult)> done);
+
 // The account's unsynchronised strokes in ascending number, read when walked on this thread.
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account);
 

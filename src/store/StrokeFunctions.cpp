@@ -6,6 +6,8 @@
 #include "store/DBFunctionForPenData.h"
 #include "store/db/DefaultDatabase.h"
 
+#include <unordered_set>
+
 namespace quorvel::store {
 namespace {
 
@@ -32,19 +34,34 @@ ExtensionStrokeData makeStroke(StrokeEntry&& entry, const std::string& signedIn)
     return stroke;
 }
 
-// Leaves out the strokes whose pen, note address and start time a stored stroke has. Entries of the
-// list itself are not compared with each other: each is what the pen sent.
-bool dropStoredStrokes(Database& database, std::vector<ExtensionStrokeData>& strokes)
+// Which stored stroke an entry counts as stored already: one of the same pen, note address and start
+// time, of `account` when one is given (of any otherwise). With repeatsInList an entry that repeats
+// one before it in the list is left out as well; otherwise each entry is what its source sent.
+struct StoredStrokeRule {
+    const std::string* account = nullptr;
+    bool repeatsInList = false;
+};
+
+// Leaves out the strokes that the rule finds stored.
+bool dropStoredStrokes(Database& database, std::vector<ExtensionStrokeData>& strokes, const StoredStrokeRule& rule)
 {
-    Statement stored = database.prepare("SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? "
-                                        "AND startTimeMilliSec = ? LIMIT 1");
+    Statement stored = database.prepare(rule.account ? "SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? "
+                                                       "AND startTimeMilliSec = ? AND account = ? LIMIT 1"
+                                                     : "SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? "
+                                                       "AND startTimeMilliSec = ? LIMIT 1");
     if (!stored)
         return false;
+    // A NUL never occurs in these texts, so it keeps the three apart.
+    std::unordered_set<std::string> listed;
     std::size_t kept = 0;
     for (ExtensionStrokeData& stroke : strokes) {
+        if (rule.repeatsInList && !listed.insert(stroke.mac + '\0' + stroke.noteInfo + '\0' + stroke.startTimeMilliSec).second)
+            continue;
         stored.bind(1, std::string_view(stroke.mac));
         stored.bind(2, std::string_view(stroke.noteInfo));
         stored.bind(3, std::string_view(stroke.startTimeMilliSec));
+        if (rule.account)
+            stored.bind(4, std::string_view(*rule.account));
         const bool known = stored.step();
         if (stored.failed())
             return false;
@@ -57,6 +74,21 @@ bool dropStoredStrokes(Database& database, std::vector<ExtensionStrokeData>& str
     }
     strokes.resize(kept);
     return true;
+}
+
+// One write transaction: leaves out what `skip` (when given) finds stored, then numbers and adds the
+// rest. The number is taken inside the transaction: no other writer can store between the two.
+bool writeStrokes(Database& database, std::vector<ExtensionStrokeData>& strokes, const StoredStrokeRule* skip)
+{
+    return database.write([&] {
+        if (skip && !dropStoredStrokes(database, strokes, *skip))
+            return false;
+        const std::int64_t first = nextStrokeNumber(database);
+        // Dot ids are not stored: they follow from the number and are made when dots are read.
+        for (std::size_t k = 0; k < strokes.size(); ++k)
+            strokes[k].dataNumber = first + static_cast<std::int64_t>(k);
+        return add(database, std::span<const ExtensionStrokeData>(strokes));
+    });
 }
 
 bool storeStrokes(std::vector<StrokeEntry> entries, StoredStroke stored)
@@ -73,16 +105,8 @@ bool storeStrokes(std::vector<StrokeEntry> entries, StoredStroke stored)
     for (StrokeEntry& entry : entries)
         strokes.push_back(makeStroke(std::move(entry), account));
 
-    // The number is taken inside the transaction: no other writer can store between the two.
-    const bool committed = database->write([&] {
-        if (stored == StoredStroke::skip && !dropStoredStrokes(*database, strokes))
-            return false;
-        const std::int64_t first = nextStrokeNumber(*database);
-        // Dot ids are not stored: they follow from the number and are made when dots are read.
-        for (std::size_t k = 0; k < strokes.size(); ++k)
-            strokes[k].dataNumber = first + static_cast<std::int64_t>(k);
-        return add(*database, std::span<const ExtensionStrokeData>(strokes));
-    });
+    const StoredStrokeRule anyAccount;
+    const bool committed = writeStrokes(*database, strokes, stored == StoredStroke::skip ? &anyAccount : nullptr);
     if (!committed) {
         platform::trace("realm error:", database->lastError());
         return false;
@@ -123,6 +147,37 @@ void addStrokeToDBAsync(StrokeEntry entry, std::function<void(bool committed)> d
 bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored)
 {
     return storeStrokes(std::move(entries), stored);
+}
+
+void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
+                              std::function<void(DownloadedStrokesResult)> done)
+{
+    realmDBQueue().post([account = std::move(account), entries = std::move(entries), done = std::move(done)]() mutable {
+        DownloadedStrokesResult result;
+        result.committed = entries.empty();
+        Database* database = entries.empty() ? nullptr : defaultDatabase();
+        if (database) {
+            std::vector<ExtensionStrokeData> strokes;
+            strokes.reserve(entries.size());
+            for (StrokeEntry& entry : entries) {
+                entry.account.reset();
+                strokes.push_back(makeStroke(std::move(entry), account));
+            }
+            const StoredStrokeRule heldByTheAccount{&account, true};
+            result.committed = writeStrokes(*database, strokes, &heldByTheAccount);
+            if (result.committed) {
+                result.stored = strokes.size();
+                result.skipped = entries.size() - strokes.size();
+                platform::trace("downloaded strokes stored:", result.stored, "already held:", result.skipped);
+            } else {
+                platform::trace("realm error:", database->lastError());
+            }
+        }
+        // The page's strokes go before the caller moves on to the next page.
+        std::vector<StrokeEntry>().swap(entries);
+        if (done)
+            done(result);
+    });
 }
 
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account)

@@ -22,6 +22,11 @@ std::uint8_t twistByte(float twist)
     return static_cast<std::uint8_t>(std::clamp(twist, 0.0f, 255.0f));
 }
 
+float readFloat(std::span<const std::uint8_t> bytes, std::size_t offset)
+{
+    return std::bit_cast<float>(pen::readUInt32LE(bytes, offset));
+}
+
 std::uint8_t* putFloat(std::uint8_t* out, float value)
 {
     const auto bytes = pen::littleEndianBytes(std::bit_cast<std::uint32_t>(value));
@@ -59,6 +64,23 @@ std::string inkStoreDotText(std::span<const store::ExtensionDotInfoData> dotInfo
     std::string text;
     appendBase64(entries, text);
     return text;
+}
+
+std::optional<store::ExtensionDotInfoData> InkServerDataParser::makeDotInfoData(std::span<const std::uint8_t> entry)
+{
+    if (entry.size() < kInkStoreDotEntrySize)
+        return std::nullopt;
+    return store::ExtensionDotInfoData(pen::readUInt16LE(entry, 0), entry[14], entry[15], readFloat(entry, 2),
+                                       readFloat(entry, 6), readFloat(entry, 10), static_cast<float>(entry[16]));
+}
+
+std::vector<store::ExtensionDotInfoData> InkServerDataParser::parseDotInfoData(std::span<const std::uint8_t> bytes)
+{
+    std::vector<store::ExtensionDotInfoData> dots;
+    dots.reserve(bytes.size() / kInkStoreDotEntrySize);
+    for (std::size_t at = 0; bytes.size() - at >= kInkStoreDotEntrySize; at += kInkStoreDotEntrySize)
+        dots.push_back(*makeDotInfoData(bytes.subspan(at, kInkStoreDotEntrySize)));
+    return dots;
 }
 
 } // namespace quorvel::sync

@@ -3,6 +3,7 @@
 #include "store/records/ExtensionStrokeData.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,5 +21,13 @@ void appendInkStoreDotEntries(std::span<const store::ExtensionDotInfoData> dotIn
 
 // The dot text of a stroke: the Base64 of its entries; "" without dots.
 std::string inkStoreDotText(std::span<const store::ExtensionDotInfoData> dotInfo);
+
+// Reading the entries back. Any 17 bytes are a dot: no value is tested.
+struct InkServerDataParser {
+    // One dot per complete entry, in order; a trailing run shorter than an entry is dropped. Ids stay empty.
+    static std::vector<store::ExtensionDotInfoData> parseDotInfoData(std::span<const std::uint8_t> bytes);
+    // The dot of one entry; nothing for fewer bytes than an entry.
+    static std::optional<store::ExtensionDotInfoData> makeDotInfoData(std::span<const std::uint8_t> entry);
+};
 
 } // namespace quorvel::sync

@@ -105,23 +105,11 @@ void StrokeUpload::sendUserStrokeDataToInkServer(UploadGroup sendingJSONDataArra
 void StrokeUpload::State::post(const std::shared_ptr<Attempt>& attempt)
 {
     const SyncHttp::Request request{"POST", attempt->url, "application/json; charset=utf-8", attempt->body.json};
-    const auto started = services.http.send(request, context, [self = shared_from_this(), attempt](SyncReply reply) {
+    const auto start = services.http.send(request, context, [self = shared_from_this(), attempt](SyncReply reply) {
         self->answered(attempt, reply);
     });
-    switch (started) {
-    case SyncHttp::Start::started:
-        return;
-    case SyncHttp::Start::cancelled:
-        break;
-    case SyncHttp::Start::noLoginEntry:
-        platform::trace(kSender, "userGoogleAccount Data is nil... retrun");
-        context.report(SyncError::googleLoginInfoNotFoundError);
-        break;
-    case SyncHttp::Start::addressRefused:
-        context.report(SyncError::nsError, kUnknownTransportErrorCode);
-        break;
-    }
-    attempt->end();
+    if (!SyncHttp::started(start, context))
+        attempt->end();
 }
 
 void StrokeUpload::State::answered(const std::shared_ptr<Attempt>& attempt, const SyncReply& reply)

@@ -2,8 +2,11 @@
 
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
+#include "sync/SyncHttpWatch.h"
+#include "sync/SyncTransportError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -32,39 +35,11 @@ QString originOf(const QUrl& url)
         .toString();
 }
 
-// The code of a reply that ended in a transport failure; timedOut and abortedByRun are what this layer
-// did to it. A time-out is never taken for a cancel.
-std::int64_t transportErrorCode(QNetworkReply::NetworkError networkError, bool timedOut, bool abortedByRun)
-{
-    if (timedOut)
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
-    if (abortedByRun)
-        return kCancelledRequestCode;
-    switch (networkError) {
-    case QNetworkReply::TimeoutError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::connectionTimeOutError);
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::cannotConnectToServerError);
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return static_cast<std::int64_t>(URLTaskNSErrorEnum::networkOfflineError);
-    default:
-        // A cancel this program did not ask for is a failure like any other.
-        return kUnknownTransportErrorCode;
-    }
-}
-
 } // namespace
 
-struct SyncHttp::Exchange {
-    QPointer<QNetworkReply> reply;
+struct SyncHttp::Exchange : Watch {
     QByteArray body;
-    platform::Timestamp lastActivity;
-    platform::Scheduler::TimerId timer = 0;
-    RequestRegistry::Id registration = 0;
-    bool timedOut = false;
-    bool abortedByRun = false;
+    qint64 maxBytes = SyncHttp::kMaxReplyBytes;
     bool tooLarge = false;
 };
 
@@ -98,15 +73,95 @@ SyncHttp::Start SyncHttp::send(const Request& request, const StrokeUploadContext
 {
     if (context.cancelled())
         return Start::cancelled;
+    const std::optional<std::string> authorization = this->authorization();
+    if (mayAuthorize(request.url) && !authorization)
+        return Start::noLoginEntry;
+    return send(request, authorization.value_or(std::string()), context, std::move(done));
+}
+
+SyncHttp::Start SyncHttp::send(const Request& request, const std::string& authorization,
+                               const StrokeUploadContext& context, std::function<void(SyncReply)> done)
+{
+    if (context.cancelled())
+        return Start::cancelled;
     if (!mayAuthorize(request.url)) {
         platform::trace("sync request refused: not a configured https service address");
         return Start::addressRefused;
     }
-    const std::optional<std::string> authorization = this->authorization();
-    if (!authorization)
-        return Start::noLoginEntry;
-    watch(start(request, *authorization), context, std::move(done));
+    watch(start(request, authorization), request, context, std::move(done));
     return Start::started;
+}
+
+bool SyncHttp::isTransferAddress(const QUrl& url)
+{
+    return url.isValid() && !url.isRelative() && url.userInfo().isEmpty() && platform::mayCarrySecrets(url);
+}
+
+SyncHttp::Start SyncHttp::put(const FileUpload& upload, const StrokeUploadContext& context,
+                              std::function<void(SyncReply)> done)
+{
+    if (context.cancelled())
+        return Start::cancelled;
+    if (!isTransferAddress(upload.url) || !upload.file || !upload.file->valid()) {
+        platform::trace("sync upload refused: not an https transfer address");
+        return Start::addressRefused;
+    }
+    std::optional<std::string> authorization;
+    if (mayAuthorize(upload.url)) {
+        authorization = this->authorization();
+        if (!authorization)
+            return Start::noLoginEntry;
+    }
+    watch(start(upload, authorization), Request{"PUT", upload.url, upload.contentType, nullptr}, context,
+          std::move(done));
+    return Start::started;
+}
+
+QNetworkReply* SyncHttp::start(const FileUpload& upload, const std::optional<std::string>& authorization)
+{
+    QNetworkRequest built(upload.url);
+    if (authorization)
+        built.setRawHeader("Authorization", QByteArray::fromStdString(*authorization));
+    if (!upload.contentType.isEmpty())
+        built.setRawHeader("Content-Type", upload.contentType);
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    built.setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue(upload.length));
+    // A file the access manager can seek in is read a piece at a time as the socket drains, and again
+    // from its start if the request has to be resent.
+    auto* device = new QFile;
+    device->open(upload.file->release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    QNetworkReply* reply = services_.network.put(built, device);
+    device->setParent(reply);
+    return reply;
+}
+
+bool SyncHttp::started(Start start, const StrokeUploadContext& context)
+{
+    switch (start) {
+    case Start::started:
+        return true;
+    case Start::cancelled:
+        break;
+    case Start::noLoginEntry:
+        platform::trace("sync request: no login entry... return");
+        context.report(SyncError::googleLoginInfoNotFoundError);
+        break;
+    case Start::addressRefused:
+        context.report(SyncError::nsError, kUnknownTransportErrorCode);
+        break;
+    }
+    return false;
+}
+
+bool SyncHttp::answered(const SyncReply& reply, const StrokeUploadContext& context)
+{
+    if (context.cancelled())
+        return false;
+    if (!reply.status) {
+        context.report(SyncError::nsError, reply.errorCode);
+        return false;
+    }
+    return true;
 }
 
 QNetworkReply* SyncHttp::start(const Request& request, const std::string& authorization)
@@ -127,31 +182,43 @@ QNetworkReply* SyncHttp::start(const Request& request, const std::string& author
     return reply;
 }
 
-void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, std::function<void(SyncReply)> done)
+void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeUploadContext& context,
+                     std::function<void(SyncReply)> done)
 {
     auto exchange = std::make_shared<Exchange>();
     exchange->reply = reply;
-    exchange->lastActivity = services_.clock.now();
-    const std::weak_ptr<Exchange> weak = exchange;
+    exchange->maxBytes = request.maxReplyBytes;
+    exchange->started = services_.clock.now();
+    exchange->lastActivity = exchange->started;
 
     const platform::Clock* clock = &services_.clock;
     const auto active = [clock, exchange] { exchange->lastActivity = clock->now(); };
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, active);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, active);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, padding = request.replyPadding] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && announced.toLongLong() > kMaxReplyBytes) {
+        if (!announced.isValid())
+            return;
+        if (announced.toLongLong() > exchange->maxBytes) {
             exchange->tooLarge = true;
             reply->abort();
+            return;
         }
+        // The body is read into place: a known length makes one buffer, padding included.
+        exchange->body.reserve(announced.toLongLong() + padding);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [clock, reply, exchange] {
         exchange->lastActivity = clock->now();
-        exchange->body += reply->readAll();
-        if (exchange->body.size() > kMaxReplyBytes) {
+        const qint64 available = reply->bytesAvailable();
+        if (exchange->body.size() + available > exchange->maxBytes) {
             exchange->tooLarge = true;
             reply->abort();
+            return;
         }
+        const qsizetype had = exchange->body.size();
+        exchange->body.resize(had + available);
+        const qint64 read = reply->read(exchange->body.data() + had, available);
+        exchange->body.resize(had + std::max<qint64>(read, 0));
     });
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [this, alive = std::weak_ptr<bool>(alive_), reply, exchange, requests = context.requests,
@@ -161,8 +228,10 @@ void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, s
                              return;
                          services_.scheduler.cancel(exchange->timer);
                          requests->remove(exchange->registration);
-                         if (reply->isOpen())
+                         if (reply->isOpen() && !exchange->tooLarge)
                              exchange->body += reply->readAll();
+                         if (exchange->body.size() > exchange->maxBytes)
+                             exchange->tooLarge = true;
                          SyncReply result;
                          const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                          if (status.isValid())
@@ -170,15 +239,48 @@ void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, s
                          if (exchange->tooLarge)
                              result.errorCode = kUnknownTransportErrorCode;
                          else if (reply->error() != QNetworkReply::NoError || !result.status)
-                             result.errorCode = transportErrorCode(reply->error(), exchange->timedOut, exchange->abortedByRun);
+                             result.errorCode = syncTransportErrorCode(reply->error(), exchange->timedOut, exchange->abortedByRun);
                          if (!exchange->tooLarge)
                              result.body = std::move(exchange->body);
                          platform::trace("sync request ended, status:", result.status.value_or(0), "error:", result.errorCode);
                          done(std::move(result));
                      });
 
-    scheduleIdleCheck(exchange, services_.timeout);
-    exchange->registration = context.requests->add([weak] {
+    scheduleCheck(exchange, services_.timeout);
+    abortOnCancel(exchange, context);
+}
+
+void SyncHttp::scheduleCheck(const std::shared_ptr<Watch>& watch, std::chrono::milliseconds after)
+{
+    watch->timer = services_.scheduler.schedule(
+        after, [this, alive = std::weak_ptr<bool>(alive_), weak = std::weak_ptr<Watch>(watch)] {
+            const auto watched = weak.lock();
+            if (watched && !alive.expired())
+                checkLimits(watched);
+        });
+}
+
+// Ends a request that has been silent for the idle limit or has run for its whole limit.
+void SyncHttp::checkLimits(const std::shared_ptr<Watch>& watch)
+{
+    if (!watch->reply || watch->reply->isFinished())
+        return;
+    const platform::Timestamp now = services_.clock.now();
+    platform::Timestamp due = watch->lastActivity + services_.timeout;
+    if (watch->totalLimit)
+        due = std::min(due, watch->started + *watch->totalLimit);
+    if (now < due) {
+        scheduleCheck(watch, std::chrono::duration_cast<std::chrono::milliseconds>(due - now));
+        return;
+    }
+    platform::trace("sync request timed out");
+    watch->timedOut = true;
+    watch->reply->abort();
+}
+
+void SyncHttp::abortOnCancel(const std::shared_ptr<Watch>& watch, const StrokeUploadContext& context)
+{
+    watch->registration = context.requests->add([weak = std::weak_ptr<Watch>(watch)] {
         const auto alive = weak.lock();
         if (!alive || !alive->reply)
             return;
@@ -189,30 +291,6 @@ void SyncHttp::watch(QNetworkReply* reply, const StrokeUploadContext& context, s
             alive->reply->abort();
         });
     });
-}
-
-void SyncHttp::scheduleIdleCheck(const std::shared_ptr<Exchange>& exchange, std::chrono::milliseconds after)
-{
-    exchange->timer = services_.scheduler.schedule(
-        after, [this, alive = std::weak_ptr<bool>(alive_), weak = std::weak_ptr<Exchange>(exchange)] {
-            const auto watched = weak.lock();
-            if (watched && !alive.expired())
-                checkIdle(watched);
-        });
-}
-
-void SyncHttp::checkIdle(const std::shared_ptr<Exchange>& exchange)
-{
-    if (!exchange->reply || exchange->reply->isFinished())
-        return;
-    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now() - exchange->lastActivity);
-    if (idle < services_.timeout) {
-        scheduleIdleCheck(exchange, services_.timeout - idle);
-        return;
-    }
-    platform::trace("sync request timed out");
-    exchange->timedOut = true;
-    exchange->reply->abort();
 }
 
 } // namespace quorvel::sync

@@ -8,6 +8,7 @@
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "pen/ble/CentralHelper.h"
+#include "pen/ble/PenGattIdentifiers.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -47,7 +48,8 @@ struct MainViewFixture {
 
     MainViewServices services()
     {
-        return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, synchronizer, *credentials,
+        shell::Synchronizer& usedSynchronizer = synchronizerInUse ? *synchronizerInUse : synchronizer;
+        return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, usedSynchronizer, *credentials,
                 std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
                 makePanel, makeQuickAccessPanel,
                 [this](std::function<void(std::string)> done) { done(notice); },
@@ -56,6 +58,16 @@ struct MainViewFixture {
                 [this](std::string_view account) { sleptAccounts.emplace_back(account); },
                 [this] { ++statusMenus; },
                 accountPopUp};
+    }
+    // The radio reports a pen's advertisement: its service, its manufacturer data and its name.
+    void advertisePen(const std::string& uuid, std::vector<std::uint8_t> manufacturerData,
+                      const std::string& name = "Zor Pen")
+    {
+        pen::ble::AdvertisementData data;
+        data.serviceUuids = std::vector{pen::ble::PEN_SERVICE_UUID};
+        data.manufacturerData = std::move(manufacturerData);
+        data.localName = name;
+        radio->advertise({uuid, name, pen::ble::PeripheralState::disconnected}, data);
     }
     // Makes the view, puts it in the window and shows it.
     MainSplitViewController& show()
@@ -79,6 +91,8 @@ struct MainViewFixture {
     // The records the view uses: these fakes, unless a test hands the store's.
     PenRecords* penRecords = &records;
     fakes::FakeSynchronizer synchronizer;
+    // The synchronisation the view uses: the fake, unless a test hands a real engine.
+    shell::Synchronizer* synchronizerInUse = nullptr;
     std::function<QWidget*(const std::string& account)> accountPopUp;
     // The right panels from the view factory and the left panel: empty stand-ins unless a test
     // registers makers or gives its own.

@@ -53,6 +53,7 @@ namespace packets = quorvel::fakes::packets;
 namespace {
 const std::string kMac = "a1b2c3d4e5f6";
 const std::string kUuid = "A1:B2:C3:D4:E5:F6";
+const std::vector<std::uint8_t> kPenManufacturerData{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x00, 0x34, 0x12, 0x05, 0x07};
 const CharacteristicRef kNotify{PEN_SERVICE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID};
 
 class PenConnectionEndToEnd : public ::testing::Test {
@@ -129,14 +130,7 @@ protected:
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
-    void advertise()
-    {
-        AdvertisementData data;
-        data.serviceUuids = std::vector{PEN_SERVICE_UUID};
-        data.manufacturerData = std::vector<std::uint8_t>{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x00, 0x34, 0x12, 0x05, 0x07};
-        data.localName = "Zor Pen";
-        f.radio->advertise({kUuid, "Zor Pen", PeripheralState::disconnected}, data);
-    }
+    void advertise() { f.advertisePen(kUuid, kPenManufacturerData); }
     // Runs the main thread's events and lets the pen's queues drain until the condition holds.
     template <typename Condition>
     bool settle(Condition condition)

@@ -64,15 +64,15 @@ struct SettingPaneFixture {
 
     SettingPaneServices services()
     {
+        shell::Synchronizer& usedSynchronizer = synchronizerInUse ? *synchronizerInUse : synchronizer;
         return {defaults,
                 notifications,
-                synchronizer,
+                usedSynchronizer,
                 opener,
                 loginItem,
                 [this] { ++bookmarkLoads; },
                 [](std::string_view code) { shell::setLanguage(code); },
-                SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(),
-                                 [] { return shell::localizedText("Error_InkServer_refreshToken_expired"); })};
+                SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), errorReason)};
     }
 
     // A shown window whose right item holds a new settings pane.
@@ -103,6 +103,10 @@ struct SettingPaneFixture {
     platform::InMemoryUserDefaults defaults;
     platform::NotificationCenter notifications;
     fakes::FakeSynchronizer synchronizer;
+    // The synchronisation the pane uses: the fake, unless a test hands a real engine.
+    shell::Synchronizer* synchronizerInUse = nullptr;
+    // The text of the kept failure.
+    std::function<std::string()> errorReason = [] { return shell::localizedText("Error_InkServer_refreshToken_expired"); };
     fakes::RecordingOpener opener;
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     QTemporaryDir root;

@@ -106,11 +106,13 @@ QByteArray FakeAccountService::profileReply() const
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
-FakeHttpResponse FakeAccountService::exchange(const FakeHttpRequest& request) const
+FakeHttpResponse FakeAccountService::exchange(const FakeHttpRequest& request)
 {
     if (request.header("Content-Type") != "application/x-www-form-urlencoded")
         return oauthError(400, "invalid_request");
     const std::map<QByteArray, QByteArray> form = decodeForm(request.body);
+    if (const auto grant = form.find("grant_type"); grant != form.end() && grant->second == "refresh_token")
+        return refresh(request);
     const auto value = [&form](const char* name) {
         const auto found = form.find(name);
         return found == form.end() ? QByteArray() : found->second;
@@ -127,6 +129,30 @@ FakeHttpResponse FakeAccountService::exchange(const FakeHttpRequest& request) co
         if (verifier.isEmpty() || challenge != *codeChallenge)
             return oauthError(400, "invalid_grant");
     }
+    return FakeHttpResponse::json(200, tokenReply());
+}
+
+FakeHttpResponse FakeAccountService::refresh(const FakeHttpRequest& request)
+{
+    if (request.target != "/oauth/token??")
+        return oauthError(400, "invalid_request");
+    const QByteArray authorization = request.header("Authorization");
+    if (!authorization.startsWith("Basic "))
+        return oauthError(401, "invalid_client");
+    const QByteArray pair = QByteArray::fromBase64(authorization.mid(6));
+    const qsizetype colon = pair.indexOf(':');
+    const auto secret = secrets_.find(pair.left(colon));
+    if (colon < 0 || secret == secrets_.end() || secret->second != pair.mid(colon + 1))
+        return oauthError(401, "invalid_client");
+    const std::map<QByteArray, QByteArray> form = decodeForm(request.body);
+    const auto token = form.find("refresh_token");
+    if (form.size() != 2 || token == form.end() || token->second != refreshToken || pair.left(colon) != refreshTokenClient)
+        return oauthError(400, "invalid_grant");
+    ++refreshes;
+    const QByteArray turn = QByteArray::number(refreshes);
+    accessToken = "acc.T0ken+/=" + turn;
+    refreshToken = "ref.T0ken+/=" + turn;
+    jti = "jti-" + turn;
     return FakeHttpResponse::json(200, tokenReply());
 }
 

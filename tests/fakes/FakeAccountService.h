@@ -11,9 +11,14 @@
 namespace quorvel::fakes {
 
 // The maker's account service on a FakeHttpServer: the social-login page of each client, the code
-// exchange and the profile. It checks what a careful service would (client pair, form type, code,
-// PKCE verifier, bearer token) and answers 400 or 401 where they fail. Scripted answers on the server
-// take precedence, so a test can make any step fail.
+// exchange, the profile and the token refresh. It checks what a careful service would (client pair,
+// form type, code, PKCE verifier, bearer token, refresh token) and answers 400 or 401 where they fail.
+// Scripted and held answers on the server take precedence, so a test can make any step fail or wait.
+//
+// The refresh: POST "/oauth/token??" with the client pair as Basic authorization and the form
+// "grant_type=refresh_token&refresh_token=…". Refresh tokens are bound to the client they were issued
+// to and used once: each refresh hands out a new access and refresh token and the old ones stop
+// working.
 class FakeAccountService {
 public:
     explicit FakeAccountService(FakeHttpServer& server);
@@ -43,9 +48,13 @@ public:
     QByteArray email = "lee@example.com";
     // The PKCE challenge of the last login page that carried one.
     std::optional<QByteArray> codeChallenge;
+    // The client the current refresh token was issued to.
+    QByteArray refreshTokenClient;
+    int refreshes = 0;
 
 private:
-    FakeHttpResponse exchange(const FakeHttpRequest& request) const;
+    FakeHttpResponse exchange(const FakeHttpRequest& request);
+    FakeHttpResponse refresh(const FakeHttpRequest& request);
     FakeHttpResponse profile(const FakeHttpRequest& request) const;
 
     FakeHttpServer& server_;

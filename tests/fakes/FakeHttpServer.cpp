@@ -14,6 +14,7 @@ struct FakeHttpServer::Incoming {
     QByteArray head;
     std::optional<FakeHttpRequest> request;
     qint64 bodyLeft = 0;
+    bool keepBody = true;
     QCryptographicHash hash{QCryptographicHash::Sha256};
     bool served = false;
 };
@@ -89,12 +90,21 @@ FakeHttpResponse FakeHttpResponse::silent()
     return response;
 }
 
+FakeHttpResponse FakeHttpResponse::stalled(QByteArray body, qsizetype sent)
+{
+    FakeHttpResponse response(200, std::move(body), sent);
+    response.ending = Ending::stall;
+    return response;
+}
+
 FakeHttpServer::FakeHttpServer()
 {
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             ++openConnections_;
+            // Reads no further ahead than this: a large upload waits in the sender's socket, not here.
+            socket->setReadBufferSize(256 * 1024);
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
                 --openConnections_;
@@ -130,6 +140,11 @@ void FakeHttpServer::respond(const QString& pathAndQuery, FakeHttpResponse respo
 void FakeHttpServer::route(const QByteArray& method, const QByteArray& path, FakeHttpHandler handler)
 {
     routes_.insert_or_assign({method, path}, std::move(handler));
+}
+
+void FakeHttpServer::routePrefix(const QByteArray& method, const QByteArray& prefix, FakeHttpHandler handler)
+{
+    prefixRoutes_.emplace_back(RouteKey{method, prefix}, std::move(handler));
 }
 
 void FakeHttpServer::script(const QByteArray& method, const QByteArray& path, FakeHttpResponse response)
@@ -184,11 +199,16 @@ void FakeHttpServer::serve(QTcpSocket* socket)
         data = in.head.mid(headEnd + 4);
         in.head.truncate(headEnd);
         in.request = parseHead(in.head, in.bodyLeft);
-        if (keepBodies_)
+        in.keepBody = keepBodies_;
+        for (const auto& [method, prefix] : hashedBodies_) {
+            if (in.request->method == method && in.request->path().startsWith(prefix))
+                in.keepBody = false;
+        }
+        if (in.keepBody)
             in.request->body.reserve(in.bodyLeft);
     }
     const QByteArray piece = data.left(in.bodyLeft);
-    if (keepBodies_)
+    if (in.keepBody)
         in.request->body += piece;
     else
         in.hash.addData(piece);
@@ -198,7 +218,7 @@ void FakeHttpServer::serve(QTcpSocket* socket)
         return;
     in.served = true;
     FakeHttpRequest request = std::move(*in.request);
-    request.bodySha256 = keepBodies_ ? QCryptographicHash::hash(request.body, QCryptographicHash::Sha256) : in.hash.result();
+    request.bodySha256 = in.keepBody ? QCryptographicHash::hash(request.body, QCryptographicHash::Sha256) : in.hash.result();
     requests_.append(in.head.left(in.head.indexOf("\r\n")));
     complete(socket, std::move(request));
 }
@@ -226,6 +246,10 @@ FakeHttpResponse FakeHttpServer::answer(const FakeHttpRequest& request)
         return *canned;
     if (const auto handler = routes_.find(key); handler != routes_.end())
         return handler->second(request);
+    for (const auto& [prefixKey, handler] : prefixRoutes_) {
+        if (prefixKey.first == request.method && request.path().startsWith(prefixKey.second))
+            return handler(request);
+    }
     return FakeHttpResponse{404, "not found"};
 }
 
@@ -238,6 +262,7 @@ void FakeHttpServer::send(QTcpSocket* socket, const FakeHttpResponse& response)
         socket->abort();
         return;
     case FakeHttpResponse::Ending::reply:
+    case FakeHttpResponse::Ending::stall:
         break;
     }
     if (response.streamed) {
@@ -250,7 +275,8 @@ void FakeHttpServer::send(QTcpSocket* socket, const FakeHttpResponse& response)
     reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n" + "Connection: close\r\n\r\n";
     reply += response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
     socket->write(reply);
-    socket->disconnectFromHost();
+    if (response.ending != FakeHttpResponse::Ending::stall)
+        socket->disconnectFromHost();
 }
 
 void FakeHttpServer::stream(QTcpSocket* socket, const StreamedBody& body)

@@ -16,6 +16,7 @@
 #include <set>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace quorvel::fakes {
 
@@ -49,6 +50,7 @@ struct FakeHttpResponse {
         reply,    // answers, then closes the connection
         drop,     // closes the connection without a byte of answer
         noReply,  // keeps the connection open and never answers
+        stall,    // answers the head and the first cutAfter body bytes, then keeps the connection open
     };
 
     FakeHttpResponse(int status = 200, QByteArray body = {}, qsizetype cutAfter = -1)
@@ -69,6 +71,8 @@ struct FakeHttpResponse {
     static FakeHttpResponse json(int status, QByteArray body);
     static FakeHttpResponse dropped();
     static FakeHttpResponse silent();
+    // 200 with the whole length announced, then only the first `sent` bytes of the body and silence.
+    static FakeHttpResponse stalled(QByteArray body, qsizetype sent);
 };
 
 using FakeHttpHandler = std::function<FakeHttpResponse(const FakeHttpRequest&)>;
@@ -89,6 +93,9 @@ public:
     void respond(const QString& pathAndQuery, FakeHttpResponse response);
     // This method and path, whatever the query; the handler sees the whole request.
     void route(const QByteArray& method, const QByteArray& path, FakeHttpHandler handler);
+    // This method and every path that starts with the prefix and has no route of its own; the first
+    // matching prefix added wins.
+    void routePrefix(const QByteArray& method, const QByteArray& prefix, FakeHttpHandler handler);
     // Answers the next request of this method and path, once; several queue up in order.
     void script(const QByteArray& method, const QByteArray& path, FakeHttpResponse response);
 
@@ -102,6 +109,11 @@ public:
     // Whether bodies are kept whole (the default) or only counted and hashed as they arrive, which
     // keeps the fake's memory flat under large uploads.
     void keepBodies(bool keep) { keepBodies_ = keep; }
+    // Bodies of this method under this path prefix are only counted and hashed, whatever keepBodies says.
+    void hashBodies(const QByteArray& method, const QByteArray& pathPrefix)
+    {
+        hashedBodies_.emplace_back(method, pathPrefix);
+    }
 
     // Every request line received so far, such as "GET /a?b=c HTTP/1.1".
     const QList<QByteArray>& requests() const { return requests_; }
@@ -126,6 +138,8 @@ private:
     QTcpServer server_;
     QHash<QString, FakeHttpResponse> responses_;
     std::map<RouteKey, FakeHttpHandler> routes_;
+    std::vector<std::pair<RouteKey, FakeHttpHandler>> prefixRoutes_;
+    std::vector<RouteKey> hashedBodies_;
     std::map<RouteKey, std::deque<FakeHttpResponse>> scripts_;
     std::map<QTcpSocket*, std::unique_ptr<Incoming>> incoming_;
     std::set<RouteKey> holding_;

@@ -31,6 +31,33 @@ FakeInkStore::FakeInkStore(FakeHttpServer& server, std::int64_t handleId)
     : handleId_(handleId)
 {
     server.route("POST", dataPath(), [this](const FakeHttpRequest& request) { return upload(request); });
+    server.route("POST", "/inkstore/v1/handle", [this](const FakeHttpRequest& request) { return createHandle(request); });
+}
+
+bool FakeInkStore::authorized(const FakeHttpRequest& request) const
+{
+    return request.header("Authorization") == "Bearer " + (currentToken ? currentToken() : accessToken);
+}
+
+QByteArray FakeInkStore::handleReply() const
+{
+    const QJsonObject handle{{"handleId", static_cast<qint64>(handleId_)},
+                             {"scope", "userdata"},
+                             {"dataPointer", "dp-0"},
+                             {"isActive", true},
+                             {"createdAt", "2026-12-01T08:00:00Z"},
+                             {"modifiedAt", "2026-12-01T08:00:00Z"}};
+    return QJsonDocument(handle).toJson(QJsonDocument::Compact);
+}
+
+FakeHttpResponse FakeInkStore::createHandle(const FakeHttpRequest& request)
+{
+    if (!authorized(request))
+        return FakeHttpResponse::json(401, R"({"error":"invalid_token"})");
+    if (request.bodySize != 0 || !request.header("Content-Type").isEmpty())
+        return FakeHttpResponse::json(400, R"({"error":"bad_request"})");
+    ++handlesCreated_;
+    return FakeHttpResponse::json(200, handleReply());
 }
 
 QByteArray FakeInkStore::dataPath() const
@@ -40,7 +67,7 @@ QByteArray FakeInkStore::dataPath() const
 
 FakeHttpResponse FakeInkStore::upload(const FakeHttpRequest& request)
 {
-    if (request.header("Authorization") != "Bearer " + accessToken)
+    if (!authorized(request))
         return FakeHttpResponse::json(401, R"({"error":"invalid_token"})");
     if (request.body.isEmpty() && request.bodySize > 0) {
         ++acceptedUploads_;

@@ -75,6 +75,21 @@ TEST(ServiceConfiguration, ShippedFileGivesTheLoginAndServiceEndpoints)
     EXPECT_TRUE(matches(shipped.appleClientID(), "[a-z0-9]{32}@quorvel\\.app"));
 }
 
+TEST(ServiceConfiguration, BearerHostsJoinTheTokensAddressesAndDownloadsHaveTheirLimits)
+{
+    const auto shipped = ServiceConfiguration::withOverrides("{}");
+    EXPECT_EQ(shipped.videoServiceAddress(), "https://www.youtube.com");
+    EXPECT_EQ(shipped.maxAudioFileBytes(), 1073741824u);
+    const auto listed = ServiceConfiguration::withOverrides(
+        R"({"bearerHosts": ["https://files.example/", "not an address", "https://x.example/path", 7],
+            "maxAudioFileBytes": 5000})");
+    EXPECT_EQ(listed.tokenAddresses(), (std::vector<std::string>{"https://account.quorvel.app", "https://account.quorvel.app",
+                                                                 "https://account.quorvel.app", "https://files.example"}));
+    EXPECT_EQ(listed.maxAudioFileBytes(), 5000u);
+    EXPECT_EQ(ServiceConfiguration::withOverrides(R"({"bearerHosts": "https://files.example"})").tokenAddresses().size(), 3u)
+        << "a list it must be";
+}
+
 TEST(ServiceConfiguration, AUserFileReplacesOneHostAndKeepsTheRest)
 {
     QTemporaryDir folder;

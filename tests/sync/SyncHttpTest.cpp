@@ -96,6 +96,25 @@ TEST_F(SyncHttpTest, StatusComesFirstAndWithoutOneTheTransportFailureIsCoded)
     }
 }
 
+TEST_F(SyncHttpTest, ARequestMayTakeALargerReplyReadIntoOnePaddedBuffer)
+{
+    server_.respond("/pages", FakeHttpResponse::streaming({QByteArray(1 << 20, 'x'), 17}));
+    server_.respond("/too-many-pages", FakeHttpResponse::streaming({QByteArray(1 << 20, 'x'), 65}));
+    SyncHttp::Request pages{"GET", server_.url("/pages"), {}, nullptr};
+    pages.maxReplyBytes = 64 << 20;
+    pages.replyPadding = 64;
+
+    const auto large = request(pages);
+    EXPECT_EQ(large->errorCode, 0);
+    EXPECT_EQ(large->body.size(), 17 << 20);
+    EXPECT_GE(large->body.capacity(), large->body.size() + 64);
+
+    pages.url = server_.url("/too-many-pages");
+    const auto tooLarge = request(pages);
+    EXPECT_EQ(tooLarge->errorCode, -1);
+    EXPECT_LT(server_.streamedBytes(), (17 + 16) << 20) << "refused by its announced length, not read";
+}
+
 TEST_F(SyncHttpTest, AMinuteWithoutAnAnswerTimesOutAndACancelHasItsOwnCode)
 {
     server_.respond("/silent", FakeHttpResponse::silent());

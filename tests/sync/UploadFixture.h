@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoreFixture.h"
+#include "sync/SyncServiceTest.h"
 
 #include "account/GoogleLoginDataFunction.h"
 #include "fakes/FakeHttpServer.h"
@@ -71,14 +71,8 @@ private:
 
 // A signed-in account with an ink-store handle, its strokes in a temp database, the ink store faked on
 // loopback behind the configuration, and one run's upload context whose reports the test reads.
-class UploadTest : public store::test::StoreTest {
+class UploadTest : public SyncServiceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        quorvel::test::widgetApplication();
-        platform::setLoopbackHttpAllowedForTests(true);
-    }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
 
     void SetUp() override
     {

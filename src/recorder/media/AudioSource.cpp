@@ -77,11 +77,19 @@ AudioSource::~AudioSource()
 
 std::optional<double> AudioSource::durationSeconds() const
 {
+    if (const auto microseconds = durationMicroseconds())
+        return static_cast<double>(*microseconds) / AV_TIME_BASE;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> AudioSource::durationMicroseconds() const
+{
+    // The container counts in microseconds already; a stream's own time base is rescaled exactly.
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
-        return static_cast<double>(format_->duration) / AV_TIME_BASE;
+        return format_->duration;
     const AVStream* stream = format_->streams[stream_];
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+        return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000});
     return std::nullopt;
 }
 

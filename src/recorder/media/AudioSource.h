@@ -29,6 +29,7 @@ public:
 
     // The container's duration, else the audio stream's; none when neither is known.
     std::optional<double> durationSeconds() const;
+    std::optional<std::int64_t> durationMicroseconds() const;
     std::int64_t size() const { return size_; }
     std::int64_t bytesRead() const { return position_; }
 

@@ -3,6 +3,7 @@
 #include "sync/core/SyncEnums.h"
 
 #include <atomic>
+#include <memory>
 
 namespace quorvel::sync {
 
@@ -18,23 +19,30 @@ public:
         : reason_(reason), clearedByAcceptedAnswer_(clearedByAcceptedAnswer)
     {
     }
+    // One count under two reasons: the storage file list keeps a single count whether it serves the
+    // download or the upload, and names the one it served when it gives up.
+    RetryCounter(SyncFailDataEnum reason, const RetryCounter& sharingCountOf)
+        : reason_(reason), clearedByAcceptedAnswer_(sharingCountOf.clearedByAcceptedAnswer_),
+          count_(sharingCountOf.count_)
+    {
+    }
 
     SyncFailDataEnum reason() const { return reason_; }
-    int count() const { return count_.load(); }
+    int count() const { return count_->load(); }
     bool isAtLimit() const { return count() >= kLimit; }
 
-    void refreshed() { ++count_; }
+    void refreshed() { ++*count_; }
     void accepted()
     {
         if (clearedByAcceptedAnswer_)
-            count_.store(0);
+            count_->store(0);
     }
-    void reset() { count_.store(0); }
+    void reset() { count_->store(0); }
 
 private:
     const SyncFailDataEnum reason_;
     const bool clearedByAcceptedAnswer_;
-    std::atomic<int> count_{0};
+    std::shared_ptr<std::atomic<int>> count_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace quorvel::sync

@@ -1,0 +1,181 @@
+// One long recording uploaded to the fake file storage on loopback, as the upload step sends it:
+// address, then the bytes with PUT. Goals, for a 256 MiB recording (sparse, with data every MiB):
+//  - it arrives byte-exact;
+//  - the program's peak heap grows by less than 4 MiB while it goes: the bytes stream from the file.
+//    Both the allocation counter's peak (operator new) and the peak resident memory are given, since
+//    Qt takes its buffers from malloc.
+#include "pen/AllocationCounter.h"
+#include "sync/FakeServiceThread.h"
+
+#include "account/GoogleLoginDataFunction.h"
+#include "fakes/FakeFileStorage.h"
+#include "fakes/RunEventsUntil.h"
+#include "platform/Clock.h"
+#include "platform/QtScheduler.h"
+#include "platform/SerialQueue.h"
+#include "platform/ServiceConfiguration.h"
+#include "platform/UserDefaults.h"
+#include "shell/CredentialStore.h"
+#include "sync/AudioUpload.h"
+#include "sync/SyncHttp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace quorvel;
+namespace fs = std::filesystem;
+
+constexpr qint64 kRecordingBytes = 256LL * 1024 * 1024;
+constexpr const char* kName = "1700000000000_000000000001.m4a";
+
+// A sparse recording: a few bytes at every MiB, holes between, so it costs no disk.
+fs::path makeRecording(const fs::path& folder)
+{
+    const fs::path path = folder / kName;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool written = fd >= 0 && ::ftruncate(fd, kRecordingBytes) == 0;
+    for (qint64 at = 0; written && at < kRecordingBytes; at += 1024 * 1024) {
+        const std::string mark = "block " + std::to_string(at);
+        written = ::pwrite(fd, mark.data(), mark.size(), at) == ssize_t(mark.size());
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return written ? path : fs::path();
+}
+
+// The process's resident memory, and its peak since the last reset, in bytes: Qt's buffers come from
+// malloc, which the allocation counter does not see.
+std::size_t residentBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    std::size_t kilobytes = 0;
+    while (status >> key) {
+        if (key == field && status >> kilobytes)
+            return kilobytes * 1024;
+        status.ignore(256, '\n');
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+QByteArray sha256Of(const fs::path& path)
+{
+    QFile file(QString::fromStdString(path.string()));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    return hash.result();
+}
+
+// The fake file storage on a thread of its own; it counts and hashes the bytes it is sent.
+struct FileStorageThread {
+    FileStorageThread()
+    {
+        service.run([this] { storage = std::make_unique<fakes::FakeFileStorage>(*service.server); });
+        service.stop = [this] { storage.reset(); };
+    }
+
+    // The storage goes on the service's thread, before the server: declared before the service.
+    std::unique_ptr<fakes::FakeFileStorage> storage;
+    bench::FakeServiceThread service;
+};
+
+struct AudioUploadBench {
+    AudioUploadBench()
+    {
+        platform::setLoopbackHttpAllowedForTests(true);
+        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
+        std::string pattern = (fs::temp_directory_path() / "quorvel-bench-audio-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
+        platform::UserDefaults::standard()->set("tavoPenDataDestination", url.toString().toStdString());
+        account::GoogleAccountData entry;
+        entry.email = "maker@example.com";
+        entry.accessToken = storage.storage->accessToken.toStdString();
+        entry.tokenType = "Bearer";
+        loginData.saveSignIn(entry, shell::TessamLoginType::Google);
+        expected = sha256Of(makeRecording(folder));
+    }
+    ~AudioUploadBench()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // One upload of the recording; answers whether it arrived whole and unchanged.
+    bool upload()
+    {
+        storage.service.run([this] { storage.storage->stored.clear(); });
+        sync::AudioUpload upload({http, configuration, audioQueue, dict}, context);
+        const auto group = sync::TaskGroup::make();
+        upload.createInkStorageUploadURL(kName, "audio/m4a", group->enter());
+        bool done = false;
+        group->notify([&] { done = true; });
+        fakes::runEventsUntil([&] { return done; }, 120'000);
+        bool exact = false;
+        storage.service.run([&] {
+            const auto& uploads = storage.storage->uploads();
+            exact = !uploads.empty() && uploads.back().size == kRecordingBytes && uploads.back().sha256 == expected;
+        });
+        return done && exact;
+    }
+
+    QCoreApplication& app = bench::syncBenchApplication();  // before every Qt object below
+    fs::path folder;
+    account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
+    FileStorageThread storage;
+    platform::ServiceConfiguration configuration = platform::ServiceConfiguration::withOverrides(
+        R"({"fileStorageAddress": ")" + storage.service.address + "\"}");
+    QNetworkAccessManager network;
+    platform::QtScheduler scheduler;
+    sync::SyncHttp http{{network, configuration, loginData, scheduler, platform::SystemClock::shared()}};
+    platform::SerialQueue audioQueue{"synchronize_audio_queue"};
+    sync::StrokeUploadContext context;
+    sync::AudioFileInfoDict dict;
+    QByteArray expected;
+};
+
+void uploadsALongRecordingFromDisk(benchmark::State& state)
+{
+    static AudioUploadBench bench;
+    constexpr double kMiB = 1024.0 * 1024.0;
+    double peakHeap = 0;
+    double peakResident = 0;
+    for (auto _ : state) {
+        const std::size_t heldBefore = bench::liveBytes();
+        const std::size_t residentBefore = residentBytes("VmRSS:");
+        bench::resetPeakBytes();
+        resetPeakResident();
+        if (!bench.upload()) {
+            state.SkipWithError("the recording did not arrive byte-exact");
+            break;
+        }
+        peakHeap = std::max(peakHeap, double(bench::peakBytes() - heldBefore) / kMiB);
+        peakResident = std::max(peakResident, (double(residentBytes("VmHWM:")) - double(residentBefore)) / kMiB);
+    }
+    state.counters["recording_MiB"] = double(kRecordingBytes) / kMiB;
+    state.counters["peak_heap_growth_MiB"] = peakHeap;
+    state.counters["peak_resident_growth_MiB"] = peakResident;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kRecordingBytes);
+}
+BENCHMARK(uploadsALongRecordingFromDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace

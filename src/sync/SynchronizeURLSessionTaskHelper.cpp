@@ -1,0 +1,290 @@
+#include "sync/SynchronizeURLSessionTaskHelper.h"
+
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SerialQueue.h"
+#include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "shell/NamesAndKeys.h"
+#include "sync/AccountTokenRefresher.h"
+#include "sync/InkStoreSyncSteps.h"
+#include "sync/SyncHttp.h"
+#include "sync/UploadSetUp.h"
+#include "sync/UserHandleCreation.h"
+#include "sync/core/SyncErrorSink.h"
+#include "sync/core/SyncMachine.h"
+
+#include <optional>
+
+namespace quorvel::sync {
+namespace {
+
+namespace keys = shell::defaultsKey;
+
+SynchronizeURLSessionTaskHelper* sharedEngine = nullptr;
+
+void storeState(platform::UserDefaults& defaults, InkServerSynchronizeState state)
+{
+    platform::trace("InkServer state set:", text(state));
+    defaults.set(keys::inkServerSynchronizeState, std::string(text(state)));
+    defaults.synchronize();
+}
+
+} // namespace
+
+struct SynchronizeURLSessionTaskHelper::State {
+    explicit State(Services given, SynchronizeURLSessionTaskHelper& engine);
+
+    void apply(const SyncMachine::Effects& effects);
+    void beginRun();
+    void setUp();
+    void startStep(const SyncEffect& effect);
+    void finish(bool succeeded);
+    void abortRequests();
+    void stepEnded(std::uint64_t runId, const StepEnd& end);
+    void reported(std::uint64_t runId, const SyncErrorType& error);
+    StrokeUploadContext freshHandleContext() const;
+
+    Services services;
+    SynchronizeURLSessionTaskHelper& engine;
+    std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::standard();
+    platform::SerialQueue pageQueue{"synchronize_page_queue"};
+    platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
+    SyncHttp http;
+    std::shared_ptr<AccountTokenRefresher> refresher;
+    // One refresh at a time for every request of the engine, runs and handle alike.
+    std::shared_ptr<SharedTokenRefresh> sharedRefresh;
+    UserHandleCreation handleCreation;
+    std::shared_ptr<RetryCounter> createUserDataHandleRetryCount =
+        std::make_shared<RetryCounter>(SyncFailDataEnum::handleDataFail);
+    StrokeUploadContext handleContext;
+    std::unique_ptr<SyncSteps> steps;
+    SyncMachine machine;
+    std::optional<SyncRun> run;
+    PageStrokeIndex strokesInPage;
+    // Queued work finds the engine gone through this.
+    std::shared_ptr<State*> self = std::make_shared<State*>(this);
+};
+
+SynchronizeURLSessionTaskHelper::State::State(Services given, SynchronizeURLSessionTaskHelper& engine)
+    : services(std::move(given))
+    , engine(engine)
+    , http({services.network, services.configuration, services.loginData, services.scheduler, services.clock})
+    , handleCreation({http, services.configuration, services.loginData, {}})
+{
+    const std::weak_ptr<State*> weak = self;
+    const platform::Clock* clock = &services.clock;
+    // Failures outside a run (the handle, a refresh for it) go straight to the sink; inside one they also
+    // mark it failed, through the run's own reporter.
+    refresher = std::make_shared<AccountTokenRefresher>(AccountTokenRefresher::Services{
+        http, services.configuration, services.loginData, [weak, clock](const SyncErrorType& error) {
+            if (const auto alive = weak.lock(); alive && (*alive)->machine.runActive())
+                (*alive)->reported((*alive)->machine.runId(), error);
+            else
+                inkServerSyncErrorHandler(error, *clock);
+        }});
+    sharedRefresh = std::make_shared<SharedTokenRefresh>(refresher);
+    handleContext = freshHandleContext();
+    const SyncStepServices stepServices{http, services.configuration, pageQueue, strokeQueue, services.scheduler,
+                                        services.clock, services.recordingDuration};
+    steps = services.makeSteps ? services.makeSteps(stepServices) : std::make_unique<InkStoreSyncSteps>(stepServices);
+}
+
+StrokeUploadContext SynchronizeURLSessionTaskHelper::State::freshHandleContext() const
+{
+    StrokeUploadContext context;
+    context.refresher = sharedRefresh;
+    context.retryCount = createUserDataHandleRetryCount;
+    const platform::Clock* clock = &services.clock;
+    context.reporter = [clock](const SyncErrorType& error) { inkServerSyncErrorHandler(error, *clock); };
+    return context;
+}
+
+SynchronizeURLSessionTaskHelper::SynchronizeURLSessionTaskHelper(Services services)
+    : state_(std::make_unique<State>(std::move(services), *this))
+{
+}
+
+SynchronizeURLSessionTaskHelper::~SynchronizeURLSessionTaskHelper()
+{
+    if (sharedEngine == this)
+        sharedEngine = nullptr;
+    // A run's requests end with the engine; nothing of them reports.
+    state_->abortRequests();
+}
+
+SynchronizeURLSessionTaskHelper& SynchronizeURLSessionTaskHelper::shared()
+{
+    return *sharedEngine;
+}
+
+void SynchronizeURLSessionTaskHelper::setShared(SynchronizeURLSessionTaskHelper* engine)
+{
+    sharedEngine = engine;
+}
+
+void SynchronizeURLSessionTaskHelper::setPhaseHook(std::function<void(InkServerSynchronizePhase)> hook)
+{
+    state_->machine.setPhaseHook(std::move(hook));
+}
+
+void SynchronizeURLSessionTaskHelper::createUserDataHandle(std::function<void(bool created)> done)
+{
+    state_->createUserDataHandleRetryCount->reset();
+    state_->handleCreation.createUserDataHandle(state_->handleContext, std::move(done));
+}
+
+void SynchronizeURLSessionTaskHelper::startSynchronize()
+{
+    const auto stored = state_->defaults->stringForKey(keys::inkServerSynchronizeState);
+    state_->apply(state_->machine.start(stored ? synchronizeStateFromText(*stored) : std::nullopt,
+                                        isTavoDataProcessing.load()));
+}
+
+void SynchronizeURLSessionTaskHelper::cancelSynchronize()
+{
+    state_->apply(state_->machine.cancel());
+}
+
+void SynchronizeURLSessionTaskHelper::State::apply(const SyncMachine::Effects& effects)
+{
+    for (const SyncEffect& effect : effects) {
+        switch (effect.kind) {
+        case SyncEffect::Kind::storeNone:
+            storeState(*defaults, InkServerSynchronizeState::none);
+            break;
+        case SyncEffect::Kind::announceNone:
+            platform::NotificationCenter::defaultCenter().post(
+                shell::notification::inkServerSynchronizeStateChanged,
+                {{std::string(shell::userInfoKey::syncState), std::string(text(InkServerSynchronizeState::none))}});
+            break;
+        case SyncEffect::Kind::beginRun:
+            beginRun();
+            break;
+        case SyncEffect::Kind::setUp:
+            setUp();
+            break;
+        case SyncEffect::Kind::startStep:
+            startStep(effect);
+            break;
+        case SyncEffect::Kind::storeRunning:
+            // A first page that failed at once has stored "error": the run ends with that.
+            if (!isSyncErrorOccued())
+                storeState(*defaults, InkServerSynchronizeState::running);
+            break;
+        case SyncEffect::Kind::finish:
+            finish(effect.succeeded);
+            break;
+        case SyncEffect::Kind::abortRequests:
+            abortRequests();
+            break;
+        }
+    }
+}
+
+void SynchronizeURLSessionTaskHelper::State::beginRun()
+{
+    const std::uint64_t runId = machine.runId();
+    const std::weak_ptr<State*> weak = self;
+    StrokeUploadContext context;
+    context.account = services.loginData.lastLoginAccount().value_or(std::string(shell::Guest));
+    context.refresher = sharedRefresh;
+    context.reporter = [weak, runId, clock = &services.clock](const SyncErrorType& error) {
+        if (const auto alive = weak.lock())
+            (*alive)->reported(runId, error);
+        else
+            inkServerSyncErrorHandler(error, *clock);
+    };
+    run.emplace(runId, std::move(context), [weak](std::uint64_t id, StepEnd end) {
+        platform::postToMain([weak, id, end = std::move(end)] {
+            if (const auto alive = weak.lock())
+                (*alive)->stepEnded(id, end);
+        });
+    });
+    strokesInPage.clear();
+}
+
+void SynchronizeURLSessionTaskHelper::State::reported(std::uint64_t runId, const SyncErrorType& error)
+{
+    inkServerSyncErrorHandler(error, services.clock);
+    if (error.errorType == SyncError::nsError && error.errorCode == kCancelledRequestCode)
+        return;
+    machine.failureReported(runId);
+}
+
+void SynchronizeURLSessionTaskHelper::State::setUp()
+{
+    SynchronizeData data = setUpSynchronizeData(run->account());
+    strokesInPage = std::move(data.strokesInPage);
+    run->audioFileInfoDict() = std::move(data.audioFileInfoDict);
+}
+
+void SynchronizeURLSessionTaskHelper::State::startStep(const SyncEffect& effect)
+{
+    const SyncRun& current = *run;
+    switch (effect.step) {
+    case SyncStep::getUserStrokeData:
+        steps->getUserStrokeDataFromInkServer(current);
+        return;
+    case SyncStep::updateDataPointer:
+        steps->updateUserDataReadPointUsingHandleAndDataPointer(current, effect.dataPointer);
+        return;
+    case SyncStep::fileListForDownload:
+        steps->getFileInformationListFromInkStorage(current, FileListUse::download);
+        return;
+    case SyncStep::fileListForUpload:
+        steps->getFileInformationListFromInkStorage(current, FileListUse::upload);
+        return;
+    case SyncStep::updateMetadata:
+        if (current.audioFileInfoDict().empty()) {
+            current.metadataUpdatesEnded();
+            return;
+        }
+        steps->parseInkStorageUploadFileInfoToInkStorageMIMETypeInfo(current, current.audioFileInfoDict());
+        return;
+    case SyncStep::sendUserStrokeData: {
+        std::vector<SendingElement> elements = makeInkServerSendingData(strokesInPage);
+        if (elements.empty()) {
+            platform::trace("Sending stroke is empty! Stroke upload finished");
+            current.strokeUploadEnded();
+            return;
+        }
+        steps->sendUserStrokeDataToInkServer(
+            current, splitSendingData(std::move(elements), sendingLimit(InkServerSendingDataSize::pagePerOnce)));
+        return;
+    }
+    }
+}
+
+void SynchronizeURLSessionTaskHelper::State::finish(bool succeeded)
+{
+    // Each accepted group has marked its own strokes; a run with a failure keeps the error it stored.
+    if (succeeded) {
+        defaults->set(keys::lastSynchronizedDate_Success, services.clock.now());
+        storeState(*defaults, InkServerSynchronizeState::finished);
+    } else {
+        storeState(*defaults, InkServerSynchronizeState::error);
+    }
+    if (defaults->boolForKey(keys::terminateAfterSynchronize)) {
+        defaults->set(keys::terminateAfterSynchronize, false);
+        defaults->synchronize();
+        if (services.terminate)
+            platform::postToMain(services.terminate);
+    }
+}
+
+void SynchronizeURLSessionTaskHelper::State::abortRequests()
+{
+    if (run)
+        run->context(RequestKind::sendUserStrokeData).cancel();
+    refresher->cancel();
+    handleContext.cancel();
+    handleContext = freshHandleContext();
+}
+
+void SynchronizeURLSessionTaskHelper::State::stepEnded(std::uint64_t runId, const StepEnd& end)
+{
+    apply(machine.stepEnded(runId, end, engine.isTavoDataProcessing.load()));
+}
+
+} // namespace quorvel::sync

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "account/GoogleLoginDataFunction.h"
+#include "shell/Synchronizer.h"
+#include "sync/SyncStepServices.h"
+#include "sync/SyncSteps.h"
+#include "sync/core/SyncPhase.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace quorvel::platform {
+class Clock;
+class Scheduler;
+class ServiceConfiguration;
+} // namespace quorvel::platform
+
+namespace quorvel::sync {
+
+// The synchronisation engine: one run at a time of the signed-in account with the maker's ink store
+// and file storage, the ink-store handle and the token refresh. It runs the machine's effects on the
+// main thread: each phase's step through SyncSteps, the state and its dates in the standard user
+// defaults (where the error sink writes too), "inkServerSynchronizeStateChanged" on the default
+// notification centre, the quit after a run. Main thread, except isTavoDataProcessing.
+class SynchronizeURLSessionTaskHelper final : public shell::Synchronizer {
+public:
+    struct Services {
+        QNetworkAccessManager& network;
+        const platform::ServiceConfiguration& configuration;
+        platform::Scheduler& scheduler;  // main-thread timers
+        const platform::Clock& clock;    // the success date and the sink's failure date
+        account::GoogleLoginDataFunction loginData;
+        std::function<void()> terminate;  // the program's one quit path
+        // The steps of a run; empty: the ink-store ones.
+        std::function<std::unique_ptr<SyncSteps>(SyncStepServices)> makeSteps;
+        // The recordings' running times for their metadata; it outlives the engine. None: no metadata.
+        RecordingDuration* recordingDuration = nullptr;
+    };
+
+    explicit SynchronizeURLSessionTaskHelper(Services services);
+    ~SynchronizeURLSessionTaskHelper() override;
+
+    // The program's engine, made by main() and kept for the life of the process.
+    static SynchronizeURLSessionTaskHelper& shared();
+    static void setShared(SynchronizeURLSessionTaskHelper* engine);
+
+    void createUserDataHandle(std::function<void(bool created)> done) override;
+    void startSynchronize() override;
+    void cancelSynchronize() override;
+
+    // Set while the recording-device import runs (written only through ImportSession); a run reaching
+    // its next step meanwhile ends as a cancel.
+    std::atomic<bool> isTavoDataProcessing{false};
+
+    // Tests: each phase as the engine enters it.
+    void setPhaseHook(std::function<void(InkServerSynchronizePhase)> hook);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace quorvel::sync

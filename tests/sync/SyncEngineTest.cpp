@@ -1,0 +1,154 @@
+#include "sync/EngineFixture.h"
+
+#include "fakes/RecordingSyncSteps.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::sync::test {
+namespace {
+
+namespace keys = shell::defaultsKey;
+
+class SyncEngineTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        signInAccount();
+        makeEngine([this](SyncStepServices) {
+            auto steps = std::make_unique<fakes::RecordingSyncSteps>();
+            steps_ = steps.get();
+            return steps;
+        });
+    }
+
+    bool runEnds()
+    {
+        return quorvel::test::processEventsUntil([this] { return !phases_.empty() && phases_.back() == 6; });
+    }
+    void settle() { quorvel::test::processEventsUntil([] { return false; }, 50); }
+
+    fakes::RecordingSyncSteps* steps_ = nullptr;
+};
+
+TEST_F(SyncEngineTest, ARunWithoutFailureStoresFinishedAndTheClocksDateAndAnnouncesOnlyTheReset)
+{
+    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("finished"));
+    engine_->startSynchronize();
+    ASSERT_TRUE(runEnds());
+
+    EXPECT_EQ(phases_, (std::vector{0, 3, 4, 5, 7, 8, 6}));
+    EXPECT_EQ(storedState(), "finished");
+    EXPECT_EQ(storedDate(keys::lastSynchronizedDate_Success), clock_.now());
+    EXPECT_EQ(announced_, (std::vector<std::string>{"none"}));
+    // No stroke and no recording: neither the metadata nor the upload step had work.
+    EXPECT_EQ(steps_->calls, (std::vector<std::string>{"page", "list Download", "list Upload"}));
+    EXPECT_EQ(steps_->run->account(), kEngineAccount);
+}
+
+TEST_F(SyncEngineTest, TheFirstPageRequestGoesOutBeforeRunningIsStored)
+{
+    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("finished"));
+    steps_->holdAt = "page";
+    engine_->startSynchronize();
+    EXPECT_EQ(steps_->calls, (std::vector<std::string>{"page"}));
+    EXPECT_EQ(steps_->statesAtCall.front(), "finished");
+    EXPECT_EQ(storedState(), "running");
+    // A tick while the page is under way changes nothing.
+    engine_->startSynchronize();
+    EXPECT_EQ(steps_->calls.size(), 1U);
+    EXPECT_EQ(announced_.size(), 1U);
+}
+
+TEST_F(SyncEngineTest, TerminateAfterSynchronizeIsClearedAndQuitsOnce)
+{
+    platform::UserDefaults::standard()->set(keys::terminateAfterSynchronize, true);
+    engine_->startSynchronize();
+    ASSERT_TRUE(runEnds());
+    settle();
+
+    EXPECT_EQ(quits_, 1);
+    EXPECT_FALSE(platform::UserDefaults::standard()->boolForKey(keys::terminateAfterSynchronize));
+}
+
+TEST_F(SyncEngineTest, AFailureReportedInsideAGroupEndsTheRunWithErrorAndNoSuccessDate)
+{
+    steps_->holdAt = "list Upload";
+    engine_->startSynchronize();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return steps_->calls.size() == 3; }));
+    steps_->run->context(RequestKind::createInkStorageUploadURL).report(SyncError::httpResponseError, 500);
+    EXPECT_EQ(storedState(), "error");
+    steps_->run->fileUploadsEnded();
+    ASSERT_TRUE(runEnds());
+
+    EXPECT_EQ(storedState(), "error");
+    EXPECT_FALSE(storedDate(keys::lastSynchronizedDate_Success));
+    EXPECT_TRUE(storedDate(keys::lastSynchronizedDate_Fail));
+    EXPECT_EQ(announced_, (std::vector<std::string>{"none", "error"}));
+}
+
+TEST_F(SyncEngineTest, AStaleErrorBecomesNoneAndARunStarts)
+{
+    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("error"));
+    steps_->holdAt = "page";
+    engine_->startSynchronize();
+
+    EXPECT_EQ(storedState(), "running");
+    EXPECT_EQ(steps_->calls.size(), 1U);
+}
+
+TEST_F(SyncEngineTest, CancelMidRunStoresAndAnnouncesNoneOnceAndNothingLateCounts)
+{
+    steps_->holdAt = "list Download";
+    engine_->startSynchronize();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return steps_->calls.size() == 2; }));
+    const SyncRun cancelled = *steps_->run;
+
+    engine_->cancelSynchronize();
+    engine_->cancelSynchronize();
+    EXPECT_EQ(storedState(), "none");
+    EXPECT_EQ(announced_, (std::vector<std::string>{"none", "none"}));
+    EXPECT_TRUE(cancelled.cancelled());
+
+    cancelled.report(SyncError::httpResponseError, 500);
+    cancelled.fileDownloadsEnded();
+    settle();
+    EXPECT_EQ(storedState(), "none");
+    EXPECT_EQ(phases_, (std::vector{0, 3, 4}));
+}
+
+TEST_F(SyncEngineTest, IdleCancelChangesNothing)
+{
+    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("finished"));
+    engine_->cancelSynchronize();
+    EXPECT_EQ(storedState(), "finished");
+    EXPECT_TRUE(announced_.empty());
+}
+
+TEST_F(SyncEngineTest, TheImportEndsARunAtItsNextStepAndARestartAfterwardsRuns)
+{
+    engine_->isTavoDataProcessing = true;
+    engine_->startSynchronize();
+    EXPECT_TRUE(steps_->calls.empty());
+    EXPECT_TRUE(announced_.empty());
+
+    engine_->isTavoDataProcessing = false;
+    steps_->holdAt = "page";
+    engine_->startSynchronize();
+    engine_->isTavoDataProcessing = true;
+    steps_->run->strokePageHandled(false, std::nullopt);
+    settle();
+    EXPECT_EQ(storedState(), "none");
+    EXPECT_EQ(announced_, (std::vector<std::string>{"none", "none"}));
+    EXPECT_TRUE(steps_->run->cancelled());
+
+    engine_->isTavoDataProcessing = false;
+    steps_->holdAt.clear();
+    phases_.clear();
+    engine_->startSynchronize();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(storedState(), "finished");
+}
+
+} // namespace
+} // namespace quorvel::sync::test
