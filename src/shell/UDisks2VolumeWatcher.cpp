@@ -18,8 +18,9 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kMountPoints = QStringLiteral("MountPoints");
 
-// "aay": each mount point a byte string ending in NUL.
-QStringList mountPointsOf(const QVariant& value)
+} // namespace
+
+QStringList udisks2MountPoints(const QVariant& value)
 {
     QList<QByteArray> raw;
     if (value.metaType() == QMetaType::fromType<QDBusArgument>())
@@ -35,8 +36,6 @@ QStringList mountPointsOf(const QVariant& value)
     }
     return points;
 }
-
-} // namespace
 
 UDisks2VolumeWatcher::UDisks2VolumeWatcher(QDBusConnection bus, QObject* parent)
     : VolumeWatcher(parent), bus_(std::move(bus))
@@ -112,7 +111,7 @@ void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgu
         interfaces >> name >> properties;
         interfaces.endMapEntry();
         if (name == kFilesystem)
-            mountPointsByObject_[object] = mountPointsOf(properties.value(kMountPoints));
+            mountPointsByObject_[object] = udisks2MountPoints(properties.value(kMountPoints));
     }
     interfaces.endMap();
 }
@@ -143,7 +142,7 @@ void UDisks2VolumeWatcher::propertiesChanged(const QDBusMessage& message)
     QVariantMap changed;
     arguments.at(1).value<QDBusArgument>() >> changed;
     if (changed.contains(kMountPoints)) {
-        mountPointsByObject_[message.path()] = mountPointsOf(changed.value(kMountPoints));
+        mountPointsByObject_[message.path()] = udisks2MountPoints(changed.value(kMountPoints));
         report();
     } else if (arguments.at(2).toStringList().contains(kMountPoints)) {
         // Changed without its value: read everything again.

@@ -12,6 +12,9 @@ class QDBusMessage;
 
 namespace quorvel::shell {
 
+// A file system's "MountPoints" property ("aay": each a byte string ending in NUL) as folder paths.
+QStringList udisks2MountPoints(const QVariant& value);
+
 // Follows the mount points of UDisks2's file systems: their list at start (read without blocking),
 // then each added or removed file system and each change of its "MountPoints".
 class UDisks2VolumeWatcher final : public VolumeWatcher {

@@ -12,7 +12,7 @@ namespace quorvel::store {
 namespace {
 bool isTavoVolume(const MountedVolume& mount)
 {
-    return mount.rootPath.contains(QLatin1String("KTR-M700"));
+    return mount.rootPath.contains(QLatin1String(tavoModelCode));
 }
 
 std::optional<std::int64_t> byteCount(qint64 bytes)

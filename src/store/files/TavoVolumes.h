@@ -10,6 +10,9 @@
 
 namespace quorvel::store {
 
+// The recording device's model code: in the path of its volumes and the name of its firmware entry.
+inline constexpr const char* tavoModelCode = "KTR-M700";
+
 // One mounted recording-device volume, a snapshot taken when it was listed.
 struct ZorStorageInfoData {
     QString deviceName{};  // the mount folder's name

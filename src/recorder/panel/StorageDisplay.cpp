@@ -1,0 +1,54 @@
+#include "recorder/panel/StorageDisplay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace quorvel::recorder {
+namespace {
+
+// Bytes to gigabytes with three decimals, halves away from zero.
+double gigabytes(double bytes)
+{
+    return std::round(bytes / 1073741824.0 * 1000) / 1000;
+}
+
+// printf's "%.Nf", but never with the locale's decimal comma.
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+std::string storageGaugeImage(int usedPercent)
+{
+    if (usedPercent == 0)
+        return "ic-graph-0";
+    if (usedPercent >= 1 && usedPercent <= 19)
+        return "ic-graph-1";
+    if (usedPercent == 100)
+        return "ic-graph-10";
+    return "ic-graph-" + std::to_string(usedPercent / 10);
+}
+
+StorageDisplay storageDisplay(double totalBytes, double freeBytes)
+{
+    const double total = gigabytes(totalBytes);
+    const double free = gigabytes(freeBytes);
+    const double used = total - free;
+    StorageDisplay display;
+    display.totalText = "GB / " + fixed(total, 2) + "GB";
+    display.usedText = fixed(used, used < 0.01 ? 3 : 2);
+    // A volume whose size rounds to 0 has no share to show: it counts as unused. Free space is never
+    // more than all of it.
+    const double freePercent = free / total * 100;
+    display.usedPercent = std::isfinite(freePercent) ? 100 - static_cast<int>(std::clamp(freePercent, 0.0, 100.0)) : 0;
+    display.percentText = std::to_string(display.usedPercent) + " %";
+    display.gaugeImage = storageGaugeImage(display.usedPercent);
+    return display;
+}
+
+} // namespace quorvel::recorder
