@@ -13,8 +13,6 @@
 #include "shell/NamesAndKeys.h"
 #include "store/files/FileManagerHelper.h"
 
-#include <QUrl>
-
 namespace fs = std::filesystem;
 using quorvel::platform::trace;
 using quorvel::shell::localized;
@@ -29,12 +27,6 @@ bool confirmed(std::string_view key)
     return shell::alerts().showChoiceAlert(localized(key), localized("Dialog_OK"), localized("Dialog_Cancel"));
 }
 } // namespace
-
-fs::path volumeFolder(const QString& filePath)
-{
-    const QUrl url(filePath);
-    return url.isLocalFile() ? fs::path(url.toLocalFile().toStdString()) : fs::path();
-}
 
 DevicePanelLogic::DevicePanelLogic(DevicePanelServices services, ImportSheetPresenter presentImportSheet,
                                    std::function<void()> changed)
@@ -144,7 +136,7 @@ void DevicePanelLogic::tavoDataExistChecker()
         trace("tavoDataExistChecker: zorStorageInfoData is nil... return");
         return;
     }
-    const bool empty = services_.folders.isTavoDirectoryEmpty(volumeFolder(first->filePath));
+    const bool empty = services_.folders.isTavoDirectoryEmpty(store::folderPath(first->filePath));
     services_.defaults.set(keys::isTavoDataInitialized, empty);
     services_.defaults.set(keys::isTavoDataTransfered, empty);
 }
@@ -179,7 +171,7 @@ void DevicePanelLogic::tavoDisconnectButtonAction()
         trace("tavoDisconnectButtonAction: zorStorageInfoData is nil... return");
         return;
     }
-    services_.eject(volumeFolder(first->filePath));
+    services_.eject(store::folderPath(first->filePath));
 }
 
 void DevicePanelLogic::tavoDataInitButtonAction()
@@ -193,7 +185,7 @@ void DevicePanelLogic::tavoDataInitButtonAction()
         return;
     }
     // Only the device's own folder, still mounted where it was found: never what took its place.
-    const fs::path root = volumeFolder(first->filePath);
+    const fs::path root = store::folderPath(first->filePath);
     if (!isStillDeviceMount(root, 0, services_.mounts())) {
         trace("tavoDataInitButtonAction: not a device mount any more:", root.string());
         shell::alerts().showAlert(localized("Dialog_Tavo_removeAllData_failed"));
@@ -255,7 +247,7 @@ void DevicePanelLogic::handleDataTransferSheetResponse(shell::SheetResponse resp
 
 void DevicePanelLogic::readTavoVersionFile(const QString& filePath)
 {
-    const auto text = recorder::readTavoVersionFile(volumeFolder(filePath));
+    const auto text = recorder::readTavoVersionFile(store::folderPath(filePath));
     if (!text)
         return;
     if (auto version = tavoVersionTextFileParser(*text))
@@ -313,7 +305,7 @@ void DevicePanelLogic::firmwareUpdateButtonAction()
         return;
     }
     // The download belongs to the program: it goes on, and alerts, when this panel is gone.
-    platform::postToMain([&downloads = services_.downloads, url = *url, root = volumeFolder(first->filePath),
+    platform::postToMain([&downloads = services_.downloads, url = *url, root = store::folderPath(first->filePath),
                           size = common.size] { downloads.downloadTavoFirmware(url, root, size); });
 }
 

@@ -119,7 +119,4 @@ private:
     platform::ScopedObserver initializedObserver_;
 };
 
-// The folder of a volume's URL text ("file:///media/u/KTR-M700/").
-std::filesystem::path volumeFolder(const QString& filePath);
-
 } // namespace quorvel::recorder

@@ -24,15 +24,6 @@ constexpr int kTimeoutMs = 60'000;
 constexpr const char* kSuccess = "Dialog_Taveo_FWUpdate_Success";
 constexpr const char* kFailed = "Dialog_Taveo_FWUpdate_Failed";
 
-// "/media/u/KTR-M700/" and "/media/u/KTR-M700" name one folder.
-fs::path folderPath(const fs::path& folder)
-{
-    fs::path normal = folder.lexically_normal();
-    if (!normal.has_filename() && normal.has_parent_path())
-        normal = normal.parent_path();
-    return normal;
-}
-
 bool writeAll(int fd, const QByteArray& piece)
 {
     const char* bytes = piece.constData();
@@ -78,7 +69,7 @@ void FirmwareDownloads::downloadTavoFirmware(const QUrl& url, const fs::path& ro
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = network_.get(request);
     auto download = std::make_unique<Download>();
-    download->root = folderPath(root);
+    download->root = root;
     download->size = size;
     Download& held = *download;
     // The body goes to the file as it arrives and stops past `size`: memory holds a piece at a time.

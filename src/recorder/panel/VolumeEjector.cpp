@@ -24,13 +24,9 @@ const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
 
-// "/media/u/KTR-M700/" and "/media/u/KTR-M700" are one mount point.
 QString rootText(const fs::path& root)
 {
-    fs::path normal = root.lexically_normal();
-    if (!normal.has_filename() && normal.has_parent_path())
-        normal = normal.parent_path();
-    return QString::fromStdString(normal.string());
+    return QString::fromStdString(root.string());
 }
 
 // One object's interfaces with their properties, as GetManagedObjects gives them (a{sa{sv}}).

@@ -24,6 +24,7 @@ public:
 
     explicit VolumeEjector(QDBusConnection bus, DeviceOf deviceOf = mountedDeviceAt, QObject* parent = nullptr);
 
+    // `root`: the mount folder, a normal path without a trailing '/'.
     void eject(const std::filesystem::path& root);
 
     // The device the system's mount table gives for a mount point.

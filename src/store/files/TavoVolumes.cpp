@@ -70,4 +70,15 @@ QString urlText(const QUrl& url)
     return url.toString(QUrl::FullyEncoded);
 }
 
+std::filesystem::path folderPath(const QString& urlText)
+{
+    const QUrl url(urlText);
+    if (!url.isLocalFile())
+        return {};
+    std::filesystem::path folder = std::filesystem::path(url.toLocalFile().toStdString()).lexically_normal();
+    if (!folder.has_filename() && folder.has_parent_path())
+        folder = folder.parent_path();  // "/media/KTR-M700/" names "/media/KTR-M700"
+    return folder;
+}
+
 } // namespace quorvel::store

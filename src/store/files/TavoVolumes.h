@@ -50,5 +50,8 @@ bool isTavoVolumeMountedFrom(const std::vector<MountedVolume>& mounts);
 // The URL of a folder, always ending in "/", so that one folder has one URL text.
 QUrl folderUrl(const std::filesystem::path& folder);
 QString urlText(const QUrl& url);
+// The folder a URL text such as ZorStorageInfoData's filePath names, without a trailing '/'; empty
+// for a text that is not a local file's URL.
+std::filesystem::path folderPath(const QString& urlText);
 
 } // namespace quorvel::store
