@@ -244,7 +244,7 @@ TEST_F(FirmwareFixture, TheButtonAsksFirstAndTheDownloadOutlivesThePanel)
     panel->outlets().firmwareUpdateButton->click();
     drainMain();
     EXPECT_EQ(alerts->messages().last(), "Dialog_Tavo_confirmFWUpdate");
-    EXPECT_FALSE(quorvel::test::processEventsUntil([this] { return firmwareRequests() > 0; }, 300)) << "refused";
+    EXPECT_EQ(downloads.running(), 0) << "refused";
 
     alerts->answerNext(true);
     panel->outlets().firmwareUpdateButton->click();
