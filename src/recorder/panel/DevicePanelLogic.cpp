@@ -1,6 +1,7 @@
 #include "recorder/panel/DevicePanelLogic.h"
 
 #include "platform/MainQueue.h"
+#include "platform/QtMainDispatcher.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "recorder/device/VersionFile.h"
@@ -38,15 +39,10 @@ DevicePanelLogic::DevicePanelLogic(DevicePanelServices services, ImportSheetPres
 {
     // Once for the panel's life. Posted from whichever thread wiped; the flag is written on the main
     // thread, and only while the panel lives.
-    initializedObserver_ = platform::ScopedObserver(
-        services_.notifications, std::string(store::TavoDataInitialized),
-        [alive = std::weak_ptr(alive_)](const platform::Notification& note) {
+    initializedObserver_ = platform::observeOnMain(
+        services_.notifications, std::string(store::TavoDataInitialized), alive_, [this](const platform::Notification& note) {
             const auto entry = note.userInfo.find(store::TavoDataRemovedKey);
-            const bool removed = entry == note.userInfo.end() || platform::valueAs<bool>(entry->second).value_or(true);
-            platform::postToMain([alive, removed] {
-                if (const auto self = alive.lock())
-                    (*self)->tavoInitialized(removed);
-            });
+            tavoInitialized(entry == note.userInfo.end() || platform::valueAs<bool>(entry->second).value_or(true));
         });
 }
 
