@@ -1,6 +1,7 @@
 #include "platform/PrivateFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/PlainFile.h"
 
 #include "platform/Trace.h"
 

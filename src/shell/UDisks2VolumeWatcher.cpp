@@ -100,9 +100,9 @@ void UDisks2VolumeWatcher::readManagedObjects(bool baseline)
     });
 }
 
-// a{sa{sv}}: the interfaces of one object with their properties.
-void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgument& interfaces)
+std::map<QString, QVariantMap> udisks2Interfaces(const QDBusArgument& interfaces)
 {
+    std::map<QString, QVariantMap> found;
     interfaces.beginMap();
     while (!interfaces.atEnd()) {
         QString name;
@@ -110,10 +110,17 @@ void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgu
         interfaces.beginMapEntry();
         interfaces >> name >> properties;
         interfaces.endMapEntry();
-        if (name == kFilesystem)
-            mountPointsByObject_[object] = udisks2MountPoints(properties.value(kMountPoints));
+        found.emplace(name, properties);
     }
     interfaces.endMap();
+    return found;
+}
+
+void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgument& interfaces)
+{
+    const auto found = udisks2Interfaces(interfaces);
+    if (const auto filesystem = found.find(kFilesystem); filesystem != found.end())
+        mountPointsByObject_[object] = udisks2MountPoints(filesystem->second.value(kMountPoints));
 }
 
 void UDisks2VolumeWatcher::interfacesAdded(const QDBusMessage& message)

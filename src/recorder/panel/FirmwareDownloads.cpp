@@ -1,6 +1,7 @@
 #include "recorder/panel/FirmwareDownloads.h"
 
 #include "platform/MainQueue.h"
+#include "platform/PlainFile.h"
 #include "platform/Trace.h"
 #include "recorder/panel/FirmwareNames.h"
 #include "shell/Alerts.h"
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using quorvel::platform::trace;
@@ -21,24 +21,10 @@ using quorvel::platform::trace;
 namespace quorvel::recorder {
 namespace {
 constexpr int kTimeoutMs = 60'000;
+// What the answer may hold unread: bounds what a download keeps in memory, whatever the file's size.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr const char* kSuccess = "Dialog_Taveo_FWUpdate_Success";
 constexpr const char* kFailed = "Dialog_Taveo_FWUpdate_Failed";
-
-bool writeAll(int fd, const QByteArray& piece)
-{
-    const char* bytes = piece.constData();
-    std::size_t left = static_cast<std::size_t>(piece.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, bytes, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 } // namespace
 
 FirmwareDownloads::FirmwareDownloads(QNetworkAccessManager& network)
@@ -76,6 +62,7 @@ void FirmwareDownloads::downloadTavoFirmware(const QUrl& url, const fs::path& ro
     held.body = store::BoundedReplyBody::follow(*reply, size, [this, reply, &held](const QByteArray& piece) {
         return take(*reply, held, piece);
     });
+    reply->setReadBufferSize(kReadBufferBytes);
     downloads_.emplace(reply, std::move(download));
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(*reply); });
 }
@@ -84,7 +71,7 @@ bool FirmwareDownloads::take(QNetworkReply& reply, Download& download, const QBy
 {
     if (!download.file && !prepareFile(reply, download))
         return false;
-    if (!writeAll(download.file->descriptor(), piece)) {
+    if (!platform::writeAll(download.file->descriptor(), std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())))) {
         download.refusal = std::string("cannot write: ") + std::strerror(errno);
         return false;
     }

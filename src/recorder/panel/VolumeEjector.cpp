@@ -29,23 +29,6 @@ QString rootText(const fs::path& root)
     return QString::fromStdString(root.string());
 }
 
-// One object's interfaces with their properties, as GetManagedObjects gives them (a{sa{sv}}).
-std::map<QString, QVariantMap> interfacesOf(const QDBusArgument& interfaces)
-{
-    std::map<QString, QVariantMap> found;
-    interfaces.beginMap();
-    while (!interfaces.atEnd()) {
-        QString name;
-        QVariantMap properties;
-        interfaces.beginMapEntry();
-        interfaces >> name >> properties;
-        interfaces.endMapEntry();
-        found.emplace(name, properties);
-    }
-    interfaces.endMap();
-    return found;
-}
-
 } // namespace
 
 VolumeEjector::VolumeEjector(QDBusConnection bus, DeviceOf deviceOf, QObject* parent)
@@ -94,7 +77,7 @@ void VolumeEjector::ejectThroughUDisks2(const QString& root, const QDBusMessage&
         QDBusObjectPath object;
         map.beginMapEntry();
         map >> object;
-        const auto interfaces = interfacesOf(map);
+        const auto interfaces = shell::udisks2Interfaces(map);
         map.endMapEntry();
         if (const auto drive = interfaces.find(kDrive); drive != interfaces.end())
             canPowerOff[object.path()] = drive->second.value(QStringLiteral("CanPowerOff")).toBool();
