@@ -45,17 +45,4 @@ std::optional<FilePrefix> readPlainFilePrefix(const std::filesystem::path& file,
     return prefix;
 }
 
-bool writeAll(int fd, std::string_view contents)
-{
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace quorvel::platform

@@ -1,7 +1,6 @@
 #include "platform/PrivateFile.h"
 
 #include "platform/FileDescriptor.h"
-#include "platform/PlainFile.h"
 
 #include "platform/Trace.h"
 

@@ -1,7 +1,6 @@
 #include "recorder/import/PenDataStaging.h"
 
 #include "platform/FileDescriptor.h"
-#include "platform/PlainFile.h"
 #include "platform/Trace.h"
 
 #include <array>

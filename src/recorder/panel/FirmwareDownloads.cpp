@@ -1,7 +1,7 @@
 #include "recorder/panel/FirmwareDownloads.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/MainQueue.h"
-#include "platform/PlainFile.h"
 #include "platform/Trace.h"
 #include "recorder/panel/FirmwareNames.h"
 #include "shell/Alerts.h"
