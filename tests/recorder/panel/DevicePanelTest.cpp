@@ -352,7 +352,19 @@ TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
     platform::ManualScheduler scheduler;
     DatabaseStrokeWriter writer;
     shell::StoryboardFactory::removeAllMakers();
-    registerDataTransferMaker({processing, exporter, scheduler, writer, dir.path() / "cache", [this] { return mounts.mounts; }});
+    // The factory's sheet, as the program makes it; where it stood is noted when it ends.
+    const DataTransferServices sheetServices{processing, exporter, scheduler, writer, dir.path() / "cache",
+                                             [this] { return mounts.mounts; }};
+    QWidget* sheetParent = nullptr;
+    std::optional<Qt::WindowModality> sheetModality;
+    shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC, [&] {
+        auto* sheet = new DataTransferDialog(nullptr, sheetServices);
+        QObject::connect(sheet, &DataTransferDialog::finished, [&, sheet] {
+            sheetParent = sheet->parentWidget();
+            sheetModality = sheet->windowModality();
+        });
+        return sheet;
+    });
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
     platform::UserDefaults::standard()->set(
         "tavoPenDataDestination", QUrl::fromLocalFile(QString::fromStdString((dir.path() / "TavoData").string())).toString().toStdString());
@@ -369,12 +381,9 @@ TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
 
     // The device holds nothing: the sheet says so and ends with OK.
     panel->logic().tavoDataTransferButtonAction();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return window.findChild<DataTransferDialog*>() != nullptr || !posted.posted.empty(); }));
-    if (auto* sheet = window.findChild<DataTransferDialog*>()) {
-        EXPECT_TRUE(sheet->isWindow());
-        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    }
     ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return !posted.posted.empty(); }));
+    EXPECT_EQ(sheetParent, &window);
+    EXPECT_EQ(sheetModality, Qt::WindowModal);
     EXPECT_EQ(alerts->messages(), (QStringList{"Dialog_Tavo_checkTransfer", "Dialog_Tavo_dataIsEmpty"}));
     EXPECT_TRUE(flag("isTavoDataTransfered"));
     shell::StoryboardFactory::removeAllMakers();
