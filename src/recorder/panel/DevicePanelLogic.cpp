@@ -40,7 +40,8 @@ DevicePanelLogic::DevicePanelLogic(DevicePanelServices services, ImportSheetPres
     // Once for the panel's life. Posted from whichever thread wiped; the flag is written on the main
     // thread, and only while the panel lives.
     initializedObserver_ = platform::observeOnMain(
-        services_.notifications, std::string(store::TavoDataInitialized), alive_, [this](const platform::Notification& note) {
+        services_.notifications, std::string(store::TavoDataInitialized), alive_,
+        [this](const platform::Notification& note) {
             const auto entry = note.userInfo.find(store::TavoDataRemovedKey);
             tavoInitialized(entry == note.userInfo.end() || platform::valueAs<bool>(entry->second).value_or(true));
         });

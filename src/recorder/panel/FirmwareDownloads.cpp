@@ -71,7 +71,8 @@ bool FirmwareDownloads::take(QNetworkReply& reply, Download& download, const QBy
 {
     if (!download.file && !prepareFile(reply, download))
         return false;
-    if (!platform::writeAll(download.file->descriptor(), std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())))) {
+    const std::string_view bytes(piece.constData(), static_cast<std::size_t>(piece.size()));
+    if (!platform::writeAll(download.file->descriptor(), bytes)) {
         download.refusal = std::string("cannot write: ") + std::strerror(errno);
         return false;
     }

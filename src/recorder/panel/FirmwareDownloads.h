@@ -33,10 +33,11 @@ public:
     ~FirmwareDownloads() override;  // drops what still runs, silently
 
     // Fetches `url` into a new file of the answer's name in `root`, the device's mount folder as it was
-    // when the user asked (a normal path, no trailing '/'). Only a complete answer of exactly `size` bytes (1 B to 64 MiB) with status 200
-    // lands, under a safe name no file has yet; the body is written to a hidden temporary file beside
-    // it as it arrives. Success and failure end in "Dialog_Taveo_FWUpdate_Success" or "…_Failed"; a
-    // download that got no HTTP answer at all ends without a word.
+    // when the user asked (a normal path, no trailing '/'). Only a complete answer of exactly `size`
+    // bytes (1 B to 64 MiB) with status 200 lands, under a safe name no file has yet; the body is
+    // written to a hidden temporary file beside it as it arrives. Success and failure end in
+    // "Dialog_Taveo_FWUpdate_Success" or "…_Failed"; a download that got no HTTP answer at all ends
+    // without a word.
     void downloadTavoFirmware(const QUrl& url, const std::filesystem::path& root, std::int64_t size);
 
     // Downloads under way, the file's last steps included.

@@ -1,5 +1,7 @@
 #include "recorder/panel/StorageDisplay.h"
 
+#include "views/PanelLooks.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,17 +25,6 @@ std::string fixed(double value, int decimals)
 
 } // namespace
 
-std::string storageGaugeImage(int usedPercent)
-{
-    if (usedPercent == 0)
-        return "ic-graph-0";
-    if (usedPercent >= 1 && usedPercent <= 19)
-        return "ic-graph-1";
-    if (usedPercent == 100)
-        return "ic-graph-10";
-    return "ic-graph-" + std::to_string(usedPercent / 10);
-}
-
 StorageDisplay storageDisplay(double totalBytes, double freeBytes)
 {
     const double total = gigabytes(totalBytes);
@@ -47,7 +38,7 @@ StorageDisplay storageDisplay(double totalBytes, double freeBytes)
     const double freePercent = free / total * 100;
     display.usedPercent = std::isfinite(freePercent) ? 100 - static_cast<int>(std::clamp(freePercent, 0.0, 100.0)) : 0;
     display.percentText = std::to_string(display.usedPercent) + " %";
-    display.gaugeImage = storageGaugeImage(display.usedPercent);
+    display.gaugeImage = views::storageGaugeImage(display.usedPercent);
     return display;
 }
 

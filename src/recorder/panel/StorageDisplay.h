@@ -18,7 +18,4 @@ struct StorageDisplay {
 // three decimals. A size that rounds to 0 shows 0 % rather than no number.
 StorageDisplay storageDisplay(double totalBytes, double freeBytes);
 
-// The gauge for a used percentage: 0 empty, 1 to 19 the first mark, 100 full, else its tens.
-std::string storageGaugeImage(int usedPercent);
-
 } // namespace quorvel::recorder

@@ -25,8 +25,8 @@ FirmwareListAnswer answerOf(QNetworkReply& reply, const QByteArray& body, bool t
         return {FirmwareListAnswer::Kind::notOk, {}};
     }
     std::string why = tooLarge ? "larger than " + std::to_string(TavoFirmwareClient::maxListBytes) + " bytes" : "";
-    auto list = tooLarge ? std::nullopt
-                         : decodeFirmwareList(std::string_view(body.constData(), static_cast<std::size_t>(body.size())), why);
+    const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
+    auto list = tooLarge ? std::nullopt : decodeFirmwareList(text, why);
     if (!list) {
         trace("tavoFirmwarLatestVersionChecker decode error:", why);
         return {FirmwareListAnswer::Kind::undecodable, {}};

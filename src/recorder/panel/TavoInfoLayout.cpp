@@ -21,29 +21,6 @@ QColor named(std::string_view name, QColor fallback = Qt::black)
     return shell::Theme::color(name).value_or(fallback);
 }
 
-QLabel* text(QWidget* parent, const char* name, int pixelSize, std::string_view colour, bool bold = false)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);  // the version comes from the device
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    views::setTextColor(*label, named(colour));
-    return label;
-}
-
-QLabel* image(QWidget* parent, const char* name, QSize size)
-{
-    auto* view = new QLabel(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setFixedSize(size);
-    view->setAlignment(Qt::AlignCenter);
-    return view;
-}
-
 QFrame* card(QWidget* parent, const char* name)
 {
     auto* frame = new QFrame(parent);
@@ -63,7 +40,7 @@ void TavoInfoViewController::buildOutlets()
     column->setContentsMargins(40, 32, 40, 32);
     column->setSpacing(0);
 
-    auto* title = text(this, "tavoInfoTitleTextField", 24, "#F1", true);
+    auto* title = views::makeTextLabel(this, "tavoInfoTitleTextField", 24, "#F1", true);
     fixedTexts_.emplace_back(title, "TavoInfo_title");
     column->addWidget(title);
     column->addSpacing(20);
@@ -73,14 +50,14 @@ void TavoInfoViewController::buildOutlets()
     auto* none = new QVBoxLayout(o.noTavoBox);
     none->setContentsMargins(32, 40, 32, 40);
     none->setSpacing(12);
-    auto* picture = image(o.noTavoBox, "noTavoImageView", QSize(96, 96));
+    auto* picture = views::makeImageView(o.noTavoBox, "noTavoImageView", QSize(96, 96));
     views::setImageNamed(*picture, "img-tavo-none");
     none->addWidget(picture, 0, Qt::AlignHCenter);
-    auto* noneTitle = text(o.noTavoBox, "noTavoTitleTextField", 17, "#F1", true);
+    auto* noneTitle = views::makeTextLabel(o.noTavoBox, "noTavoTitleTextField", 17, "#F1", true);
     noneTitle->setAlignment(Qt::AlignHCenter);
     fixedTexts_.emplace_back(noneTitle, "TavoInfo_noDevice");
     none->addWidget(noneTitle);
-    auto* noneHint = text(o.noTavoBox, "noTavoMessageTextField", 14, "#F3");
+    auto* noneHint = views::makeTextLabel(o.noTavoBox, "noTavoMessageTextField", 14, "#F3");
     noneHint->setAlignment(Qt::AlignHCenter);
     noneHint->setWordWrap(true);
     fixedTexts_.emplace_back(noneHint, "TavoInfo_noDevice_message");
@@ -101,16 +78,17 @@ void TavoInfoViewController::buildOutlets()
     grid->setColumnMinimumWidth(0, 130);
     grid->setColumnStretch(1, 1);
 
-    auto* storageTitle = text(info, "tavoStorageTitleTextField", 14, "#F3");
+    auto* storageTitle = views::makeTextLabel(info, "tavoStorageTitleTextField", 14, "#F3");
     fixedTexts_.emplace_back(storageTitle, "TavoInfo_storage");
     grid->addWidget(storageTitle, 0, 0);
-    o.tavoStorageSpaceImageView = image(info, "tavoStorageSpaceImageView", QSize(64, 64));
-    o.tavoStorageSpacePencentageTextField = text(o.tavoStorageSpaceImageView, "tavoStorageSpacePencentageTextField", 12, "#F1", true);
+    o.tavoStorageSpaceImageView = views::makeImageView(info, "tavoStorageSpaceImageView", QSize(64, 64));
+    o.tavoStorageSpacePencentageTextField =
+        views::makeTextLabel(o.tavoStorageSpaceImageView, "tavoStorageSpacePencentageTextField", 12, "#F1", true);
     auto* inner = new QHBoxLayout(o.tavoStorageSpaceImageView);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(o.tavoStorageSpacePencentageTextField, 0, Qt::AlignCenter);
-    o.tavoStorageUsingSpaceTextField = text(info, "tavoStorageUsingSpaceTextField", 22, "#F1", true);
-    o.tavoStorageTotalSpaceTextfield = text(info, "tavoStorageTotalSpaceTextfield", 15, "#F3");
+    o.tavoStorageUsingSpaceTextField = views::makeTextLabel(info, "tavoStorageUsingSpaceTextField", 22, "#F1", true);
+    o.tavoStorageTotalSpaceTextfield = views::makeTextLabel(info, "tavoStorageTotalSpaceTextfield", 15, "#F3");
     auto* storage = new QHBoxLayout;
     storage->setSpacing(6);
     storage->addWidget(o.tavoStorageSpaceImageView);
@@ -125,11 +103,12 @@ void TavoInfoViewController::buildOutlets()
     divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(named("#L2", Qt::lightGray).name()));
     grid->addWidget(divider, 1, 0, 1, 2);
 
-    auto* firmwareTitle = text(info, "tavoFirmwareTitleTextField", 14, "#F3");
+    auto* firmwareTitle = views::makeTextLabel(info, "tavoFirmwareTitleTextField", 14, "#F3");
     fixedTexts_.emplace_back(firmwareTitle, "TavoInfo_firmwareVersion");
     grid->addWidget(firmwareTitle, 2, 0);
-    o.tavoFiremwareVersionTextField = text(info, "tavoFiremwareVersionTextField", 15, "#F1");
-    o.newFirmwareVersionExistImageView = image(info, "newFirmwareVersionExistImageView", QSize(16, 16));
+    o.tavoFiremwareVersionTextField = views::makeTextLabel(info, "tavoFiremwareVersionTextField", 15, "#F1");
+    o.newFirmwareVersionExistImageView =
+        views::makeImageView(info, "newFirmwareVersionExistImageView", QSize(16, 16));
     views::setImageNamed(*o.newFirmwareVersionExistImageView, "ic-firmware-new");
     o.firmwareUpdateButton = new QPushButton(info);
     o.firmwareUpdateButton->setObjectName(QStringLiteral("firmwareUpdateButton"));

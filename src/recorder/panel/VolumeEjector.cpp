@@ -86,8 +86,9 @@ void VolumeEjector::ejectThroughUDisks2(const QString& root, const QDBusMessage&
             !shell::udisks2MountPoints(filesystem->second.value(QStringLiteral("MountPoints"))).contains(root))
             continue;
         const auto block = interfaces.find(kBlock);
-        const QString drive =
-            block == interfaces.end() ? QString() : block->second.value(QStringLiteral("Drive")).value<QDBusObjectPath>().path();
+        const QString drive = block == interfaces.end()
+                                  ? QString()
+                                  : block->second.value(QStringLiteral("Drive")).value<QDBusObjectPath>().path();
         target = Target{object.path(), drive == QLatin1String("/") ? QString() : drive};
     }
     map.endMap();

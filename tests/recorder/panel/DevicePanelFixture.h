@@ -39,7 +39,8 @@ protected:
         shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string("a@example.com"));
         store::test::writeFile(volume() / "System" / "ver.txt", "[HardwareVersion]2.0\n[SoftwareVersion]1.0.5\n");
-        server.route("GET", "/resource/fw20/firmware_all_3.json", [this](const fakes::FakeHttpRequest&) { return listAnswer; });
+        server.route("GET", "/resource/fw20/firmware_all_3.json",
+                     [this](const fakes::FakeHttpRequest&) { return listAnswer; });
     }
 
     void TearDown() override
@@ -106,7 +107,8 @@ protected:
     void settle()
     {
         for (int round = 0; round < 4; ++round) {
-            EXPECT_TRUE(quorvel::test::processEventsUntil([this] { return !panel || !panel->logic().isCheckingFirmware(); }));
+            EXPECT_TRUE(quorvel::test::processEventsUntil(
+                [this] { return !panel || !panel->logic().isCheckingFirmware(); }));
             drainMain();
         }
     }

@@ -367,7 +367,8 @@ TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
     });
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
     platform::UserDefaults::standard()->set(
-        "tavoPenDataDestination", QUrl::fromLocalFile(QString::fromStdString((dir.path() / "TavoData").string())).toString().toStdString());
+        "tavoPenDataDestination",
+        QUrl::fromLocalFile(QString::fromStdString((dir.path() / "TavoData").string())).toString().toStdString());
     fakes::PostedNames posted(platform::NotificationCenter::defaultCenter(), {"restartInkServerSyncTimer"});
     defaults.set("isAutoSynchronizeOn", true);
     plugIn();

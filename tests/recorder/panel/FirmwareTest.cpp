@@ -249,7 +249,8 @@ TEST_F(FirmwareFixture, TheButtonAsksFirstAndTheDownloadOutlivesThePanel)
     alerts->answerNext(true);
     panel->outlets().firmwareUpdateButton->click();
     panel.reset();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return alerts->messages().last() == "Dialog_Taveo_FWUpdate_Success"; }));
+    ASSERT_TRUE(quorvel::test::processEventsUntil(
+        [this] { return alerts->messages().last() == "Dialog_Taveo_FWUpdate_Success"; }));
     EXPECT_EQ(contents(volume() / "fw.bin"), image.toStdString());
 }
 

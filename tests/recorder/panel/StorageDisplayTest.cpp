@@ -37,15 +37,6 @@ TEST(StorageDisplay, BytesBecomeTheTextsAndGaugeOfTheDevicePanel)
     }
 }
 
-TEST(StorageDisplay, TheGaugeHasAMarkForEveryTenthAndTheFirstOneEarly)
-{
-    const std::pair<int, const char*> cases[] = {{0, "ic-graph-0"},  {1, "ic-graph-1"},  {19, "ic-graph-1"},
-                                                 {20, "ic-graph-2"}, {29, "ic-graph-2"}, {99, "ic-graph-9"},
-                                                 {100, "ic-graph-10"}};
-    for (const auto& [percent, image] : cases)
-        EXPECT_EQ(storageGaugeImage(percent), image) << percent;
-}
-
 TEST(StorageDisplay, AGermanLocaleStillWritesPoints)
 {
     // The German locale compiled for this test alone: a machine need not have it installed.
