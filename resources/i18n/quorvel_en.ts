@@ -739,5 +739,69 @@ Search for your pen to register it.</translation>
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message id="TavoInfo_title">
+        <source>Tavo recorder</source>
+        <translation>Tavo recorder</translation>
+    </message>
+    <message id="TavoInfo_noDevice">
+        <source>No Tavo recorder is connected</source>
+        <translation>No Tavo recorder is connected</translation>
+    </message>
+    <message id="TavoInfo_noDevice_message">
+        <source>Connect the recorder to this computer with its USB cable. Its notes and recordings can then be imported here.</source>
+        <translation>Connect the recorder to this computer with its USB cable. Its notes and recordings can then be imported here.</translation>
+    </message>
+    <message id="TavoInfo_storage">
+        <source>Storage</source>
+        <translation>Storage</translation>
+    </message>
+    <message id="TavoInfo_firmwareVersion">
+        <source>Firmware version</source>
+        <translation>Firmware version</translation>
+    </message>
+    <message id="TavoInfo_firmwareUpdate">
+        <source>Put the offered firmware on the recorder</source>
+        <translation>Put the offered firmware on the recorder</translation>
+    </message>
+    <message id="TavoInfo_firmwareOffered">
+        <source>Another firmware is offered for the recorder</source>
+        <translation>Another firmware is offered for the recorder</translation>
+    </message>
+    <message id="TavoInfo_import">
+        <source>Import data</source>
+        <translation>Import data</translation>
+    </message>
+    <message id="TavoInfo_removeAllData">
+        <source>Delete recorder data</source>
+        <translation>Delete recorder data</translation>
+    </message>
+    <message id="TavoInfo_eject">
+        <source>Eject</source>
+        <translation>Eject</translation>
+    </message>
+    <message id="Dialog_Tavo_checkTransfer">
+        <source>Import the notes and recordings from the recorder? Once they are saved, they are deleted from the recorder.</source>
+        <translation>Import the notes and recordings from the recorder? Once they are saved, they are deleted from the recorder.</translation>
+    </message>
+    <message id="Dialog_Tavo_removeAllData">
+        <source>Delete all notes and recordings on the recorder? Anything not imported yet is lost.</source>
+        <translation>Delete all notes and recordings on the recorder? Anything not imported yet is lost.</translation>
+    </message>
+    <message id="Dialog_Tavo_removeAllData_failed">
+        <source>The recorder's data could not all be deleted. Check that the recorder is still connected and try again.</source>
+        <translation>The recorder's data could not all be deleted. Check that the recorder is still connected and try again.</translation>
+    </message>
+    <message id="Dialog_Tavo_confirmFWUpdate">
+        <source>Copy the offered firmware onto the recorder?</source>
+        <translation>Copy the offered firmware onto the recorder?</translation>
+    </message>
+    <message id="Dialog_Taveo_FWUpdate_Success">
+        <source>The firmware has been copied onto the recorder.</source>
+        <translation>The firmware has been copied onto the recorder.</translation>
+    </message>
+    <message id="Dialog_Taveo_FWUpdate_Failed">
+        <source>The firmware could not be copied onto the recorder. Please try again.</source>
+        <translation>The firmware could not be copied onto the recorder. Please try again.</translation>
+    </message>
 </context>
 </TS>

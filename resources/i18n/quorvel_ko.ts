@@ -739,5 +739,69 @@ Search for your pen to register it.</source>
         <source>Close</source>
         <translation>닫기</translation>
     </message>
+    <message id="TavoInfo_title">
+        <source>Tavo recorder</source>
+        <translation>Tavo 녹음기</translation>
+    </message>
+    <message id="TavoInfo_noDevice">
+        <source>No Tavo recorder is connected</source>
+        <translation>연결된 Tavo 녹음기가 없습니다</translation>
+    </message>
+    <message id="TavoInfo_noDevice_message">
+        <source>Connect the recorder to this computer with its USB cable. Its notes and recordings can then be imported here.</source>
+        <translation>USB 케이블로 녹음기를 이 컴퓨터에 연결하세요. 연결하면 여기에서 노트와 녹음 파일을 가져올 수 있습니다.</translation>
+    </message>
+    <message id="TavoInfo_storage">
+        <source>Storage</source>
+        <translation>저장 공간</translation>
+    </message>
+    <message id="TavoInfo_firmwareVersion">
+        <source>Firmware version</source>
+        <translation>펌웨어 버전</translation>
+    </message>
+    <message id="TavoInfo_firmwareUpdate">
+        <source>Put the offered firmware on the recorder</source>
+        <translation>제공되는 펌웨어를 녹음기에 저장</translation>
+    </message>
+    <message id="TavoInfo_firmwareOffered">
+        <source>Another firmware is offered for the recorder</source>
+        <translation>녹음기용 다른 펌웨어가 있습니다</translation>
+    </message>
+    <message id="TavoInfo_import">
+        <source>Import data</source>
+        <translation>데이터 가져오기</translation>
+    </message>
+    <message id="TavoInfo_removeAllData">
+        <source>Delete recorder data</source>
+        <translation>녹음기 데이터 삭제</translation>
+    </message>
+    <message id="TavoInfo_eject">
+        <source>Eject</source>
+        <translation>꺼내기</translation>
+    </message>
+    <message id="Dialog_Tavo_checkTransfer">
+        <source>Import the notes and recordings from the recorder? Once they are saved, they are deleted from the recorder.</source>
+        <translation>녹음기의 노트와 녹음 파일을 가져올까요? 저장이 끝나면 녹음기에서는 삭제됩니다.</translation>
+    </message>
+    <message id="Dialog_Tavo_removeAllData">
+        <source>Delete all notes and recordings on the recorder? Anything not imported yet is lost.</source>
+        <translation>녹음기의 노트와 녹음 파일을 모두 삭제할까요? 아직 가져오지 않은 데이터는 사라집니다.</translation>
+    </message>
+    <message id="Dialog_Tavo_removeAllData_failed">
+        <source>The recorder's data could not all be deleted. Check that the recorder is still connected and try again.</source>
+        <translation>녹음기의 데이터를 모두 삭제하지 못했습니다. 녹음기가 연결되어 있는지 확인한 뒤 다시 시도하세요.</translation>
+    </message>
+    <message id="Dialog_Tavo_confirmFWUpdate">
+        <source>Copy the offered firmware onto the recorder?</source>
+        <translation>제공되는 펌웨어를 녹음기에 복사할까요?</translation>
+    </message>
+    <message id="Dialog_Taveo_FWUpdate_Success">
+        <source>The firmware has been copied onto the recorder.</source>
+        <translation>펌웨어를 녹음기에 복사했습니다.</translation>
+    </message>
+    <message id="Dialog_Taveo_FWUpdate_Failed">
+        <source>The firmware could not be copied onto the recorder. Please try again.</source>
+        <translation>펌웨어를 녹음기에 복사하지 못했습니다. 다시 시도하세요.</translation>
+    </message>
 </context>
 </TS>

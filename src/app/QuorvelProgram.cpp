@@ -26,6 +26,10 @@
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
 #include "recorder/media/MediaRecordingDuration.h"
+#include "recorder/panel/DeviceDataFolders.h"
+#include "recorder/panel/FirmwareDownloads.h"
+#include "recorder/panel/TavoInfoViewController.h"
+#include "recorder/panel/VolumeEjector.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/CredentialStore.h"
 #include "shell/DesktopOpener.h"
@@ -46,6 +50,7 @@
 #include "sync/SynchronizeURLSessionTaskHelper.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
@@ -172,6 +177,23 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     // The recording device's mounts as they come and go, for every quick-access panel, and what its
     // boxes ask of the device and the user's consent.
     const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);
+    // The recording device's panel. Its firmware downloads, wipes and ejects belong to the program: each
+    // ends, and tells the user, when the panel that started it is gone.
+    recorder::FirmwareDownloads firmwareDownloads(network);
+    recorder::DeviceDataFolders deviceFolders;
+    recorder::VolumeEjector ejector(QDBusConnection::systemBus());
+    recorder::registerTavoInfoMaker({*services.defaults,
+                                     platform::NotificationCenter::defaultCenter(),
+                                     recorder::ZorStorageManager::shared(),
+                                     store::systemMountedVolumes,
+                                     *volumes,
+                                     deviceFolders,
+                                     [&bookmarks] { bookmarks.loadBookmarks(); },
+                                     [&ejector](const std::filesystem::path& root) { ejector.eject(root); },
+                                     network,
+                                     configuration.firmwareInfoURLStringForRelease(),
+                                     configuration.firmwareUpdateBaseURLString(),
+                                     firmwareDownloads});
     const views::StoreTavoAccess tavoAccess(recorder::ZorStorageManager::shared(), bookmarks);
     const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
                                                  *services.defaults,

@@ -18,8 +18,9 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kMountPoints = QStringLiteral("MountPoints");
 
-// "aay": each mount point a byte string ending in NUL.
-QStringList mountPointsOf(const QVariant& value)
+} // namespace
+
+QStringList udisks2MountPoints(const QVariant& value)
 {
     QList<QByteArray> raw;
     if (value.metaType() == QMetaType::fromType<QDBusArgument>())
@@ -35,8 +36,6 @@ QStringList mountPointsOf(const QVariant& value)
     }
     return points;
 }
-
-} // namespace
 
 UDisks2VolumeWatcher::UDisks2VolumeWatcher(QDBusConnection bus, QObject* parent)
     : VolumeWatcher(parent), bus_(std::move(bus))
@@ -101,9 +100,9 @@ void UDisks2VolumeWatcher::readManagedObjects(bool baseline)
     });
 }
 
-// a{sa{sv}}: the interfaces of one object with their properties.
-void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgument& interfaces)
+std::map<QString, QVariantMap> udisks2Interfaces(const QDBusArgument& interfaces)
 {
+    std::map<QString, QVariantMap> found;
     interfaces.beginMap();
     while (!interfaces.atEnd()) {
         QString name;
@@ -111,10 +110,17 @@ void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgu
         interfaces.beginMapEntry();
         interfaces >> name >> properties;
         interfaces.endMapEntry();
-        if (name == kFilesystem)
-            mountPointsByObject_[object] = mountPointsOf(properties.value(kMountPoints));
+        found.emplace(name, properties);
     }
     interfaces.endMap();
+    return found;
+}
+
+void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgument& interfaces)
+{
+    const auto found = udisks2Interfaces(interfaces);
+    if (const auto filesystem = found.find(kFilesystem); filesystem != found.end())
+        mountPointsByObject_[object] = udisks2MountPoints(filesystem->second.value(kMountPoints));
 }
 
 void UDisks2VolumeWatcher::interfacesAdded(const QDBusMessage& message)
@@ -143,7 +149,7 @@ void UDisks2VolumeWatcher::propertiesChanged(const QDBusMessage& message)
     QVariantMap changed;
     arguments.at(1).value<QDBusArgument>() >> changed;
     if (changed.contains(kMountPoints)) {
-        mountPointsByObject_[message.path()] = mountPointsOf(changed.value(kMountPoints));
+        mountPointsByObject_[message.path()] = udisks2MountPoints(changed.value(kMountPoints));
         report();
     } else if (arguments.at(2).toStringList().contains(kMountPoints)) {
         // Changed without its value: read everything again.

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <map>
 
@@ -11,6 +12,12 @@ class QDBusArgument;
 class QDBusMessage;
 
 namespace quorvel::shell {
+
+// A file system's "MountPoints" property ("aay": each a byte string ending in NUL) as folder paths.
+QStringList udisks2MountPoints(const QVariant& value);
+// One object's interfaces with their properties, as GetManagedObjects and InterfacesAdded give them
+// (a{sa{sv}}).
+std::map<QString, QVariantMap> udisks2Interfaces(const QDBusArgument& interfaces);
 
 // Follows the mount points of UDisks2's file systems: their list at start (read without blocking),
 // then each added or removed file system and each change of its "MountPoints".

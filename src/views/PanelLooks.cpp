@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel::views {
 
 void setImageNamed(QLabel& view, std::string_view name)
@@ -27,6 +29,39 @@ void setBackgroundColor(QWidget& view, std::optional<QColor> color)
     QPalette palette = view.palette();
     palette.setColor(QPalette::Window, *color);
     view.setPalette(palette);
+}
+
+QLabel* makeTextLabel(QWidget* parent, const char* objectName, int pixelSize, std::string_view colourName, bool bold)
+{
+    auto* view = new QLabel(parent);
+    view->setObjectName(QLatin1String(objectName));
+    view->setTextFormat(Qt::PlainText);
+    QFont font = view->font();
+    font.setPixelSize(pixelSize);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
+    view->setFont(font);
+    setTextColor(*view, shell::Theme::color(colourName).value_or(QColor(Qt::black)));
+    return view;
+}
+
+QLabel* makeImageView(QWidget* parent, const char* objectName, QSize size)
+{
+    auto* view = new QLabel(parent);
+    view->setObjectName(QLatin1String(objectName));
+    view->setFixedSize(size);
+    view->setAlignment(Qt::AlignCenter);
+    return view;
+}
+
+std::string storageGaugeImage(int usedPercent)
+{
+    const int v = std::clamp(usedPercent, 0, 100);
+    if (v == 0)
+        return "ic-graph-0";
+    if (v < 20)
+        return "ic-graph-1";
+    return "ic-graph-" + std::to_string(v / 10);
 }
 
 void setTextColor(QWidget& view, const QColor& color)

@@ -1,5 +1,7 @@
 #include "views/PenInfoFormatters.h"
 
+#include "views/PanelLooks.h"
+
 #include <algorithm>
 
 namespace quorvel::views {
@@ -9,14 +11,7 @@ StorageDisplay storageDisplay(int memoryUsed)
     // A pen may report more than 100; there is no graph beyond the full one.
     const int v = std::clamp(memoryUsed, 0, 100);
     const std::string value = std::to_string(v);
-    std::string image = "ic-graph-";
-    if (v == 0)
-        image += "0";
-    else if (v < 20)
-        image += "1";
-    else
-        image += std::to_string(v / 10);
-    return {value + " / 100 %", value + " %", image};
+    return {value + " / 100 %", value + " %", storageGaugeImage(v)};
 }
 
 BatteryDisplay batteryDisplay(const std::optional<pen::PenSettingStruct>& setting)

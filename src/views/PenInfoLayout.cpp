@@ -25,29 +25,6 @@ QColor named(std::string_view name, QColor fallback = Qt::black)
     return shell::Theme::color(name).value_or(fallback);
 }
 
-QLabel* label(QWidget* parent, const char* name, int pixelSize, std::string_view colour, bool bold = false)
-{
-    auto* view = new QLabel(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setTextFormat(Qt::PlainText);  // pen names come from the pen and the user
-    QFont font = view->font();
-    font.setPixelSize(pixelSize);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    view->setFont(font);
-    setTextColor(*view, named(colour));
-    return view;
-}
-
-QLabel* image(QWidget* parent, const char* name, QSize size)
-{
-    auto* view = new QLabel(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setFixedSize(size);
-    view->setAlignment(Qt::AlignCenter);
-    return view;
-}
-
 template <typename Button>
 Button* button(QWidget* parent, const char* name)
 {
@@ -76,10 +53,10 @@ void PenInfoSplitViewController::buildOutlets()
     column->addLayout(back);
     column->addSpacing(18);
 
-    auto* title = label(this, "penInfoTitleTextField", 13, "#F3");
+    auto* title = makeTextLabel(this, "penInfoTitleTextField", 13, "#F3");
     column->addWidget(title);
     column->addSpacing(4);
-    o.penSubNameTextField = label(this, "penSubNameTextField", 24, "#F1", true);
+    o.penSubNameTextField = makeTextLabel(this, "penSubNameTextField", 24, "#F1", true);
     o.penSubNameTextField->setMinimumHeight(32);
     column->addWidget(o.penSubNameTextField);
     column->addSpacing(20);
@@ -95,27 +72,27 @@ void PenInfoSplitViewController::buildOutlets()
     grid->setColumnMinimumWidth(0, 130);
     grid->setColumnStretch(1, 1);
 
-    o.penNameTextField = label(card, "penNameTextField", 15, "#F1");
+    o.penNameTextField = makeTextLabel(card, "penNameTextField", 15, "#F1");
     o.penSubNameChangeButton = button<shell::WhiteButton>(card, "penSubNameChangeButton");
     connect(o.penSubNameChangeButton, &QPushButton::clicked, this,
             &PenInfoSplitViewController::penSubNameChangeButtonAction);
 
-    o.penMacAddressTextField = label(card, "penMacAddressTextField", 15, "#F1");
+    o.penMacAddressTextField = makeTextLabel(card, "penMacAddressTextField", 15, "#F1");
     o.penMacAddressTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    o.batteryLevelImageView = image(card, "batteryLevelImageView", QSize(42, 20));
-    o.batteryLevelTextField = label(card, "batteryLevelTextField", 15, "#F1");
+    o.batteryLevelImageView = makeImageView(card, "batteryLevelImageView", QSize(42, 20));
+    o.batteryLevelTextField = makeTextLabel(card, "batteryLevelTextField", 15, "#F1");
 
-    o.storageSpaceImageView = image(card, "storageSpaceImageView", QSize(48, 48));
+    o.storageSpaceImageView = makeImageView(card, "storageSpaceImageView", QSize(48, 48));
     o.storageSpaceInnerImagePercentageTextField =
-        label(o.storageSpaceImageView, "storageSpaceInnerImagePercentageTextField", 9, "#F3");
+        makeTextLabel(o.storageSpaceImageView, "storageSpaceInnerImagePercentageTextField", 9, "#F3");
     auto* inner = new QHBoxLayout(o.storageSpaceImageView);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(o.storageSpaceInnerImagePercentageTextField, 0, Qt::AlignCenter);
-    o.storageSpacePercentageTextField = label(card, "storageSpacePercentageTextField", 15, "#F1");
+    o.storageSpacePercentageTextField = makeTextLabel(card, "storageSpacePercentageTextField", 15, "#F1");
 
-    o.firmwareVersionTextField = label(card, "firmwareVersionTextField", 15, "#F1");
-    o.newFirmwareVersionExistImageView = image(card, "newFirmwareVersionExistImageView", QSize(8, 8));
+    o.firmwareVersionTextField = makeTextLabel(card, "firmwareVersionTextField", 15, "#F1");
+    o.newFirmwareVersionExistImageView = makeImageView(card, "newFirmwareVersionExistImageView", QSize(8, 8));
     o.newFirmwareVersionExistImageView->hide();
     o.firmwareUpdateButton = button<shell::WhiteButton>(card, "firmwareUpdateButton");
     connect(o.firmwareUpdateButton, &QPushButton::clicked, this,
@@ -134,7 +111,7 @@ void PenInfoSplitViewController::buildOutlets()
             &PenInfoSplitViewController::passwordChangeButtonAction);
 
     const auto row = [&](int index, const char* titleName, std::initializer_list<QWidget*> values, QWidget* action) {
-        auto* rowTitle = label(card, titleName, 14, "#F3");
+        auto* rowTitle = makeTextLabel(card, titleName, 14, "#F3");
         rowTitle->setMinimumHeight(kRowHeight);
         grid->addWidget(rowTitle, index, 0);
         auto* line = new QHBoxLayout;

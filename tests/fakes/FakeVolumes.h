@@ -24,9 +24,9 @@ class FakeVolumeWatcher final : public shell::VolumeWatcher {
 public:
     explicit FakeVolumeWatcher(FakeMounts& table) : table_(table) {}
     std::vector<store::MountedVolume> currentMounts() const override { return known(); }
-    void mount(const char* path)
+    void mount(const char* path, std::int64_t total = 1000, std::int64_t free = 500)
     {
-        table_.mounts.push_back({QString::fromUtf8(path), true, 1000, 500});
+        table_.mounts.push_back({QString::fromUtf8(path), true, total, free});
         update(table_.mounts);
     }
     void unmount(const char* path)

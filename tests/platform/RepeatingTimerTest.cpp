@@ -52,6 +52,8 @@ TEST(LeafName, OnlyAPlainNameStaysInsideItsFolder)
         {"Guest", true}, {"eqWjn7_emZ2VwFH3aoJbyg==", true}, {"a+b=c", true},
         {"", false}, {".", false}, {"..", false}, {".hidden", false}, {"a/b", false}, {"a\\b", false},
         {std::string_view("a\0b", 3), false}, {longest, true}, {tooLong, false},
+        {"fw 1.0.6 (KTR).bin", true}, {"한글.bin", true}, {"a:b", false}, {"a*b", false}, {"a?b", false},
+        {"a|b", false}, {"a<b", false}, {"a>b", false}, {"a\"b", false}, {"a\tb", false}, {"a\x7f", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isSafeLeafName(c.name), c.safe) << c.name;

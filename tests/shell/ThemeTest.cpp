@@ -25,7 +25,8 @@ TEST(Theme, DrawsEveryImageTheViewsName)
     test::widgetApplication();
     std::vector<std::string> names{"ic_statusbar", "ic-connect", "ic-disconnect", "logo-ink-on", "logo-ink-off",
                                    "lnb-cscenter", "ic-sync-error", "ic-help", "btn-play", "btn-pause",
-                                   "ic-calibration-target"};
+                                   "ic-calibration-target", "btn-firmware-down", "btn-firmware-complete", "ic-firmware-new",
+                                   "img-tavo-none"};
     for (const char* prefix : {"ic-connecting-", "ic-battery-s-", "ic-battery-b-"}) {
         for (int i = 1; i <= 3; ++i)
             names.push_back(prefix + std::to_string(i));

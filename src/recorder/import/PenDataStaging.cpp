@@ -25,16 +25,7 @@ std::string errnoText(const char* what)
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return platform::writeAll(fd, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 // Copies the rest of `from` behind `first` into `to`; an error text, or "" when done.

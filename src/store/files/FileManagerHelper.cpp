@@ -48,10 +48,14 @@ void FileManagerHelper::removeTavoStorage(const fs::path& folder) const
 {
     if (!itemExists(folder))
         return;
-    trace(folder.string() + " is exist... remove");
-    // remove_all never follows a symbolic link: a link is removed, what it points to is kept,
-    // so a wipe cannot reach outside the volume.
     std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error))) {
+        trace(folder.string() + " is a link... kept");
+        return;
+    }
+    trace(folder.string() + " is exist... remove");
+    // remove_all never follows a symbolic link: a link below is removed, what it points to is kept,
+    // so a wipe cannot reach outside the volume.
     fs::remove_all(folder, error);
     if (error)
         trace("remove tavo storage error: " + error.message());
@@ -96,7 +100,7 @@ bool FileManagerHelper::isTavoDirectoryEmpty(const fs::path& volume) const
     return true;
 }
 
-void FileManagerHelper::initTavoDirectory(const fs::path& volume) const
+bool FileManagerHelper::initTavoDirectory(const fs::path& volume) const
 {
     bool removed = true;
     for (const fs::path& folder : tavoDirectories(volume)) {
@@ -107,6 +111,7 @@ void FileManagerHelper::initTavoDirectory(const fs::path& volume) const
     // The observer tells the user when the wipe left something behind.
     platform::NotificationCenter::defaultCenter().post(TavoDataInitialized,
                                                        {{std::string(TavoDataRemovedKey), removed}});
+    return removed;
 }
 
 void FileManagerHelper::createDirectoryIfNeeded(const fs::path& folder) const

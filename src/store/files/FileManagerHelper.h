@@ -17,14 +17,15 @@ class FileManagerHelper {
 public:
     static FileManagerHelper& shared();
 
-    // Removes a folder of the device with everything in it; nothing happens when it is missing.
+    // Removes a folder of the device with everything in it; nothing happens when it is missing. A link
+    // in its place stays: what the device holds there is not the device's own folder.
     void removeTavoStorage(const std::filesystem::path& folder) const;
     // Removes a file or a folder; a missing item is traced as an error.
     void removeFile(const std::filesystem::path& item) const;
     // True when no file lies anywhere below the volume's "REC" and "PEN_DATA" folders.
     bool isTavoDirectoryEmpty(const std::filesystem::path& volume) const;
-    // Removes "REC" and "PEN_DATA" and posts TavoDataInitialized.
-    void initTavoDirectory(const std::filesystem::path& volume) const;
+    // Removes "REC" and "PEN_DATA", posts TavoDataInitialized, and answers whether both are gone.
+    bool initTavoDirectory(const std::filesystem::path& volume) const;
     void createDirectoryIfNeeded(const std::filesystem::path& folder) const;
     // Bare names of the folder's own non-empty, visible ".m4a" files (not links, nothing in
     // subfolders), in listing order.

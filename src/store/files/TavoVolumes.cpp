@@ -12,7 +12,7 @@ namespace quorvel::store {
 namespace {
 bool isTavoVolume(const MountedVolume& mount)
 {
-    return mount.rootPath.contains(QLatin1String("KTR-M700"));
+    return mount.rootPath.contains(QLatin1String(tavoModelCode));
 }
 
 std::optional<std::int64_t> byteCount(qint64 bytes)
@@ -68,6 +68,17 @@ QUrl folderUrl(const std::filesystem::path& folder)
 QString urlText(const QUrl& url)
 {
     return url.toString(QUrl::FullyEncoded);
+}
+
+std::filesystem::path folderPath(const QString& urlText)
+{
+    const QUrl url(urlText);
+    if (!url.isLocalFile())
+        return {};
+    std::filesystem::path folder = std::filesystem::path(url.toLocalFile().toStdString()).lexically_normal();
+    if (!folder.has_filename() && folder.has_parent_path())
+        folder = folder.parent_path();  // "/media/KTR-M700/" names "/media/KTR-M700"
+    return folder;
 }
 
 } // namespace quorvel::store

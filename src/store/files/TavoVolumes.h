@@ -10,6 +10,9 @@
 
 namespace quorvel::store {
 
+// The recording device's model code: in the path of its volumes and the name of its firmware entry.
+inline constexpr const char* tavoModelCode = "KTR-M700";
+
 // One mounted recording-device volume, a snapshot taken when it was listed.
 struct ZorStorageInfoData {
     QString deviceName{};  // the mount folder's name
@@ -47,5 +50,8 @@ bool isTavoVolumeMountedFrom(const std::vector<MountedVolume>& mounts);
 // The URL of a folder, always ending in "/", so that one folder has one URL text.
 QUrl folderUrl(const std::filesystem::path& folder);
 QString urlText(const QUrl& url);
+// The folder a URL text such as ZorStorageInfoData's filePath names, without a trailing '/'; empty
+// for a text that is not a local file's URL.
+std::filesystem::path folderPath(const QString& urlText);
 
 } // namespace quorvel::store

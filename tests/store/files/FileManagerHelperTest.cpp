@@ -119,7 +119,7 @@ TEST(FileManagerHelper, WipeRemovesBothFoldersAndSaysSo)
     InitializedNotes notes;
     TraceLines traces;
 
-    files.initTavoDirectory(volume.path());
+    EXPECT_TRUE(files.initTavoDirectory(volume.path()));
 
     EXPECT_FALSE(fs::exists(volume.path() / "REC"));
     EXPECT_FALSE(fs::exists(volume.path() / "PEN_DATA"));
@@ -139,7 +139,7 @@ TEST(FileManagerHelper, WipeWithoutFoldersStillNotifies)
     EXPECT_FALSE(traces.contains("is exist... remove"));
 }
 
-TEST(FileManagerHelper, WipeNeverFollowsALinkOutOfTheVolume)
+TEST(FileManagerHelper, WipeNeverFollowsALinkOutOfTheVolumeAndLeavesAFolderLinkInPlace)
 {
     TempDir outside;
     TempDir volume;
@@ -149,12 +149,12 @@ TEST(FileManagerHelper, WipeNeverFollowsALinkOutOfTheVolume)
     fs::create_directory_symlink(outside.path() / "keep", volume.path() / "PEN_DATA" / "sub" / "escape");
     InitializedNotes notes;
 
-    files.initTavoDirectory(volume.path());
+    EXPECT_FALSE(files.initTavoDirectory(volume.path()));
 
     EXPECT_TRUE(fs::exists(outside.path() / "keep" / "precious.txt"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(volume.path() / "REC")));
+    EXPECT_TRUE(fs::is_symlink(volume.path() / "REC"));
     EXPECT_FALSE(fs::exists(volume.path() / "PEN_DATA"));
-    EXPECT_EQ(notes.removed, std::vector<std::optional<bool>>{true});
+    EXPECT_EQ(notes.removed, std::vector<std::optional<bool>>{false});
 }
 
 TEST(FileManagerHelper, WipeThatCannotRemoveAFolderReportsIt)

@@ -1,0 +1,21 @@
+#include "recorder/panel/DeviceDataFolders.h"
+
+#include "platform/MainQueue.h"
+#include "store/files/FileManagerHelper.h"
+
+namespace quorvel::recorder {
+
+bool DeviceDataFolders::isTavoDirectoryEmpty(const std::filesystem::path& volume) const
+{
+    return store::FileManagerHelper::shared().isTavoDirectoryEmpty(volume);
+}
+
+void DeviceDataFolders::initTavoDirectory(const std::filesystem::path& volume, std::function<void(bool)> done)
+{
+    queue_.post([volume, done = std::move(done)] {
+        const bool removed = store::FileManagerHelper::shared().initTavoDirectory(volume);
+        platform::postToMain([done, removed] { done(removed); });
+    });
+}
+
+} // namespace quorvel::recorder

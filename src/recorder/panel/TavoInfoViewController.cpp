@@ -1,0 +1,111 @@
+#include "recorder/panel/TavoInfoViewController.h"
+
+#include "platform/Trace.h"
+#include "recorder/sheet/DataTransferDialog.h"
+#include "shell/StoryboardFactory.h"
+#include "shell/Theme.h"
+#include "shell/VolumeWatcher.h"
+#include "views/PanelLooks.h"
+
+#include <QEvent>
+#include <QShowEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace quorvel::recorder {
+
+TavoInfoViewController::TavoInfoViewController(DevicePanelServices services, QWidget* parent) : QWidget(parent)
+{
+    buildOutlets();
+    shell::VolumeWatcher& volumes = services.volumes;
+    logic_ = std::make_unique<DevicePanelLogic>(
+        std::move(services),
+        [this](const store::ZorStorageInfoData& volume, std::function<void(shell::SheetResponse)> ended) {
+            return presentImportSheet(volume, std::move(ended));
+        },
+        [this] { render(); });
+    // Once for the panel's life; the connections end with it.
+    connect(&volumes, &shell::VolumeWatcher::didMount, this,
+            [this](const store::MountedVolume& volume) { logic_->didMount(volume.rootPath); });
+    connect(&volumes, &shell::VolumeWatcher::didUnmount, this,
+            [this](const store::MountedVolume& volume) { logic_->didUnMount(volume.rootPath); });
+    connect(outlets_.tavoDataInitButton, &QPushButton::clicked, this, [this] { logic_->tavoDataInitButtonAction(); });
+    connect(outlets_.tavoDisconnectButton, &QPushButton::clicked, this,
+            [this] { logic_->tavoDisconnectButtonAction(); });
+    connect(outlets_.tavoDataTransferButton, &QPushButton::clicked, this,
+            [this] { logic_->tavoDataTransferButtonAction(); });
+    connect(outlets_.firmwareUpdateButton, &QPushButton::clicked, this,
+            [this] { logic_->firmwareUpdateButtonAction(); });
+    retranslate();
+    render();
+}
+
+TavoInfoViewController::~TavoInfoViewController() = default;
+
+void TavoInfoViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        logic_->viewWillAppear();
+}
+
+void TavoInfoViewController::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void TavoInfoViewController::render()
+{
+    const DevicePanelState& state = logic_->state();
+    const Outlets& o = outlets_;
+    o.noTavoBox->setVisible(!state.deviceShown);
+    o.tavoExistBox->setVisible(state.deviceShown);
+    o.tavoDataInitButton->setEnabled(state.dataInitEnabled);
+    o.tavoDataTransferButton->setEnabled(state.dataTransferEnabled);
+    if (state.storage) {
+        o.tavoStorageUsingSpaceTextField->setText(QString::fromStdString(state.storage->usedText));
+        o.tavoStorageTotalSpaceTextfield->setText(QString::fromStdString(state.storage->totalText));
+        o.tavoStorageSpacePencentageTextField->setText(QString::fromStdString(state.storage->percentText));
+        views::setImageNamed(*o.tavoStorageSpaceImageView, state.storage->gaugeImage);
+    }
+    o.tavoFiremwareVersionTextField->setText(QString::fromStdString(state.firmwareVersion));
+    o.newFirmwareVersionExistImageView->setVisible(state.firmwareOffered);
+    o.firmwareUpdateButton->setEnabled(state.firmwareOffered);
+    const char* image = state.firmwareOffered ? "btn-firmware-down" : "btn-firmware-complete";
+    o.firmwareUpdateButton->setProperty("imageName", QString::fromLatin1(image));
+    o.firmwareUpdateButton->setIcon(shell::Theme::icon(image).value_or(QIcon()));
+}
+
+bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData& volume,
+                                                std::function<void(shell::SheetResponse)> ended)
+{
+    QWidget* presenter = window();
+    if (presenter == this || !presenter->isVisible())
+        return false;
+    QWidget* made = shell::StoryboardFactory::makeDataTransferVC();
+    auto* sheet = qobject_cast<DataTransferDialog*>(made);
+    if (!sheet) {
+        platform::trace("tavoDataTransferButtonAction: no import sheet");
+        if (made)
+            made->deleteLater();
+        return true;
+    }
+    sheet->setParent(presenter, sheet->windowFlags());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setZorStorageInfoData(volume);
+    connect(sheet, &DataTransferDialog::finished, this, [ended = std::move(ended)](shell::SheetResponse response) {
+        ended(response);
+    });
+    sheet->present();
+    return true;
+}
+
+void registerTavoInfoMaker(DevicePanelServices services)
+{
+    shell::StoryboardFactory::registerMaker(shell::storyboard::tavoInfoVC,
+                                            [services] { return new TavoInfoViewController(services); });
+}
+
+} // namespace quorvel::recorder
