@@ -1,4 +1,5 @@
 // The UDisks2 watcher against a fake UDisks2 service on a private session bus (run by in_session.sh).
+#include "fakes/UDisks2Types.h"
 #include "gallery/WidgetTests.h"
 #include "shell/UDisks2VolumeWatcher.h"
 
@@ -16,11 +17,6 @@
 
 using namespace quorvel;
 using namespace quorvel::shell;
-
-using InterfaceMap = QMap<QString, QVariantMap>;
-using ObjectMap = QMap<QDBusObjectPath, InterfaceMap>;
-Q_DECLARE_METATYPE(InterfaceMap)
-Q_DECLARE_METATYPE(ObjectMap)
 
 namespace {
 

@@ -2,6 +2,7 @@
 // a fake udisksctl where UDisks2 is not there.
 #include "recorder/panel/VolumeEjector.h"
 
+#include "fakes/UDisks2Types.h"
 #include "gallery/WidgetTests.h"
 #include "store/StoreTestSupport.h"
 
@@ -20,11 +21,6 @@
 namespace fs = std::filesystem;
 using namespace quorvel;
 using namespace quorvel::recorder;
-
-using InterfaceMap = QMap<QString, QVariantMap>;
-using ObjectMap = QMap<QDBusObjectPath, InterfaceMap>;
-Q_DECLARE_METATYPE(InterfaceMap)
-Q_DECLARE_METATYPE(ObjectMap)
 
 namespace {
 
