@@ -101,11 +101,13 @@ TEST_F(ExportQueue, ACancelAtAnyMomentLeavesTheWholeFileOrNothing)
         std::optional<ExportResult> result;
         const auto started = Clock::now();
         queue.exportM4a({source}, output, control, [&](ExportResult done) { result = done; });
-        // The first round runs whole and times it; the others cancel anywhere within 120 % of that.
+        // The first round runs whole and times it; the second cancels at once, so that a slow first
+        // round on a busy machine cannot make every cancel late; the others cancel anywhere within
+        // 120 % of the first round's time.
+        const double share = round == 1 ? 0.0 : std::uniform_real_distribution<double>(0, 1.2)(random);
         const auto cancelAt = started
             + (round == 0 ? Clock::duration::max() / 2
-                          : std::chrono::duration_cast<Clock::duration>(
-                              whole * std::uniform_real_distribution<double>(0, 1.2)(random)));
+                          : std::chrono::duration_cast<Clock::duration>(whole * share));
         std::atomic<bool> finished{false};
         std::thread canceller([&] {
             while (!finished && Clock::now() < cancelAt)
