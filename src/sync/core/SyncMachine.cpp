@@ -42,15 +42,8 @@ void SyncMachine::resetSynchronizeState()
 {
     synchronizePhase_ = Phase::start;
     userNextDataPointer_.clear();
-    inkServerSyncDatahasMore_ = false;
     isDownloadStrokeDataToDBFinished_ = false;
-    isDataPointerChangeFinished_ = false;
-    isDownloadFileDataFinished_ = false;
-    isUploadStrokeDataFinished_ = false;
-    isUploadFileDataFinished_ = false;
-    isUpdateMetadataFinished_ = false;
     isSetUpFinished_ = false;
-    isCancelSynchronize_ = false;
     runFailed_ = false;
     awaitedStep_.reset();
     ++runId_;
@@ -61,7 +54,6 @@ SyncMachine::Effects SyncMachine::cancel()
 {
     if (!runActive_)
         return {};
-    isCancelSynchronize_ = true;
     Effects effects;
     endAsCancelled(effects);
     return effects;
@@ -112,35 +104,25 @@ SyncMachine::Effects SyncMachine::stepEnded(std::uint64_t runId, const StepEnd& 
         runActive_ = false;
         return {};
     case StepEnd::Kind::strokePageHandled:
-        inkServerSyncDatahasMore_ = end.hasMore;
         if (end.nextDataPointer)
             userNextDataPointer_ = *end.nextDataPointer;
-        isDownloadStrokeDataToDBFinished_ = true;
-        if (inkServerSyncDatahasMore_) {
-            isDownloadStrokeDataToDBFinished_ = false;
-            synchronizePhase_ = Phase::downloadStrokeDataRemaining;
-        } else {
-            synchronizePhase_ = Phase::moveDataPointerToLast;
-        }
+        isDownloadStrokeDataToDBFinished_ = !end.hasMore;
+        synchronizePhase_ = end.hasMore ? Phase::downloadStrokeDataRemaining : Phase::moveDataPointerToLast;
         break;
     case StepEnd::Kind::dataPointerMoved:
-        isDataPointerChangeFinished_ = isDownloadStrokeDataToDBFinished_;
-        synchronizePhase_ = isDataPointerChangeFinished_ ? Phase::downloadStrokeDataFinished : Phase::dataPointerChanged;
+        synchronizePhase_ =
+            isDownloadStrokeDataToDBFinished_ ? Phase::downloadStrokeDataFinished : Phase::dataPointerChanged;
         break;
     case StepEnd::Kind::fileDownloadsEnded:
-        isDownloadFileDataFinished_ = true;
         synchronizePhase_ = Phase::downloadFileDataFinished;
         break;
     case StepEnd::Kind::fileUploadsEnded:
-        isUploadFileDataFinished_ = true;
         synchronizePhase_ = Phase::uploadFileDataFinished;
         break;
     case StepEnd::Kind::metadataUpdatesEnded:
-        isUpdateMetadataFinished_ = true;
         synchronizePhase_ = Phase::updateFileMetadataFinished;
         break;
     case StepEnd::Kind::strokeUploadEnded:
-        isUploadStrokeDataFinished_ = true;
         synchronizePhase_ = Phase::uploadStrokeDataFinished;
         break;
     }
@@ -151,13 +133,12 @@ SyncMachine::Effects SyncMachine::stepEnded(std::uint64_t runId, const StepEnd& 
 
 void SyncMachine::doSync(bool importRunning, Effects& effects)
 {
-    if (isCancelSynchronize_ || !runActive_)
+    if (!runActive_)
         return;
     if (importRunning) {
         // Stopping silently would leave "running" stored and hold every later run back; the import
         // asks for a new run when it is done.
         platform::trace("* Tavo data processing ! Cancel synchronize ");
-        isCancelSynchronize_ = true;
         endAsCancelled(effects);
         return;
     }
@@ -198,13 +179,8 @@ void SyncMachine::runPhase(Effects& effects)
             startStep(SyncStep::updateDataPointer, effects, userNextDataPointer_);
             return;
         }
-        isDataPointerChangeFinished_ = true;
-        if (isDownloadStrokeDataToDBFinished_) {
-            synchronizePhase_ = Phase::downloadStrokeDataFinished;
-        } else {
-            isDataPointerChangeFinished_ = false;
-            synchronizePhase_ = Phase::dataPointerChanged;
-        }
+        synchronizePhase_ =
+            isDownloadStrokeDataToDBFinished_ ? Phase::downloadStrokeDataFinished : Phase::dataPointerChanged;
         runPhase(effects);
         return;
     case Phase::downloadStrokeDataFinished:

@@ -43,7 +43,7 @@ struct SyncEffect {
 };
 
 // The phase machine of the synchronisation: events in, effects out, no I/O. It owns the phase, the
-// progress flags, the read pointer and whether a run is active or failed. A step's end counts only for
+// flags it is decided by, the read pointer and whether a run is active or failed. A step's end counts only for
 // the run and the step it belongs to; anything late or foreign is dropped. Main thread.
 class SyncMachine {
 public:
@@ -61,10 +61,7 @@ public:
     void failureReported(std::uint64_t runId);
 
     bool runActive() const { return runActive_; }
-    bool runFailed() const { return runFailed_; }
     std::uint64_t runId() const { return runId_; }
-    InkServerSynchronizePhase phase() const { return synchronizePhase_; }
-    const std::string& userNextDataPointer() const { return userNextDataPointer_; }
 
     // Tests: every phase as it begins.
     void setPhaseHook(std::function<void(InkServerSynchronizePhase)> hook) { phaseHook_ = std::move(hook); }
@@ -79,15 +76,10 @@ private:
 
     InkServerSynchronizePhase synchronizePhase_ = InkServerSynchronizePhase::start;
     std::string userNextDataPointer_;
-    bool inkServerSyncDatahasMore_ = false;
+    // Set once the last page is stored (no more follow): the pointer move that comes next is the last.
     bool isDownloadStrokeDataToDBFinished_ = false;
-    bool isDataPointerChangeFinished_ = false;
-    bool isDownloadFileDataFinished_ = false;
-    bool isUploadStrokeDataFinished_ = false;
-    bool isUploadFileDataFinished_ = false;
-    bool isUpdateMetadataFinished_ = false;
     bool isSetUpFinished_ = false;
-    bool isCancelSynchronize_ = false;
+    // Cleared by a cancel, a failure and the end: a run's late steps then start nothing.
     bool runActive_ = false;
     bool runFailed_ = false;
     std::uint64_t runId_ = 0;
