@@ -1,6 +1,7 @@
 #include "sync/core/AudioFileSink.h"
 
 #include "platform/ExclusiveTempFile.h"
+#include "platform/FileDescriptor.h"
 #include "platform/MainQueue.h"
 #include "platform/SerialQueue.h"
 #include "platform/Trace.h"
@@ -12,8 +13,6 @@
 #include <system_error>
 #include <utility>
 
-#include <unistd.h>
-
 namespace quorvel::sync {
 namespace {
 
@@ -21,21 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPartSuffix = ".part";
 constexpr std::size_t kRandomLength = 10;
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -103,9 +87,10 @@ bool AudioFileSink::write(std::string bytes)
     accepted_ += bytes.size();
     shared_->pending += bytes.size();
     queue_.post([shared = shared_, bytes = std::move(bytes)] {
-        if (shared->file && shared->error == 0 && !writeAll(shared->file->descriptor(), bytes.data(), bytes.size())) {
-            shared->error = errno;
-            platform::trace("cannot write the download's temporary file:", std::generic_category().message(errno));
+        if (shared->file && shared->error == 0 && !platform::writeAll(shared->file->descriptor(), bytes)) {
+            // A write that took nothing sets no errno; it fails the file all the same.
+            shared->error = errno != 0 ? errno : EIO;
+            platform::trace("cannot write the download's temporary file:", std::generic_category().message(shared->error));
         }
         shared->pending -= bytes.size();
         shared->resumeIfDrained();
