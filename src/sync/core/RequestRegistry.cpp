@@ -38,12 +38,6 @@ void RequestRegistry::abortAll()
     }
 }
 
-bool RequestRegistry::isClosed() const
-{
-    std::lock_guard lock(mutex_);
-    return closed_;
-}
-
 std::size_t RequestRegistry::size() const
 {
     std::lock_guard lock(mutex_);

@@ -17,7 +17,6 @@ public:
     void remove(Id id);
     // Calls every kept abort once, outside the lock, and refuses every later request.
     void abortAll();
-    bool isClosed() const;
     std::size_t size() const;
 
 private:

@@ -67,8 +67,6 @@ struct UploadItem {
 // The items of one request: at most pagePerOnce.
 using UploadGroup = std::vector<UploadItem>;
 
-inline constexpr std::string_view kStrokeUploadMimeType = "application/vnd.tessam.stroke.v2+json";
-
 // Each page cut into consecutive runs of at most strokePerOnce strokes, page after page, run after run;
 // a page whose key has no part is skipped.
 std::vector<SendingElement> makeInkServerSendingData(const PageStrokeIndex& strokesInPage);
