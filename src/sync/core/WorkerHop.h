@@ -13,8 +13,9 @@ namespace quorvel::sync {
 template <typename Result>
 void runOnWorker(platform::SerialQueue& worker, std::function<Result()> work, std::function<void(Result)> onMain)
 {
-    worker.post([work = std::move(work), onMain = std::move(onMain)] {
-        platform::postToMain([result = work(), onMain] { onMain(result); });
+    worker.post([work = std::move(work), onMain = std::move(onMain)]() mutable {
+        platform::postToMain(
+            [result = work(), onMain = std::move(onMain)]() mutable { onMain(std::move(result)); });
     });
 }
 
