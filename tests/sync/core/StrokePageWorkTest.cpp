@@ -46,11 +46,8 @@ protected:
                         continue;
                     handOn([e, this](std::vector<int>& collected) {
                         EXPECT_TRUE(strokeQueue_.isCurrent());
-                        for (int s = 0; s < 3; ++s) {
-                            if (cancelled_)
-                                return;
+                        for (int s = 0; s < 3; ++s)
                             collected.push_back(10 * e + s);
-                        }
                     });
                 }
                 if (head.empty())
@@ -70,7 +67,6 @@ protected:
     platform::ManualMainQueue main_;
     platform::SerialQueue pageQueue_{"synchronize_page_queue"};
     platform::SerialQueue strokeQueue_{"synchronize_Stroke_queue"};
-    std::atomic<bool> cancelled_{false};
     std::vector<End> ends_;
 };
 
