@@ -260,7 +260,7 @@ BENCHMARK(downloadsPagesIntoTheStore)->Arg(10)->Arg(100)->Unit(benchmark::kMilli
 // The same rows stored without the network or the decoding: a page of converted strokes at a time.
 void insertsTheSameRowsBare(benchmark::State& state)
 {
-    DownloadBench& bench = downloadBench();
+    downloadBench();  // the rows go into the download's database
     const int pages = int(state.range(0));
     std::vector<store::StrokeEntry> page;
     for (int n = 0; n < kStrokesPerPage; ++n) {
@@ -277,7 +277,6 @@ void insertsTheSameRowsBare(benchmark::State& state)
         entry.isSynchronized = true;
         page.push_back(std::move(entry));
     }
-    (void)bench;
     double seconds = 0;
     for (auto _ : state) {
         DownloadBench::clearStrokes();
