@@ -5,26 +5,18 @@
 //    Both the allocation counter's peak (operator new) and the peak resident memory are given, since
 //    Qt takes its buffers from malloc.
 #include "pen/AllocationCounter.h"
-#include "sync/FakeServiceThread.h"
+#include "sync/SyncBenchClient.h"
 
-#include "account/GoogleLoginDataFunction.h"
 #include "fakes/FakeFileStorage.h"
 #include "fakes/RunEventsUntil.h"
-#include "platform/Clock.h"
-#include "platform/QtScheduler.h"
 #include "platform/SerialQueue.h"
-#include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
 #include "sync/AudioUpload.h"
-#include "sync/SyncHttp.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QUrl>
 
 #include <filesystem>
@@ -101,17 +93,11 @@ struct FileStorageThread {
 struct AudioUploadBench {
     AudioUploadBench()
     {
-        platform::setLoopbackHttpAllowedForTests(true);
         platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
         std::string pattern = (fs::temp_directory_path() / "quorvel-bench-audio-XXXXXX").string();
         folder = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
         const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
         platform::UserDefaults::standard()->set("tavoPenDataDestination", url.toString().toStdString());
-        account::GoogleAccountData entry;
-        entry.email = "maker@example.com";
-        entry.accessToken = storage.storage->accessToken.toStdString();
-        entry.tokenType = "Bearer";
-        loginData.saveSignIn(entry, shell::TessamLoginType::Google);
         expected = sha256Of(makeRecording(folder));
     }
     ~AudioUploadBench()
@@ -124,7 +110,7 @@ struct AudioUploadBench {
     bool upload()
     {
         storage.service.run([this] { storage.storage->stored.clear(); });
-        sync::AudioUpload upload({http, configuration, audioQueue, dict}, context);
+        sync::AudioUpload upload({client.http, client.configuration, audioQueue, dict}, context);
         const auto group = sync::TaskGroup::make();
         upload.createInkStorageUploadURL(kName, "audio/m4a", group->enter());
         bool done = false;
@@ -138,15 +124,10 @@ struct AudioUploadBench {
         return done && exact;
     }
 
-    QCoreApplication& app = bench::syncBenchApplication();  // before every Qt object below
     fs::path folder;
-    account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
     FileStorageThread storage;
-    platform::ServiceConfiguration configuration = platform::ServiceConfiguration::withOverrides(
-        R"({"fileStorageAddress": ")" + storage.service.address + "\"}");
-    QNetworkAccessManager network;
-    platform::QtScheduler scheduler;
-    sync::SyncHttp http{{network, configuration, loginData, scheduler, platform::SystemClock::shared()}};
+    bench::SyncBenchClient client{"fileStorageAddress", storage.service.address, "maker@example.com",
+                                  storage.storage->accessToken.toStdString()};
     platform::SerialQueue audioQueue{"synchronize_audio_queue"};
     sync::StrokeUploadContext context;
     sync::AudioFileInfoDict dict;

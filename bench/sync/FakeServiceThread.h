@@ -56,6 +56,7 @@ public:
     std::function<void()> stop;
 
 private:
+    QCoreApplication& app_ = syncBenchApplication();  // before the thread
     QThread thread_;
     QObject anchor_;
 };

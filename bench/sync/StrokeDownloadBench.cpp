@@ -7,18 +7,14 @@
 //    sees what goes through operator new; the reply body itself is a QByteArray (malloc): one body more.
 #include "pen/AllocationCounter.h"
 #include "store/BenchDatabase.h"
-#include "sync/FakeServiceThread.h"
+#include "sync/SyncBenchClient.h"
 
-#include "account/GoogleLoginDataFunction.h"
 #include "fakes/FakeStrokePages.h"
 #include "fakes/RunEventsUntil.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "platform/QtScheduler.h"
 #include "platform/SerialQueue.h"
-#include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
 #include "store/DBFunctionForPenData.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/db/Database.h"
@@ -26,12 +22,10 @@
 #include "sync/DownloadSteps.h"
 #include "sync/InkServerRecords.h"
 #include "sync/InkStoreDotEntry.h"
-#include "sync/SyncHttp.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 
 #include <chrono>
 
@@ -146,13 +140,7 @@ struct InkStoreThread {
 struct DownloadBench {
     DownloadBench()
     {
-        platform::setLoopbackHttpAllowedForTests(true);
         platform::UserDefaults::standard()->set("lastLoginAccount", std::string(kAccount));
-        account::GoogleAccountData entry;
-        entry.email = kAccount;
-        entry.accessToken = "acc.T0ken+/=";
-        entry.tokenType = "Bearer";
-        loginData.saveSignIn(entry, shell::TessamLoginType::Google);
         store::saveUserHandleData(kAccount, kHandle, {}, "pointer", {}, true, "c", "m");
         // One page first, so that the connection, the queues' database connections and the network
         // layer's set-up are not counted against the pages measured.
@@ -209,17 +197,13 @@ struct DownloadBench {
 
     QCoreApplication& app = bench::syncBenchApplication();  // before every Qt object below
     bench::BenchDatabase database{"sync-download"};
-    account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
     PageReplies replies;
     InkStoreThread inkStore{replies};
-    platform::ServiceConfiguration configuration = platform::ServiceConfiguration::withOverrides(
-        R"({"inkStoreAddress": ")" + inkStore.address + "\"}");
-    QNetworkAccessManager network;
-    platform::QtScheduler scheduler;
-    sync::SyncHttp http{{network, configuration, loginData, scheduler, platform::SystemClock::shared()}};
+    bench::SyncBenchClient client{"inkStoreAddress", inkStore.address, kAccount, "acc.T0ken+/="};
     platform::SerialQueue pageQueue{"synchronize_page_queue"};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
-    sync::DownloadSteps steps{{http, configuration, pageQueue, strokeQueue, scheduler, platform::SystemClock::shared()}};
+    sync::DownloadSteps steps{{client.http, client.configuration, pageQueue, strokeQueue, client.scheduler,
+                               platform::SystemClock::shared()}};
     std::uint64_t runs = 0;
 };
 

@@ -4,30 +4,22 @@
 //    reads and encodes the same bodies without the network;
 //  - a peak heap of at most three times the largest body.
 #include "pen/AllocationCounter.h"
-#include "sync/FakeServiceThread.h"
+#include "sync/SyncBenchClient.h"
 #include "sync/SyncBenchStrokes.h"
 
-#include "account/GoogleLoginDataFunction.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeInkStore.h"
 #include "fakes/RunEventsUntil.h"
-#include "platform/Clock.h"
-#include "platform/QtScheduler.h"
 #include "platform/SerialQueue.h"
-#include "platform/ServiceConfiguration.h"
-#include "shell/CredentialStore.h"
 #include "store/db/DefaultDatabase.h"
 #include "store/db/Database.h"
 #include "sync/StrokeUpload.h"
 #include "sync/StrokeUploadBody.h"
-#include "sync/SyncHttp.h"
 #include "sync/UploadSetUp.h"
 #include "sync/core/SyncEnums.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
 
 #include <algorithm>
 #include <chrono>
@@ -74,13 +66,7 @@ struct InkStoreThread {
 struct UploadBench {
     UploadBench()
     {
-        platform::setLoopbackHttpAllowedForTests(true);
         bench::syncBenchDatabase();
-        account::GoogleAccountData entry;
-        entry.email = bench::kSyncAccount;
-        entry.accessToken = "acc.T0ken+/=";
-        entry.tokenType = "Bearer";
-        loginData.saveSignIn(entry, shell::TessamLoginType::Google);
         store::saveUserHandleData(bench::kSyncAccount, kHandle, {}, "pointer", {}, true, "c", "m");
         context.account = bench::kSyncAccount;
     }
@@ -103,7 +89,7 @@ struct UploadBench {
     // The whole upload, as the engine drives it; answers whether every group was accepted.
     bool upload()
     {
-        sync::StrokeUpload upload({http, configuration, strokeQueue, {}}, context);
+        sync::StrokeUpload upload({client.http, client.configuration, strokeQueue, {}}, context);
         const auto group = sync::TaskGroup::make();
         for (const auto& sending : planGroups())
             upload.sendUserStrokeDataToInkServer(sending, group->enter());
@@ -113,14 +99,8 @@ struct UploadBench {
         return done && store::getUnsynchronizedStrokes(bench::kSyncAccount).count() == 0;
     }
 
-    QCoreApplication& app = bench::syncBenchApplication();  // before every Qt object below
-    account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
     InkStoreThread inkStore;
-    platform::ServiceConfiguration configuration = platform::ServiceConfiguration::withOverrides(
-        R"({"inkStoreAddress": ")" + inkStore.address + "\"}");
-    QNetworkAccessManager network;
-    platform::QtScheduler scheduler;
-    sync::SyncHttp http{{network, configuration, loginData, scheduler, platform::SystemClock::shared()}};
+    bench::SyncBenchClient client{"inkStoreAddress", inkStore.address, bench::kSyncAccount, "acc.T0ken+/="};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
     sync::StrokeUploadContext context;
 };
