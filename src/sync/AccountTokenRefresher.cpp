@@ -54,7 +54,6 @@ struct AccountTokenRefresher::State : std::enable_shared_from_this<State> {
 AccountTokenRefresher::AccountTokenRefresher(Services services)
     : state_(std::make_shared<State>(std::move(services)))
 {
-    state_->context = state_->freshContext();
 }
 
 void AccountTokenRefresher::refresh(std::function<void(bool refreshed)> done)
