@@ -92,12 +92,7 @@ void AccountTokenRefresher::reissueAccessTokenUsingRefreshTokenWithCompletion(st
 void AccountTokenRefresher::State::answered(const StrokeUploadContext& context, const account::GoogleAccountData& old,
                                             const SyncReply& reply, const std::function<void(bool)>& done)
 {
-    if (context.cancelled()) {
-        done(false);
-        return;
-    }
-    if (!reply.status) {
-        context.report(SyncError::nsError, reply.errorCode);
+    if (!SyncHttp::answered(reply, context)) {
         done(false);
         return;
     }
