@@ -54,7 +54,6 @@ struct AccountTokenRefresher::State : std::enable_shared_from_this<State> {
 AccountTokenRefresher::AccountTokenRefresher(Services services)
     : state_(std::make_shared<State>(std::move(services)))
 {
-    state_->context = state_->freshContext();
 }
 
 void AccountTokenRefresher::refresh(std::function<void(bool refreshed)> done)
@@ -93,12 +92,7 @@ void AccountTokenRefresher::reissueAccessTokenUsingRefreshTokenWithCompletion(st
 void AccountTokenRefresher::State::answered(const StrokeUploadContext& context, const account::GoogleAccountData& old,
                                             const SyncReply& reply, const std::function<void(bool)>& done)
 {
-    if (context.cancelled()) {
-        done(false);
-        return;
-    }
-    if (!reply.status) {
-        context.report(SyncError::nsError, reply.errorCode);
+    if (!SyncHttp::answered(reply, context)) {
         done(false);
         return;
     }

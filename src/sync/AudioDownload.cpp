@@ -185,12 +185,8 @@ void AudioDownload::answered(const SyncRun& run, const std::string& fileName, Ta
                              SyncReply reply)
 {
     const StrokeUploadContext context = run.context(RequestKind::getFileDownloadURL);
-    if (run.cancelled())
+    if (!SyncHttp::answered(reply, context))
         return membership.leave();
-    if (!reply.status) {
-        context.report(SyncError::nsError, reply.errorCode);
-        return membership.leave();
-    }
     const int status = *reply.status;
     platform::trace("download address of", fileName, "status:", status);
     if (status == 404)

@@ -32,8 +32,7 @@ void notStarted(const SyncRun& run, const StrokeUploadContext& context, SyncHttp
 bool acceptedOrEnded(const SyncRun& run, const StrokeUploadContext& context, const SyncReply& reply,
                      const std::function<void()>& repeat)
 {
-    if (!reply.status) {
-        run.report(SyncError::nsError, reply.errorCode);
+    if (!SyncHttp::answered(reply, context)) {
         run.stepFailed();
         return false;
     }

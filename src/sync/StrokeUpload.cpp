@@ -114,12 +114,7 @@ void StrokeUpload::State::post(const std::shared_ptr<Attempt>& attempt)
 
 void StrokeUpload::State::answered(const std::shared_ptr<Attempt>& attempt, const SyncReply& reply)
 {
-    if (context.cancelled()) {
-        attempt->end();
-        return;
-    }
-    if (!reply.status) {
-        context.report(SyncError::nsError, reply.errorCode);
+    if (!SyncHttp::answered(reply, context)) {
         attempt->end();
         return;
     }

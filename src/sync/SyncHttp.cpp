@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 
 namespace quorvel::sync {
 namespace {
@@ -36,6 +35,18 @@ QString originOf(const QUrl& url)
 }
 
 } // namespace
+
+QNetworkRequest SyncHttp::networkRequest(const QUrl& url, const std::optional<std::string>& authorization,
+                                         const QByteArray& contentType)
+{
+    QNetworkRequest built(url);
+    if (authorization)
+        built.setRawHeader("Authorization", QByteArray::fromStdString(*authorization));
+    if (!contentType.isEmpty())
+        built.setRawHeader("Content-Type", contentType);
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return built;
+}
 
 struct SyncHttp::Exchange : Watch {
     QByteArray body;
@@ -119,12 +130,7 @@ SyncHttp::Start SyncHttp::put(const FileUpload& upload, const StrokeUploadContex
 
 QNetworkReply* SyncHttp::start(const FileUpload& upload, const std::optional<std::string>& authorization)
 {
-    QNetworkRequest built(upload.url);
-    if (authorization)
-        built.setRawHeader("Authorization", QByteArray::fromStdString(*authorization));
-    if (!upload.contentType.isEmpty())
-        built.setRawHeader("Content-Type", upload.contentType);
-    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest built = networkRequest(upload.url, authorization, upload.contentType);
     built.setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue(upload.length));
     // A file the access manager can seek in is read a piece at a time as the socket drains, and again
     // from its start if the request has to be resent.
@@ -166,11 +172,7 @@ bool SyncHttp::answered(const SyncReply& reply, const StrokeUploadContext& conte
 
 QNetworkReply* SyncHttp::start(const Request& request, const std::string& authorization)
 {
-    QNetworkRequest built(request.url);
-    built.setRawHeader("Authorization", QByteArray::fromStdString(authorization));
-    if (!request.contentType.isEmpty())
-        built.setRawHeader("Content-Type", request.contentType);
-    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest built = networkRequest(request.url, authorization, request.contentType);
     if (!request.body)
         return services_.network.sendCustomRequest(built, request.method);
     built.setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue(qint64(request.body->size())));

@@ -17,6 +17,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace quorvel::platform {
 class ServiceConfiguration;
@@ -139,6 +140,9 @@ private:
     struct Watch;
     struct Exchange;
     struct Streaming;
+    // The request with the token when there is one, the Content-Type when given, and no redirect followed.
+    static QNetworkRequest networkRequest(const QUrl& url, const std::optional<std::string>& authorization,
+                                          const QByteArray& contentType);
     QNetworkReply* start(const Request& request, const std::string& authorization);
     QNetworkReply* start(const FileUpload& upload, const std::optional<std::string>& authorization);
     void watch(QNetworkReply* reply, const Request& request, const StrokeUploadContext& context,

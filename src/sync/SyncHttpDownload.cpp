@@ -1,7 +1,6 @@
 // The streaming form of the request layer: a download whose body is handed on as it arrives.
 #include "sync/SyncHttp.h"
 
-#include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
 #include "sync/SyncHttpWatch.h"
 #include "sync/SyncTransportError.h"
@@ -9,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 
 namespace quorvel::sync {
 namespace {
@@ -80,15 +78,13 @@ SyncHttp::Start SyncHttp::download(const QUrl& url, std::chrono::milliseconds to
         platform::trace("sync download refused: not an https address");
         return Start::addressRefused;
     }
-    QNetworkRequest request(url);
+    std::optional<std::string> authorization;
     if (mayAuthorize(url)) {
-        const std::optional<std::string> authorization = this->authorization();
+        authorization = this->authorization();
         if (!authorization)
             return Start::noLoginEntry;
-        request.setRawHeader("Authorization", QByteArray::fromStdString(*authorization));
     }
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = services_.network.get(request);
+    QNetworkReply* reply = services_.network.get(networkRequest(url, authorization, {}));
     reply->setReadBufferSize(kReadBuffer);
 
     auto streaming = std::make_shared<Streaming>();

@@ -58,6 +58,11 @@ bool SyncRun::cancelled() const
     return shared_->base.cancelled();
 }
 
+void SyncRun::cancel() const
+{
+    shared_->base.cancel();
+}
+
 StrokeUploadContext SyncRun::context(RequestKind kind) const
 {
     return shared_->base.withRetryCount(shared_->counters[static_cast<std::size_t>(kind)]);

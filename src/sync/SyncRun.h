@@ -42,6 +42,8 @@ public:
     std::uint64_t id() const;
     const std::string& account() const;
     bool cancelled() const;
+    // Cancels every kind's requests: those under way are aborted, nothing of the run reports or ends after.
+    void cancel() const;
 
     // The context for a request of this kind: the run's, with the kind's refresh count. Hand it to
     // SyncHttp::send and handleUnauthorized.

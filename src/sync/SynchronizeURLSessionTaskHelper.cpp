@@ -276,7 +276,7 @@ void SynchronizeURLSessionTaskHelper::State::finish(bool succeeded)
 void SynchronizeURLSessionTaskHelper::State::abortRequests()
 {
     if (run)
-        run->context(RequestKind::sendUserStrokeData).cancel();
+        run->cancel();
     refresher->cancel();
     handleContext.cancel();
     handleContext = freshHandleContext();

@@ -87,12 +87,7 @@ void UserHandleCreation::State::create(const StrokeUploadContext& context, const
 void UserHandleCreation::State::answered(const StrokeUploadContext& context, const std::string& email,
                                          const SyncReply& reply, const std::shared_ptr<Completion>& completion)
 {
-    if (context.cancelled()) {
-        completion->give(false);
-        return;
-    }
-    if (!reply.status) {
-        context.report(SyncError::nsError, reply.errorCode);
+    if (!SyncHttp::answered(reply, context)) {
         completion->give(false);
         return;
     }

@@ -3,11 +3,10 @@
 #include "DownloadFixture.h"
 
 #include "gallery/WidgetTests.h"
+#include "sync/RecordingFolder.h"
 #include "sync/core/AudioFileSink.h"
 
 #include <gtest/gtest.h>
-
-#include <QUrl>
 
 #include <fstream>
 
@@ -27,8 +26,7 @@ protected:
     void SetUp() override
     {
         DownloadStepsTest::SetUp();
-        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder_.path().string()));
-        platform::UserDefaults::standard()->set("tavoPenDataDestination", url.toString().toStdString());
+        useRecordingFolder(folder_.path());
     }
 
     // The storage hands out `name` at `host`'s "/files/<name>", where `response` answers.
@@ -63,7 +61,6 @@ protected:
         settle();
         return ended;
     }
-    void settle() { quorvel::test::processEventsUntil([] { return false; }, 50); }
 
     std::vector<std::string> folderNames() const { return store::test::namesIn(folder_.path()); }
 

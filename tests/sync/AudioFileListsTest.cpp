@@ -3,8 +3,7 @@
 
 #include "platform/UserDefaults.h"
 #include "store/StoreTestSupport.h"
-
-#include <QUrl>
+#include "sync/RecordingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +32,7 @@ protected:
         write(f / "7_210419153045.m4a", "a");
         write(f / "sub" / "3_210419153045.m4a", "a");
         fs::create_symlink(f / "gone.m4a", f / "4_210419153045.m4a");
-        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(f.string()));
-        platform::UserDefaults::standard()->set("tavoPenDataDestination", url.toString().toStdString());
+        test::useRecordingFolder(f);
     }
 
     store::test::TempDir folder_;

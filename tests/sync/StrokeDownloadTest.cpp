@@ -30,7 +30,6 @@ protected:
         settle();
         return finished;
     }
-    void settle() { quorvel::test::processEventsUntil([] { return false; }, 50); }
 
     // The ink store's traffic in order: "GET" for a page, "PUT <body>" for a pointer move.
     std::vector<std::string> traffic() const

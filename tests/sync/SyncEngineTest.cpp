@@ -26,7 +26,6 @@ protected:
     {
         return quorvel::test::processEventsUntil([this] { return !phases_.empty() && phases_.back() == 6; });
     }
-    void settle() { quorvel::test::processEventsUntil([] { return false; }, 50); }
 
     fakes::RecordingSyncSteps* steps_ = nullptr;
 };
