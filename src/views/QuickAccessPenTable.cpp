@@ -28,17 +28,6 @@ QColor named(std::string_view name)
     return shell::Theme::color(name).value_or(QColor(Qt::black));
 }
 
-QLabel* cellLabel(QWidget* parent, const char* name)
-{
-    auto* view = new QLabel(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setTextFormat(Qt::PlainText);
-    QFont font = view->font();
-    font.setPixelSize(13);
-    view->setFont(font);
-    return view;
-}
-
 } // namespace
 
 QuickAccessTableCellView::QuickAccessTableCellView(QWidget* parent)
@@ -52,10 +41,10 @@ QuickAccessTableCellView::QuickAccessTableCellView(QWidget* parent)
     isConnectedImageView = new QLabel(this);
     isConnectedImageView->setObjectName(QStringLiteral("isConnectedImageView"));
     isConnectedImageView->setFixedSize(10, 10);
-    penNameTextFiled = cellLabel(this, "penNameTextFiled");
+    penNameTextFiled = makeTextLabel(this, "penNameTextFiled", 13, "#LNB_F2");
     // Long names are cut with an ellipsis rather than widening the panel.
     penNameTextFiled->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    batteryLevelTextField = cellLabel(this, "batteryLevelTextField");
+    batteryLevelTextField = makeTextLabel(this, "batteryLevelTextField", 13, "#LNB_F2");
     row->addWidget(isConnectedImageView);
     row->addWidget(penNameTextFiled, 1);
     row->addWidget(batteryLevelTextField);
