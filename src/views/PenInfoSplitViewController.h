@@ -74,8 +74,6 @@ struct PenInfoOutlets {
 class PenInfoSplitViewController final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int penSubNameLimitCount = 24;
-
     explicit PenInfoSplitViewController(PenInfoServices services, QWidget* parent = nullptr);
     ~PenInfoSplitViewController() override;
 

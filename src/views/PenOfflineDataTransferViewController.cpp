@@ -79,7 +79,7 @@ PenOfflineDataTransferViewController::PenOfflineDataTransferViewController(PenOf
     tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tableView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tableView_->verticalHeader()->hide();
-    tableView_->verticalHeader()->setDefaultSectionSize(static_cast<int>(kRowHeight));
+    tableView_->verticalHeader()->setDefaultSectionSize(PenOfflineDataTransferTableCellView::kRowHeight);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     tableView_->setFocusPolicy(Qt::NoFocus);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -53,8 +53,6 @@ class PenOfflineDataTransferViewController final : public shell::Sheet, private 
     Q_PROPERTY(QString penMacAddress READ penMacAddressText WRITE setPenMacAddressText)
     Q_PROPERTY(QStringList connectedPenMacList READ connectedPenMacListText WRITE setConnectedPenMacListText)
 public:
-    static constexpr double kRowHeight = 110.0;
-
     PenOfflineDataTransferViewController(PenOfflineDataTransferServices services, QWidget* presenter);
     ~PenOfflineDataTransferViewController() override;
 
