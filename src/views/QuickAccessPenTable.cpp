@@ -5,7 +5,6 @@
 #include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/RightItemHost.h"
-#include "shell/StoryboardFactory.h"
 #include "shell/Theme.h"
 #include "store/RegisteredPens.h"
 #include "views/PanelLooks.h"
@@ -248,12 +247,8 @@ void QuickAccessPenTable::handleSelection(int row)
     panel_.boxActions().setQuorvelClickUI();
     chosenMac_ = myConnectedPenList_[static_cast<std::size_t>(row)].mac;
     applyMarks();
-    if (auto* host = shell::rightItemOf(panel_)) {
-        host->install(shell::storyboard::penInfoSVC, [mac = chosenMac_](QWidget& made) {
-            if (auto* info = qobject_cast<PenInfoSplitViewController*>(&made))
-                info->setPenInfoMac(mac);
-        });
-    }
+    if (auto* host = shell::rightItemOf(panel_))
+        installPenInfo(*host, chosenMac_);
     // The marks stay as the only sign of the chosen pen.
     tableView_.clearSelection();
 }
