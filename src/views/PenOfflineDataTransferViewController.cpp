@@ -1,5 +1,4 @@
 #include "views/PenOfflineDataTransferViewController.h"
-#include "views/PenSheetFields.h"
 
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Trace.h"
@@ -264,23 +263,6 @@ void registerPenOfflineDataTransferMaker(PenOfflineDataTransferServices services
     shell::StoryboardFactory::registerMaker(shell::storyboard::penOfflineDataTransferVC, [services] {
         return new PenOfflineDataTransferViewController(services, nullptr);
     });
-}
-
-PenOfflineDataTransferViewController* presentPenOfflineDataTransfer(QWidget* presenter, const std::string& mac)
-{
-    QWidget* made = shell::StoryboardFactory::makePenOfflineDataTransferVC();
-    auto* sheet = qobject_cast<PenOfflineDataTransferViewController*>(made);
-    if (!sheet) {
-        if (made)
-            made->deleteLater();
-        return nullptr;
-    }
-    if (presenter)
-        sheet->setParent(presenter->window(), sheet->windowFlags());
-    // As the pen information panel opens it: through the factory widget's properties.
-    setOfflineDataSheetFields(*sheet, mac, {mac});
-    sheet->present();
-    return sheet;
 }
 
 } // namespace quorvel::views

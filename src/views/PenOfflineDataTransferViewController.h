@@ -99,7 +99,4 @@ private:
 // Lets the view factory make the sheet (without a parent: its presenter gives it a window).
 void registerPenOfflineDataTransferMaker(PenOfflineDataTransferServices services);
 
-// The view factory's sheet over `presenter`'s window for the pen `mac`, shown; null without a maker.
-PenOfflineDataTransferViewController* presentPenOfflineDataTransfer(QWidget* presenter, const std::string& mac);
-
 } // namespace quorvel::views
