@@ -14,20 +14,6 @@
 namespace quorvel::views {
 namespace {
 
-QLabel* text(QWidget* parent, const char* name, int pixelSize, bool bold, std::string_view color)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    setTextColor(*label, shell::Theme::color(color).value_or(QColor(Qt::black)));
-    return label;
-}
-
 // The pen's name above its MAC address.
 QVBoxLayout* nameColumn(QLabel* name, QLabel* mac)
 {
@@ -85,12 +71,12 @@ ManagementTableConnectedCellView::ManagementTableConnectedCellView(QWidget* pare
     : ManagementPenRowView(true, parent)
 {
     setObjectName(QStringLiteral("managementTableConnectedCell"));
-    penNameTextField = text(this, "penNameTextField", 16, true, "#F1");
-    macAddressTextField = text(this, "macAddressTextField", 12, false, "#F3");
+    penNameTextField = makeTextLabel(this, "penNameTextField", 16, "#F1", true);
+    macAddressTextField = makeTextLabel(this, "macAddressTextField", 12, "#F3");
     batteryLevelImageView = new QLabel(this);
     batteryLevelImageView->setObjectName(QStringLiteral("batteryLevelImageView"));
     batteryLevelImageView->setFixedSize(28, 16);
-    batteryLevelTextField = text(this, "batteryLevelTextField", 13, false, "#F1");
+    batteryLevelTextField = makeTextLabel(this, "batteryLevelTextField", 13, "#F1");
     // One width for every row, so the batteries stand in one column.
     batteryLevelTextField->setFixedWidth(76);
     movePenDataButton = new shell::BlackButton(QString(), this);
@@ -121,10 +107,10 @@ ManagementTableDisconnctedCellView::ManagementTableDisconnctedCellView(QWidget* 
     : ManagementPenRowView(false, parent)
 {
     setObjectName(QStringLiteral("managementTableDisonnectedCell"));
-    penNameTextField = text(this, "penNameTextField", 14, true, "#F1");
+    penNameTextField = makeTextLabel(this, "penNameTextField", 14, "#F1", true);
     // The addresses of the rows below one another.
     penNameTextField->setMinimumWidth(180);
-    macAddressTextField = text(this, "macAddressTextField", 12, false, "#F3");
+    macAddressTextField = makeTextLabel(this, "macAddressTextField", 12, "#F3");
     connectPenButton = new shell::NoBorderAddBottomLayerButton(QString(), this);
     connectPenButton->setObjectName(QStringLiteral("connectPenButton"));
     deregisterPenButton = new shell::NoBorderAddBottomLayerButton(QString(), this);

@@ -194,10 +194,7 @@ void ManagementSplitViewController::tableViewSelectionDidChange(int row)
         return;
     }
     // This panel goes with the change: nothing of it is touched after.
-    host->install(shell::storyboard::penInfoSVC, [&mac](QWidget& panel) {
-        if (auto* info = qobject_cast<PenInfoSplitViewController*>(&panel))
-            info->setPenInfoMac(mac);
-    });
+    installPenInfo(*host, mac);
 }
 
 void ManagementSplitViewController::deviceSearchButtonAction()

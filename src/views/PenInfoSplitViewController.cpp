@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/CredentialStore.h"
 #include "shell/Localization.h"
+#include "shell/RightItemHost.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "shell/StoryboardFactory.h"
@@ -169,6 +170,14 @@ void registerPenInfoMaker(PenInfoServices services)
 {
     shell::StoryboardFactory::registerMaker(shell::storyboard::penInfoSVC,
                                             [services] { return new PenInfoSplitViewController(services); });
+}
+
+void installPenInfo(shell::RightItemHost& host, const std::string& mac)
+{
+    host.install(shell::storyboard::penInfoSVC, [&mac](QWidget& panel) {
+        if (auto* info = qobject_cast<PenInfoSplitViewController*>(&panel))
+            info->setPenInfoMac(mac);
+    });
 }
 
 } // namespace quorvel::views

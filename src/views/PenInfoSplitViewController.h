@@ -27,6 +27,7 @@ class ZorPenHelper;
 }
 namespace quorvel::shell {
 class CredentialStore;
+class RightItemHost;
 }
 
 namespace quorvel::views {
@@ -74,8 +75,6 @@ struct PenInfoOutlets {
 class PenInfoSplitViewController final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int penSubNameLimitCount = 24;
-
     explicit PenInfoSplitViewController(PenInfoServices services, QWidget* parent = nullptr);
     ~PenInfoSplitViewController() override;
 
@@ -137,5 +136,8 @@ private:
 
 // The view factory makes "penInfoSVC" panels with these services from now on.
 void registerPenInfoMaker(PenInfoServices services);
+
+// A new information panel for the pen `mac` in the main view's right item.
+void installPenInfo(shell::RightItemHost& host, const std::string& mac);
 
 } // namespace quorvel::views

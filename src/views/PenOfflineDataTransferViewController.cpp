@@ -1,9 +1,9 @@
 #include "views/PenOfflineDataTransferViewController.h"
-#include "views/PenSheetFields.h"
 
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Trace.h"
 #include "shell/Alerts.h"
+#include "shell/ColorButtons.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 #include "shell/StoryboardFactory.h"
@@ -11,6 +11,7 @@
 #include "store/RegisteredPens.h"
 #include "views/NoteCoverLoader.h"
 #include "views/OfflineChunkStore.h"
+#include "views/PanelLooks.h"
 #include "views/PenOfflineDataTransferTableCellView.h"
 
 #include <QCheckBox>
@@ -63,12 +64,10 @@ PenOfflineDataTransferViewController::PenOfflineDataTransferViewController(PenOf
                                       },
                                       this);
 
-    titleLabel_ = new QLabel(this);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    QFont title = titleLabel_->font();
-    title.setBold(true);
-    title.setPointSizeF(title.pointSizeF() * 1.15);
-    titleLabel_->setFont(title);
+    // The program's sheet frame: its title, no message line.
+    const SheetLayout frame = makeSheetLayout(*this, 12);
+    titleLabel_ = frame.title;
+    frame.message->hide();
     selectAllOfflineDataButton_ = new QCheckBox(this);
     selectAllOfflineDataButton_->setObjectName(QStringLiteral("selectAllOfflineDataButton"));
     connect(selectAllOfflineDataButton_, &QCheckBox::clicked, this,
@@ -79,17 +78,17 @@ PenOfflineDataTransferViewController::PenOfflineDataTransferViewController(PenOf
     tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tableView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tableView_->verticalHeader()->hide();
-    tableView_->verticalHeader()->setDefaultSectionSize(static_cast<int>(kRowHeight));
+    tableView_->verticalHeader()->setDefaultSectionSize(PenOfflineDataTransferTableCellView::kRowHeight);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     tableView_->setFocusPolicy(Qt::NoFocus);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    transferButton_ = new QPushButton(this);
+    transferButton_ = new shell::BlueButton(QString(), this);
     transferButton_->setObjectName(QStringLiteral("offlineDataTransferButton"));
     transferButton_->setDefault(true);
     connect(transferButton_, &QPushButton::clicked, this,
             &PenOfflineDataTransferViewController::offlineDataTransferButtonAction);
-    cancelButton_ = new QPushButton(this);
+    cancelButton_ = new shell::WhiteButton(QString(), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setAutoDefault(false);
     connect(cancelButton_, &QPushButton::clicked, this, &PenOfflineDataTransferViewController::cancelButtonAction);
@@ -99,10 +98,8 @@ PenOfflineDataTransferViewController::PenOfflineDataTransferViewController(PenOf
     buttons->addStretch();
     buttons->addWidget(cancelButton_);
     buttons->addWidget(transferButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(titleLabel_);
-    layout->addWidget(tableView_, 1);
-    layout->addLayout(buttons);
+    frame.column->addWidget(tableView_, 1);
+    frame.column->addLayout(buttons);
     setMinimumSize(460, 420);
 
     // However the sheet ends, nothing more of the pen's data is kept.
@@ -264,23 +261,6 @@ void registerPenOfflineDataTransferMaker(PenOfflineDataTransferServices services
     shell::StoryboardFactory::registerMaker(shell::storyboard::penOfflineDataTransferVC, [services] {
         return new PenOfflineDataTransferViewController(services, nullptr);
     });
-}
-
-PenOfflineDataTransferViewController* presentPenOfflineDataTransfer(QWidget* presenter, const std::string& mac)
-{
-    QWidget* made = shell::StoryboardFactory::makePenOfflineDataTransferVC();
-    auto* sheet = qobject_cast<PenOfflineDataTransferViewController*>(made);
-    if (!sheet) {
-        if (made)
-            made->deleteLater();
-        return nullptr;
-    }
-    if (presenter)
-        sheet->setParent(presenter->window(), sheet->windowFlags());
-    // As the pen information panel opens it: through the factory widget's properties.
-    setOfflineDataSheetFields(*sheet, mac, {mac});
-    sheet->present();
-    return sheet;
 }
 
 } // namespace quorvel::views

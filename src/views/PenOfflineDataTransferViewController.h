@@ -53,8 +53,6 @@ class PenOfflineDataTransferViewController final : public shell::Sheet, private 
     Q_PROPERTY(QString penMacAddress READ penMacAddressText WRITE setPenMacAddressText)
     Q_PROPERTY(QStringList connectedPenMacList READ connectedPenMacListText WRITE setConnectedPenMacListText)
 public:
-    static constexpr double kRowHeight = 110.0;
-
     PenOfflineDataTransferViewController(PenOfflineDataTransferServices services, QWidget* presenter);
     ~PenOfflineDataTransferViewController() override;
 
@@ -100,8 +98,5 @@ private:
 
 // Lets the view factory make the sheet (without a parent: its presenter gives it a window).
 void registerPenOfflineDataTransferMaker(PenOfflineDataTransferServices services);
-
-// The view factory's sheet over `presenter`'s window for the pen `mac`, shown; null without a maker.
-PenOfflineDataTransferViewController* presentPenOfflineDataTransfer(QWidget* presenter, const std::string& mac);
 
 } // namespace quorvel::views

@@ -5,7 +5,6 @@
 #include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/RightItemHost.h"
-#include "shell/StoryboardFactory.h"
 #include "shell/Theme.h"
 #include "store/RegisteredPens.h"
 #include "views/PanelLooks.h"
@@ -28,17 +27,6 @@ QColor named(std::string_view name)
     return shell::Theme::color(name).value_or(QColor(Qt::black));
 }
 
-QLabel* cellLabel(QWidget* parent, const char* name)
-{
-    auto* view = new QLabel(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setTextFormat(Qt::PlainText);
-    QFont font = view->font();
-    font.setPixelSize(13);
-    view->setFont(font);
-    return view;
-}
-
 } // namespace
 
 QuickAccessTableCellView::QuickAccessTableCellView(QWidget* parent)
@@ -52,10 +40,10 @@ QuickAccessTableCellView::QuickAccessTableCellView(QWidget* parent)
     isConnectedImageView = new QLabel(this);
     isConnectedImageView->setObjectName(QStringLiteral("isConnectedImageView"));
     isConnectedImageView->setFixedSize(10, 10);
-    penNameTextFiled = cellLabel(this, "penNameTextFiled");
+    penNameTextFiled = makeTextLabel(this, "penNameTextFiled", 13, "#LNB_F2");
     // Long names are cut with an ellipsis rather than widening the panel.
     penNameTextFiled->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    batteryLevelTextField = cellLabel(this, "batteryLevelTextField");
+    batteryLevelTextField = makeTextLabel(this, "batteryLevelTextField", 13, "#LNB_F2");
     row->addWidget(isConnectedImageView);
     row->addWidget(penNameTextFiled, 1);
     row->addWidget(batteryLevelTextField);
@@ -259,12 +247,8 @@ void QuickAccessPenTable::handleSelection(int row)
     panel_.boxActions().setQuorvelClickUI();
     chosenMac_ = myConnectedPenList_[static_cast<std::size_t>(row)].mac;
     applyMarks();
-    if (auto* host = shell::rightItemOf(panel_)) {
-        host->install(shell::storyboard::penInfoSVC, [mac = chosenMac_](QWidget& made) {
-            if (auto* info = qobject_cast<PenInfoSplitViewController*>(&made))
-                info->setPenInfoMac(mac);
-        });
-    }
+    if (auto* host = shell::rightItemOf(panel_))
+        installPenInfo(*host, chosenMac_);
     // The marks stay as the only sign of the chosen pen.
     tableView_.clearSelection();
 }

@@ -4,6 +4,7 @@
 #include "shell/Localization.h"
 #include "shell/Sheet.h"
 #include "shell/StoryboardFactory.h"
+#include "views/PenSheetFields.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -38,16 +39,28 @@ protected:
     QWidget* cell(int row) const { return table()->cellWidget(row, 0); }
     QCheckBox* tick(int row) const { return cell(row)->findChild<QCheckBox*>("addDownloadListCheckBox"); }
     QString text(int row, const char* name) const { return cell(row)->findChild<QLabel*>(name)->text(); }
+
+    // As the pen information panel opens it: the view factory's widget, told its pen through its
+    // properties, presented over the window; null without a maker.
+    PenOfflineDataTransferViewController* openAsThePanelDoes()
+    {
+        QWidget* made = shell::StoryboardFactory::makePenOfflineDataTransferVC();
+        if (!made)
+            return nullptr;
+        setOfflineDataSheetFields(*made, kPen, {kPen});
+        EXPECT_TRUE(shell::presentSheet(made, window, {}));
+        return qobject_cast<PenOfflineDataTransferViewController*>(made);
+    }
 };
 
 } // namespace
 
 TEST_F(OfflineSheet, TheFactoryMakesItOverThePresentersWindowForOnePenAndItEndsWithStopFromTheRegistry)
 {
-    EXPECT_EQ(presentPenOfflineDataTransfer(&window, kPen), nullptr);  // no maker yet
+    EXPECT_EQ(openAsThePanelDoes(), nullptr);  // no maker yet
     connectPen({{3, 27, 610, {}}});
     registerPenOfflineDataTransferMaker(services());
-    sheet = presentPenOfflineDataTransfer(&window, kPen);
+    sheet = openAsThePanelDoes();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->parentWidget(), &window);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);

@@ -4,12 +4,12 @@
 #include "gallery/Gallery.h"
 #include "pen/ble/CentralHelper.h"
 #include "fakes/FakeBluetooth.h"
-#include "shell/NamesAndKeys.h"
 #include "shell/AlertBox.h"
-
-#include <QMessageBox>
+#include "shell/NamesAndKeys.h"
 #include "shell/TextHelpers.h"
 #include "views/PenRegisterViewController.h"
+
+#include <QMessageBox>
 
 using namespace quorvel;
 using namespace quorvel::views;
