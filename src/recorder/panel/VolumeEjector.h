@@ -34,7 +34,6 @@ private:
     struct Target {
         QString block;           // the file system's object
         QString drive;           // its drive's object; empty without one
-        bool canPowerOff = false;
     };
 
     void ejectThroughUDisks2(const QString& root, const QDBusMessage& objects);
