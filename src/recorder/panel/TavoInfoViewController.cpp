@@ -92,13 +92,9 @@ bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData&
             made->deleteLater();
         return true;
     }
-    sheet->setParent(presenter, sheet->windowFlags());
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->setZorStorageInfoData(volume);
-    connect(sheet, &DataTransferDialog::finished, this, [ended = std::move(ended)](shell::SheetResponse response) {
-        ended(response);
-    });
-    sheet->present();
+    connect(sheet, &DataTransferDialog::finished, this, std::move(ended));
+    sheet->present(presenter);
     return true;
 }
 
