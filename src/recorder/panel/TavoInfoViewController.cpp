@@ -26,9 +26,9 @@ TavoInfoViewController::TavoInfoViewController(DevicePanelServices services, QWi
         [this] { render(); });
     // Once for the panel's life; the connections end with it.
     connect(&volumes, &shell::VolumeWatcher::didMount, this,
-            [this](const store::MountedVolume& volume) { logic_->didMount(volume.rootPath); });
+            [this](const store::MountedVolume& volume) { logic_->didMount(volume); });
     connect(&volumes, &shell::VolumeWatcher::didUnmount, this,
-            [this](const store::MountedVolume& volume) { logic_->didUnMount(volume.rootPath); });
+            [this](const store::MountedVolume& volume) { logic_->didUnMount(volume); });
     connect(outlets_.tavoDataInitButton, &QPushButton::clicked, this, [this] { logic_->tavoDataInitButtonAction(); });
     connect(outlets_.tavoDisconnectButton, &QPushButton::clicked, this,
             [this] { logic_->tavoDisconnectButtonAction(); });
