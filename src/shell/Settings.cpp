@@ -27,13 +27,18 @@ std::string lastLoginAccountOrGuest(const platform::UserDefaults& defaults)
     return defaults.stringForKey(defaultsKey::lastLoginAccount).value_or(std::string(Guest));
 }
 
-std::optional<std::filesystem::path> tavoPenDataDestination(const platform::UserDefaults& defaults)
+std::optional<std::filesystem::path> storedFolder(const platform::UserDefaults& defaults, std::string_view key)
 {
-    const auto text = defaults.stringForKey(defaultsKey::tavoPenDataDestination);
+    const auto text = defaults.stringForKey(key);
     if (!text || text->empty())
         return std::nullopt;
     const QUrl url(QString::fromStdString(*text));
     return url.isLocalFile() ? std::filesystem::path(url.toLocalFile().toStdString()) : std::filesystem::path(*text);
+}
+
+std::optional<std::filesystem::path> tavoPenDataDestination(const platform::UserDefaults& defaults)
+{
+    return storedFolder(defaults, defaultsKey::tavoPenDataDestination);
 }
 
 std::string penPasswordKey(std::string_view account, std::string_view plainMac)

@@ -17,8 +17,9 @@ void registerDefaultSettings(platform::UserDefaults& defaults);
 // The signed-in account, "Guest" when "lastLoginAccount" is absent.
 std::string lastLoginAccountOrGuest(const platform::UserDefaults& defaults);
 
-// The account's recording folder kept under "tavoPenDataDestination" (a file URL, or a plain path);
-// none when nothing is stored.
+// A folder kept under a key as a file URL or as a plain path; none when nothing is stored.
+std::optional<std::filesystem::path> storedFolder(const platform::UserDefaults& defaults, std::string_view key);
+// The account's recording folder, kept under "tavoPenDataDestination".
 std::optional<std::filesystem::path> tavoPenDataDestination(const platform::UserDefaults& defaults);
 
 // The credential-store key of a pen's last entered password: account "_" plain MAC "_password".

@@ -54,6 +54,7 @@ void Sheet::present()
 
 void Sheet::present(QWidget* presenter)
 {
+    // Reparenting keeps it a window of its own, modal on the presenter's window.
     if (presenter && parentWidget() != presenter->window())
         setParent(presenter->window(), windowFlags());
     open();
@@ -84,11 +85,9 @@ bool presentSheet(QWidget* made, QWidget& presenter, std::function<void(SheetRes
         delete made;
         return false;
     }
-    // Reparenting keeps it a window of its own, modal on the presenter's window.
-    sheet->setParent(presenter.window(), sheet->windowFlags());
     if (ended)
         QObject::connect(sheet, &Sheet::ended, &presenter, std::move(ended));
-    sheet->present();
+    sheet->present(&presenter);
     return true;
 }
 

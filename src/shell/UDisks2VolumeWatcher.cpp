@@ -18,6 +18,44 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kMountPoints = QStringLiteral("MountPoints");
 
+// a{sa{sv}}: the interfaces of one object with their properties.
+UDisks2Interfaces interfacesOf(const QDBusArgument& interfaces)
+{
+    UDisks2Interfaces found;
+    interfaces.beginMap();
+    while (!interfaces.atEnd()) {
+        QString name;
+        QVariantMap properties;
+        interfaces.beginMapEntry();
+        interfaces >> name >> properties;
+        interfaces.endMapEntry();
+        found.emplace(name, properties);
+    }
+    interfaces.endMap();
+    return found;
+}
+
+// a{oa{sa{sv}}}: GetManagedObjects' answer; none, traced, when it is an error.
+std::optional<UDisks2Objects> objectsOf(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        platform::trace("UDisks2 GetManagedObjects failed:", reply.errorMessage().toStdString());
+        return std::nullopt;
+    }
+    UDisks2Objects found;
+    const QDBusArgument objects = reply.arguments().constFirst().value<QDBusArgument>();
+    objects.beginMap();
+    while (!objects.atEnd()) {
+        QDBusObjectPath object;
+        objects.beginMapEntry();
+        objects >> object;
+        found[object.path()] = interfacesOf(objects);
+        objects.endMapEntry();
+    }
+    objects.endMap();
+    return found;
+}
+
 } // namespace
 
 QStringList udisks2MountPoints(const QVariant& value)
@@ -70,29 +108,27 @@ UDisks2VolumeWatcher::~UDisks2VolumeWatcher()
                     SLOT(propertiesChanged(QDBusMessage)));
 }
 
+void readUDisks2Objects(const QDBusConnection& bus, QObject* context,
+                        std::function<void(std::optional<UDisks2Objects>)> done)
+{
+    const auto call = QDBusMessage::createMethodCall(QString::fromLatin1(UDisks2VolumeWatcher::serviceName), kRoot,
+                                                     kObjectManager, QStringLiteral("GetManagedObjects"));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [done = std::move(done)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         done(objectsOf(finished->reply()));
+                     });
+}
+
 void UDisks2VolumeWatcher::readManagedObjects(bool baseline)
 {
-    const auto call = QDBusMessage::createMethodCall(QString::fromLatin1(serviceName), kRoot, kObjectManager,
-                                                     QStringLiteral("GetManagedObjects"));
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, baseline](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        const QDBusMessage reply = finished->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            platform::trace("UDisks2 GetManagedObjects failed:", reply.errorMessage().toStdString());
+    readUDisks2Objects(bus_, this, [this, baseline](std::optional<UDisks2Objects> objects) {
+        if (!objects)
             return;
-        }
         mountPointsByObject_.clear();
-        const QDBusArgument objects = reply.arguments().constFirst().value<QDBusArgument>();
-        objects.beginMap();
-        while (!objects.atEnd()) {
-            QDBusObjectPath object;
-            objects.beginMapEntry();
-            objects >> object;
-            readInterfaces(object.path(), objects);
-            objects.endMapEntry();
-        }
-        objects.endMap();
+        for (const auto& [object, interfaces] : *objects)
+            readInterfaces(object, interfaces);
         if (baseline)
             setBaseline(mounts());
         else
@@ -100,26 +136,9 @@ void UDisks2VolumeWatcher::readManagedObjects(bool baseline)
     });
 }
 
-std::map<QString, QVariantMap> udisks2Interfaces(const QDBusArgument& interfaces)
+void UDisks2VolumeWatcher::readInterfaces(const QString& object, const UDisks2Interfaces& interfaces)
 {
-    std::map<QString, QVariantMap> found;
-    interfaces.beginMap();
-    while (!interfaces.atEnd()) {
-        QString name;
-        QVariantMap properties;
-        interfaces.beginMapEntry();
-        interfaces >> name >> properties;
-        interfaces.endMapEntry();
-        found.emplace(name, properties);
-    }
-    interfaces.endMap();
-    return found;
-}
-
-void UDisks2VolumeWatcher::readInterfaces(const QString& object, const QDBusArgument& interfaces)
-{
-    const auto found = udisks2Interfaces(interfaces);
-    if (const auto filesystem = found.find(kFilesystem); filesystem != found.end())
+    if (const auto filesystem = interfaces.find(kFilesystem); filesystem != interfaces.end())
         mountPointsByObject_[object] = udisks2MountPoints(filesystem->second.value(kMountPoints));
 }
 
@@ -128,7 +147,7 @@ void UDisks2VolumeWatcher::interfacesAdded(const QDBusMessage& message)
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() < 2)
         return;
-    readInterfaces(arguments.at(0).value<QDBusObjectPath>().path(), arguments.at(1).value<QDBusArgument>());
+    readInterfaces(arguments.at(0).value<QDBusObjectPath>().path(), interfacesOf(arguments.at(1).value<QDBusArgument>()));
     report();
 }
 

@@ -6,18 +6,25 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
+#include <optional>
 
-class QDBusArgument;
 class QDBusMessage;
 
 namespace quorvel::shell {
 
 // A file system's "MountPoints" property ("aay": each a byte string ending in NUL) as folder paths.
 QStringList udisks2MountPoints(const QVariant& value);
-// One object's interfaces with their properties, as GetManagedObjects and InterfacesAdded give them
-// (a{sa{sv}}).
-std::map<QString, QVariantMap> udisks2Interfaces(const QDBusArgument& interfaces);
+
+// One object's interfaces by name, each with its properties.
+using UDisks2Interfaces = std::map<QString, QVariantMap>;
+// UDisks2's objects by path.
+using UDisks2Objects = std::map<QString, UDisks2Interfaces>;
+// Asks UDisks2 for all its objects without blocking; `done` runs on `context`'s thread with them, or
+// with none (traced) when UDisks2 gave no answer.
+void readUDisks2Objects(const QDBusConnection& bus, QObject* context,
+                        std::function<void(std::optional<UDisks2Objects>)> done);
 
 // Follows the mount points of UDisks2's file systems: their list at start (read without blocking),
 // then each added or removed file system and each change of its "MountPoints".
@@ -41,7 +48,7 @@ private slots:
 
 private:
     void readManagedObjects(bool baseline);
-    void readInterfaces(const QString& object, const QDBusArgument& interfaces);
+    void readInterfaces(const QString& object, const UDisks2Interfaces& interfaces);
     std::vector<store::MountedVolume> mounts() const;
     void report();
 

@@ -45,10 +45,10 @@ struct StoredStrokeRule {
 // Leaves out the strokes that the rule finds stored.
 bool dropStoredStrokes(Database& database, std::vector<ExtensionStrokeData>& strokes, const StoredStrokeRule& rule)
 {
-    Statement stored = database.prepare(rule.account ? "SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? "
-                                                       "AND startTimeMilliSec = ? AND account = ? LIMIT 1"
-                                                     : "SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? "
-                                                       "AND startTimeMilliSec = ? LIMIT 1");
+    std::string query = "SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? AND startTimeMilliSec = ?";
+    if (rule.account)
+        query += " AND account = ?";
+    Statement stored = database.prepare(query + " LIMIT 1");
     if (!stored)
         return false;
     // A NUL never occurs in these texts, so it keeps the three apart.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 
 #include <unistd.h>
 
@@ -14,10 +13,6 @@ using quorvel::store::test::TempDir;
 using quorvel::store::test::contentsOf;
 using quorvel::store::test::namesIn;
 namespace fs = std::filesystem;
-
-namespace {
-
-} // namespace
 
 TEST(ExclusiveTempFile, WritesUnderAHiddenNameAndAppearsWholeAtTheTarget)
 {

@@ -34,6 +34,27 @@ TEST(DefaultSettings, FreshSettingsReadTheSixSwitchesOnSoundsOffAndTheGuest)
     }
 }
 
+TEST(DefaultSettings, AStoredFolderIsReadFromAFileUrlOrAPlainPath)
+{
+    platform::InMemoryUserDefaults defaults;
+    EXPECT_EQ(tavoPenDataDestination(defaults), std::nullopt) << "never stored";
+    const struct {
+        const char* stored;
+        std::optional<std::filesystem::path> folder;
+    } cases[] = {
+        {"file:///home/u/Tavo%20Data/", "/home/u/Tavo Data/"},
+        {"file:///home/u/%ED%83%80%EB%B3%B4", "/home/u/\xED\x83\x80\xEB\xB3\xB4"},
+        {"/home/u/Tavo Data", "/home/u/Tavo Data"},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        defaults.set(defaultsKey::tavoPenDataDestination, std::string(c.stored));
+        EXPECT_EQ(tavoPenDataDestination(defaults), c.folder) << c.stored;
+        defaults.set(defaultsKey::noteDataDestination, std::string(c.stored));
+        EXPECT_EQ(storedFolder(defaults, defaultsKey::noteDataDestination), c.folder) << c.stored;
+    }
+}
+
 TEST(NamesAndKeys, KeepTheirStoredSpellingsAndThePasswordKeyJoinsAccountAndMac)
 {
     EXPECT_EQ(penPasswordKey("user1", "M"), "user1_M_password");

@@ -76,17 +76,17 @@ void DevicePanelLogic::viewWillAppear()
         queue(&DevicePanelLogic::showNoTavoState);
 }
 
-void DevicePanelLogic::didMount(const QString& path)
+void DevicePanelLogic::didMount(const store::MountedVolume& volume)
 {
-    if (!path.contains(QLatin1String(store::tavoModelCode)))
+    if (!store::isTavoVolume(volume))
         return;
     services_.defaults.set(keys::isTavoDataInitialized, false);
     tavoConnected();
 }
 
-void DevicePanelLogic::didUnMount(const QString& path)
+void DevicePanelLogic::didUnMount(const store::MountedVolume& volume)
 {
-    if (path.contains(QLatin1String(store::tavoModelCode)))
+    if (store::isTavoVolume(volume))
         queue(&DevicePanelLogic::showNoTavoState);
 }
 

@@ -82,8 +82,8 @@ public:
 
     // Each time the panel is about to be shown.
     void viewWillAppear();
-    void didMount(const QString& path);
-    void didUnMount(const QString& path);
+    void didMount(const store::MountedVolume& volume);
+    void didUnMount(const store::MountedVolume& volume);
 
     void tavoDisconnectButtonAction();
     void tavoDataInitButtonAction();

@@ -26,9 +26,9 @@ TavoInfoViewController::TavoInfoViewController(DevicePanelServices services, QWi
         [this] { render(); });
     // Once for the panel's life; the connections end with it.
     connect(&volumes, &shell::VolumeWatcher::didMount, this,
-            [this](const store::MountedVolume& volume) { logic_->didMount(volume.rootPath); });
+            [this](const store::MountedVolume& volume) { logic_->didMount(volume); });
     connect(&volumes, &shell::VolumeWatcher::didUnmount, this,
-            [this](const store::MountedVolume& volume) { logic_->didUnMount(volume.rootPath); });
+            [this](const store::MountedVolume& volume) { logic_->didUnMount(volume); });
     connect(outlets_.tavoDataInitButton, &QPushButton::clicked, this, [this] { logic_->tavoDataInitButtonAction(); });
     connect(outlets_.tavoDisconnectButton, &QPushButton::clicked, this,
             [this] { logic_->tavoDisconnectButtonAction(); });
@@ -92,13 +92,9 @@ bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData&
             made->deleteLater();
         return true;
     }
-    sheet->setParent(presenter, sheet->windowFlags());
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->setZorStorageInfoData(volume);
-    connect(sheet, &DataTransferDialog::finished, this, [ended = std::move(ended)](shell::SheetResponse response) {
-        ended(response);
-    });
-    sheet->present();
+    connect(sheet, &DataTransferDialog::finished, this, std::move(ended));
+    sheet->present(presenter);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/Trace.h"
 #include "shell/UDisks2VolumeWatcher.h"
 
-#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -11,7 +10,7 @@
 #include <QProcess>
 #include <QStorageInfo>
 
-#include <map>
+#include <algorithm>
 
 namespace fs = std::filesystem;
 using quorvel::platform::trace;
@@ -27,6 +26,34 @@ const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
 QString rootText(const fs::path& root)
 {
     return QString::fromStdString(root.string());
+}
+
+struct EjectTarget {
+    QString block;  // the file system's object
+    QString drive;  // its drive's object; empty without one
+    bool canPowerOff = false;
+};
+
+// The file system mounted at the root, and its drive.
+std::optional<EjectTarget> ejectTarget(const QString& root, const shell::UDisks2Objects& objects)
+{
+    const auto mounted = std::find_if(objects.begin(), objects.end(), [&root](const auto& object) {
+        const auto filesystem = object.second.find(kFilesystem);
+        return filesystem != object.second.end() &&
+               shell::udisks2MountPoints(filesystem->second.value(QStringLiteral("MountPoints"))).contains(root);
+    });
+    if (mounted == objects.end())
+        return std::nullopt;
+    EjectTarget target{mounted->first, {}, false};
+    if (const auto block = mounted->second.find(kBlock); block != mounted->second.end())
+        target.drive = block->second.value(QStringLiteral("Drive")).value<QDBusObjectPath>().path();
+    if (const auto drive = objects.find(target.drive); drive != objects.end()) {
+        if (const auto properties = drive->second.find(kDrive); properties != drive->second.end())
+            target.canPowerOff = properties->second.value(QStringLiteral("CanPowerOff")).toBool();
+    }
+    if (target.drive == QLatin1String("/"))
+        target.drive.clear();
+    return target;
 }
 
 } // namespace
@@ -51,56 +78,21 @@ void VolumeEjector::eject(const fs::path& root)
         ejectThroughUdisksctl(root);
         return;
     }
-    const auto list = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UDisks2"),
-                                                     QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                                     QStringLiteral("GetManagedObjects"));
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(list), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, root](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        const QDBusMessage reply = finished->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            trace("eject: UDisks2 cannot be reached:", reply.errorMessage().toStdString());
+    shell::readUDisks2Objects(bus_, this, [this, root](std::optional<shell::UDisks2Objects> objects) {
+        if (!objects) {
+            trace("eject: UDisks2 cannot be reached");
             ejectThroughUdisksctl(root);
             return;
         }
-        ejectThroughUDisks2(rootText(root), reply);
-    });
-}
-
-void VolumeEjector::ejectThroughUDisks2(const QString& root, const QDBusMessage& objects)
-{
-    std::optional<Target> target;
-    std::map<QString, bool> canPowerOff;
-    const QDBusArgument map = objects.arguments().constFirst().value<QDBusArgument>();
-    map.beginMap();
-    while (!map.atEnd()) {
-        QDBusObjectPath object;
-        map.beginMapEntry();
-        map >> object;
-        const auto interfaces = shell::udisks2Interfaces(map);
-        map.endMapEntry();
-        if (const auto drive = interfaces.find(kDrive); drive != interfaces.end())
-            canPowerOff[object.path()] = drive->second.value(QStringLiteral("CanPowerOff")).toBool();
-        const auto filesystem = interfaces.find(kFilesystem);
-        if (filesystem == interfaces.end() ||
-            !shell::udisks2MountPoints(filesystem->second.value(QStringLiteral("MountPoints"))).contains(root))
-            continue;
-        const auto block = interfaces.find(kBlock);
-        const QString drive = block == interfaces.end()
-                                  ? QString()
-                                  : block->second.value(QStringLiteral("Drive")).value<QDBusObjectPath>().path();
-        target = Target{object.path(), drive == QLatin1String("/") ? QString() : drive};
-    }
-    map.endMap();
-    if (!target) {
-        trace("eject: no UDisks2 file system is mounted at", root.toStdString());
-        return;
-    }
-    const QString drive = target->drive;
-    const bool powerOff = canPowerOff[drive];
-    call(target->block, kFilesystem, QStringLiteral("Unmount"), [this, drive, powerOff] {
-        if (!drive.isEmpty())
-            call(drive, kDrive, powerOff ? QStringLiteral("PowerOff") : QStringLiteral("Eject"));
+        const auto target = ejectTarget(rootText(root), *objects);
+        if (!target) {
+            trace("eject: no UDisks2 file system is mounted at", root.string());
+            return;
+        }
+        call(target->block, kFilesystem, QStringLiteral("Unmount"), [this, target = *target] {
+            if (!target.drive.isEmpty())
+                call(target.drive, kDrive, target.canPowerOff ? QStringLiteral("PowerOff") : QStringLiteral("Eject"));
+        });
     });
 }
 

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QDBusMessage;
-
 namespace quorvel::recorder {
 
 // Unmounts a device volume and powers its drive off, so the user can pull it out: through UDisks2 on
@@ -31,13 +29,6 @@ public:
     static std::optional<QString> mountedDeviceAt(const std::filesystem::path& root);
 
 private:
-    struct Target {
-        QString block;           // the file system's object
-        QString drive;           // its drive's object; empty without one
-        bool canPowerOff = false;
-    };
-
-    void ejectThroughUDisks2(const QString& root, const QDBusMessage& objects);
     void call(const QString& object, const QString& interface, const QString& method,
               std::function<void()> next = {});
     void ejectThroughUdisksctl(const std::filesystem::path& root);

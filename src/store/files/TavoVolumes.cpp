@@ -10,11 +10,6 @@
 
 namespace quorvel::store {
 namespace {
-bool isTavoVolume(const MountedVolume& mount)
-{
-    return mount.rootPath.contains(QLatin1String(tavoModelCode));
-}
-
 std::optional<std::int64_t> byteCount(qint64 bytes)
 {
     return bytes >= 0 ? std::optional<std::int64_t>(bytes) : std::nullopt;
@@ -50,6 +45,11 @@ std::optional<std::vector<ZorStorageInfoData>> tavoStorageInfoListFrom(const std
     if (volumes.empty())
         return std::nullopt;
     return volumes;
+}
+
+bool isTavoVolume(const MountedVolume& mount)
+{
+    return mount.rootPath.contains(QLatin1String(tavoModelCode));
 }
 
 bool isTavoVolumeMountedFrom(const std::vector<MountedVolume>& mounts)

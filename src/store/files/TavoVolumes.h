@@ -45,6 +45,7 @@ std::vector<MountedVolume> systemMountedVolumes();
 // Device volumes among the mounts: those whose path holds the device's model code (case counts).
 // One of them without readable sizes makes the whole list none.
 std::optional<std::vector<ZorStorageInfoData>> tavoStorageInfoListFrom(const std::vector<MountedVolume>& mounts);
+bool isTavoVolume(const MountedVolume& mount);
 bool isTavoVolumeMountedFrom(const std::vector<MountedVolume>& mounts);
 
 // The URL of a folder, always ending in "/", so that one folder has one URL text.

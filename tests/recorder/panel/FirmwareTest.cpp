@@ -5,31 +5,17 @@
 #include <QPushButton>
 #include <QTcpServer>
 
-#include <fstream>
-#include <set>
+#include <algorithm>
 
 namespace fs = std::filesystem;
 using namespace quorvel;
 using namespace quorvel::recorder;
 using namespace quorvel::recorder::test;
 using fakes::FakeHttpResponse;
+using store::test::contentsOf;
+using store::test::namesIn;
 
 namespace {
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The names in a folder, hidden ones included.
-std::set<std::string> names(const fs::path& folder)
-{
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        found.insert(entry.path().filename().string());
-    return found;
-}
 
 FakeHttpResponse withDisposition(QByteArray body, const char* disposition)
 {
@@ -162,7 +148,7 @@ TEST_F(FirmwareFixture, ANewerCheckDropsTheOlderAnswer)
 
 TEST_F(FirmwareFixture, TheExactBytesLandUnderTheAnswersNameInTheDevicesFolder)
 {
-    const auto before = names(volume());
+    const auto before = namesIn(volume());
     const struct {
         const char* name;
         FakeHttpResponse response;
@@ -176,10 +162,10 @@ TEST_F(FirmwareFixture, TheExactBytesLandUnderTheAnswersNameInTheDevicesFolder)
         offer(c.response);
         download(image.size());
         EXPECT_EQ(lastAlert, "Dialog_Taveo_FWUpdate_Success") << c.name;
-        EXPECT_EQ(contents(volume() / c.landed), image.toStdString()) << c.name;
+        EXPECT_EQ(contentsOf(volume() / c.landed), image.toStdString()) << c.name;
         auto expected = before;
-        expected.insert(c.landed);
-        EXPECT_EQ(names(volume()), expected) << c.name << ": nothing else, no temporary file";
+        expected.insert(std::upper_bound(expected.begin(), expected.end(), c.landed), c.landed);
+        EXPECT_EQ(namesIn(volume()), expected) << c.name << ": nothing else, no temporary file";
         fs::remove(volume() / c.landed);
     }
     EXPECT_FALSE(fs::exists(dir.path() / "evil.bin"));
@@ -189,7 +175,7 @@ TEST_F(FirmwareFixture, TheExactBytesLandUnderTheAnswersNameInTheDevicesFolder)
 TEST_F(FirmwareFixture, AnythingButAWholeAnswerOfTheListedSizeUnderASafeNewNameFails)
 {
     store::test::writeFile(volume() / "taken.bin", "mine");
-    const auto before = names(volume());
+    const auto before = namesIn(volume());
     FakeHttpResponse cut(200, image, 500);
     FakeHttpResponse unannounced = FakeHttpResponse::streaming({image.left(100), 10, false});
     const struct {
@@ -210,9 +196,9 @@ TEST_F(FirmwareFixture, AnythingButAWholeAnswerOfTheListedSizeUnderASafeNewNameF
         offer(c.response);
         download(c.size);
         EXPECT_EQ(lastAlert, "Dialog_Taveo_FWUpdate_Failed") << c.name;
-        EXPECT_EQ(names(volume()), before) << c.name << ": nothing written, no temporary file";
+        EXPECT_EQ(namesIn(volume()), before) << c.name << ": nothing written, no temporary file";
     }
-    EXPECT_EQ(contents(volume() / "taken.bin"), "mine");
+    EXPECT_EQ(contentsOf(volume() / "taken.bin"), "mine");
 
     // Sizes no firmware has are not even asked for.
     const int requests = firmwareRequests();
@@ -225,11 +211,11 @@ TEST_F(FirmwareFixture, AnythingButAWholeAnswerOfTheListedSizeUnderASafeNewNameF
 
 TEST_F(FirmwareFixture, NoAnswerAtAllEndsWithoutAWord)
 {
-    const auto before = names(volume());
+    const auto before = namesIn(volume());
     offer(FakeHttpResponse::dropped());
     download(image.size());
     EXPECT_TRUE(lastAlert.isEmpty());
-    EXPECT_EQ(names(volume()), before);
+    EXPECT_EQ(namesIn(volume()), before);
 }
 
 TEST_F(FirmwareFixture, TheButtonAsksFirstAndTheDownloadOutlivesThePanel)
@@ -251,7 +237,7 @@ TEST_F(FirmwareFixture, TheButtonAsksFirstAndTheDownloadOutlivesThePanel)
     panel.reset();
     ASSERT_TRUE(quorvel::test::processEventsUntil(
         [this] { return alerts->messages().last() == "Dialog_Taveo_FWUpdate_Success"; }));
-    EXPECT_EQ(contents(volume() / "fw.bin"), image.toStdString());
+    EXPECT_EQ(contentsOf(volume() / "fw.bin"), image.toStdString());
 }
 
 TEST_F(FirmwareFixture, ALocationOutsideTheBaseIsNeverAskedFor)
