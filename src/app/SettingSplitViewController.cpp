@@ -41,7 +41,7 @@ SettingSplitViewController::SettingSplitViewController(SettingPaneServices servi
     : QWidget(parent)
     , services_(std::move(services))
     // Only the exact text "Guest" makes the guest's pane; no account at all is a signed-in pane.
-    , lastLoginAccount_(services_.defaults.stringForKey(keys::lastLoginAccount).value_or(std::string()))
+    , isGuestPane_(services_.defaults.stringForKey(keys::lastLoginAccount) == shell::Guest)
     , alive_(std::make_shared<SettingSplitViewController*>(this))
 {
     setObjectName(QStringLiteral("settingSplitViewController"));
