@@ -34,9 +34,8 @@ std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices servi
                                                 LiveStrokeHandlerMaker makeLiveStrokeHandler);
 
 // The main view's services in the program: the shared central, hub, database, settings, credential
-// store, the system bus, a scheduler on the main thread and the stand-ins for what does not exist
-// yet (no synchronisation engine). `makePanel` is the view factory; `makeStatusBarMenu`
-// puts the main menu in the status item.
+// store, synchronisation engine, the system bus and a scheduler on the main thread. `makePanel` is
+// the view factory; `makeStatusBarMenu` puts the main menu in the status item.
 MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
                                          MainViewMakers makers = {});
 

@@ -75,6 +75,13 @@ LaunchServices programServices(shell::DesktopOpener& opener, const store::Bookma
     return services;
 }
 
+// The quit path, for the services that end the program themselves.
+void terminateProgram()
+{
+    if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+        delegate->terminate();
+}
+
 // The window's content through the delegate's one window.
 void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
 {
@@ -114,10 +121,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     sync::SynchronizeURLSessionTaskHelper synchronizer({network, configuration, scheduler,
                                                         platform::SystemClock::shared(),
                                                         account::GoogleLoginDataFunction::shared(),
-                                                        [] {
-                                                            if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                                                delegate->terminate();
-                                                        },
+                                                        &terminateProgram,
                                                         {}, &recordingDurations});
     sync::SynchronizeURLSessionTaskHelper::setShared(&synchronizer);
     // The device import sheet's services; while it imports, the engine holds its runs off.
@@ -170,10 +174,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
                                                delegate->checkTermsOfUseAgreement();
                                        },
-                                       [] {
-                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                               delegate->terminate();
-                                       }});
+                                       &terminateProgram});
     // The recording device's mounts as they come and go, for every quick-access panel, and what its
     // boxes ask of the device and the user's consent.
     const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);

@@ -5,10 +5,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
 #include "shell/Alerts.h"
+#include "shell/AppLanguage.h"
 #include "shell/DesktopOpener.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/RightItemHost.h"
+#include "shell/Settings.h"
 #include "shell/StoryboardFactory.h"
 #include "shell/TextHelpers.h"
 
@@ -18,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QUrl>
 
 namespace quorvel::app {
 namespace {
@@ -40,7 +41,7 @@ SettingSplitViewController::SettingSplitViewController(SettingPaneServices servi
     : QWidget(parent)
     , services_(std::move(services))
     // Only the exact text "Guest" makes the guest's pane; no account at all is a signed-in pane.
-    , lastLoginAccount_(services_.defaults.stringForKey(keys::lastLoginAccount).value_or(std::string()))
+    , isGuestPane_(services_.defaults.stringForKey(keys::lastLoginAccount) == shell::Guest)
     , alive_(std::make_shared<SettingSplitViewController*>(this))
 {
     setObjectName(QStringLiteral("settingSplitViewController"));
@@ -124,13 +125,11 @@ void SettingSplitViewController::viewWillAppear()
 
 std::optional<QString> SettingSplitViewController::saveLocationPath() const
 {
-    const auto stored = services_.defaults.stringForKey(keys::tavoPenDataDestination);
-    if (!stored)
+    // Read as the recorder reads it: the stored URL keeps a space of the path as it is.
+    const auto folder = shell::tavoPenDataDestination(services_.defaults);
+    if (!folder)
         return std::nullopt;
-    const QUrl url(QString::fromStdString(*stored), QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile())
-        return std::nullopt;
-    return url.toLocalFile();
+    return QString::fromStdString(folder->string());
 }
 
 void SettingSplitViewController::setUpSaveLocationTextField()
@@ -172,10 +171,11 @@ void SettingSplitViewController::setUpLanguagePopUpButton()
 void SettingSplitViewController::changeLanguage(const QString& title)
 {
     // Choosing the language already set applies it again and reloads the pane all the same.
-    const bool korean = title == supportingLanguageArray().front();
-    services_.defaults.set(keys::supportingAppLanguage, std::int64_t{korean ? 0 : 1});
+    const auto language = title == supportingLanguageArray().front() ? shell::AppLanguageEnum::Korean
+                                                                       : shell::AppLanguageEnum::English;
+    services_.defaults.set(keys::supportingAppLanguage, static_cast<std::int64_t>(language));
     if (services_.setLanguage)
-        services_.setLanguage(korean ? "ko" : "en");
+        services_.setLanguage(shell::languageCode(language));
     services_.defaults.synchronize();
     // Not inside this pane's own action: the new pane comes on the next turn.
     platform::postToMain([alive = std::weak_ptr(alive_)] {

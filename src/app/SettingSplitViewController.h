@@ -68,7 +68,7 @@ public:
     // The languages offered, in the order of their stored values (Korean 0, English 1).
     static const QStringList& supportingLanguageArray();
 
-    bool isGuestPane() const { return lastLoginAccount_ == "Guest"; }
+    bool isGuestPane() const { return isGuestPane_; }
     const std::array<Switch, 7>& switches() const { return switches_; }
 
     void changeLanguage(const QString& title);
@@ -97,7 +97,7 @@ private:
     std::optional<QString> saveLocationPath() const;
 
     SettingPaneServices services_;
-    const std::string lastLoginAccount_;
+    const bool isGuestPane_;
     // Closures queued on the main thread hold the pane weakly through this.
     std::shared_ptr<SettingSplitViewController*> alive_;
     std::array<Switch, 7> switches_{};

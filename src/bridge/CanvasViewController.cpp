@@ -2,6 +2,8 @@
 
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/Settings.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
 #include "store/notebooks/NotePackage.h"
@@ -27,7 +29,7 @@ namespace {
 // The user default holds the folder as a URL or as a path.
 std::optional<fs::path> notebookFolder(const platform::UserDefaults& defaults)
 {
-    const auto text = defaults.stringForKey("noteDataDestination");
+    const auto text = defaults.stringForKey(shell::defaultsKey::noteDataDestination);
     if (!text || text->empty())
         return std::nullopt;
     const QUrl url(QString::fromStdString(*text));
@@ -42,7 +44,7 @@ CanvasViewController::CanvasViewController(CanvasServices services, QWidget* par
     setObjectName(QStringLiteral("canvasVC"));
     if (!services_.noteZipFileURL)
         services_.noteZipFileURL = store::getNoteZipFileURL;
-    lastLoginAccount_ = services_.defaults.stringForKey("lastLoginAccount").value_or("Guest");
+    lastLoginAccount_ = shell::lastLoginAccountOrGuest(services_.defaults);
 
     scrollView_ = new QScrollArea(this);
     scrollView_->setObjectName(QStringLiteral("scrollView"));

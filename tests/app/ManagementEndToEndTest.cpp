@@ -30,7 +30,6 @@ protected:
         f.penRecords = &records;
         views::registerPenManagementViews(
             {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials});
-        f.makePanel = &shell::StoryboardFactory::instantiate;
         f.show();
     }
     void TearDown() override

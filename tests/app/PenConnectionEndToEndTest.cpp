@@ -27,23 +27,19 @@
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/StoryboardFactory.h"
+#include "views/PasswordViewController.h"
 #include "views/PenInfoSplitViewController.h"
 #include "views/QuickAccessPenTable.h"
-
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QTableView>
-#include <QTest>
-#include "shell/StoryboardFactory.h"
-#include "views/PasswordViewController.h"
-
-#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace quorvel;
 using namespace quorvel::pen::ble;

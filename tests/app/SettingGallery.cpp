@@ -4,11 +4,10 @@
 
 #include "gallery/Gallery.h"
 #include "shell/AlertBox.h"
-
-#include <QMessageBox>
 #include "shell/TextHelpers.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 
 namespace {
 using quorvel::app::SettingSplitViewController;

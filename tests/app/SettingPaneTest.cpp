@@ -127,7 +127,8 @@ TEST(SettingPane, AMissingLauncherIsAFailureToo)
 
 TEST(SettingPane, TheRecordingFolderOpensAsALocalFolderForAnAccountOnly)
 {
-    QTemporaryDir folder;
+    // Stored as the program stores it, a space of the path left as it is in the URL.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/My Recordings-XXXXXX"));
     const QString url = QUrl::fromLocalFile(folder.path()).toString();
     {
         SettingPaneFixture f;

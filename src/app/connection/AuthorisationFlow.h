@@ -40,7 +40,6 @@ using PenSettingsByMac = std::map<std::string, std::optional<pen::PenSettingStru
 
 // What the authorisation reads on the main thread when it handles a callback.
 struct AuthorisationState {
-    std::string account;
     std::optional<std::string> connectingTryMac;
     std::optional<PendingPen> pending;
     PenSettingsByMac pensDict;

@@ -41,7 +41,6 @@ AuthorisationState CoordinatorDriver::authorisationState(const AuthorisationCall
 {
     const std::string& account = coordinator_.account();
     AuthorisationState state;
-    state.account = account;
     state.connectingTryMac = coordinator_.connectingTryMac();
     state.pensDict = pensDict();
     state.hasWindow = services_.shell.hasWindow();

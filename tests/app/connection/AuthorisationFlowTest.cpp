@@ -31,7 +31,6 @@ pen::PenSettingStruct settings(int battery, int memoryUsed, bool charging = fals
 AuthorisationState connecting()
 {
     AuthorisationState state;
-    state.account = "u1";
     state.connectingTryMac = kA;
     state.pending = PendingPen{kA, true, "Zor Pen", kUuid, true};
     state.pensDict = {{kA, settings(80, 10)}};
