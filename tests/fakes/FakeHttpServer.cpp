@@ -199,6 +199,7 @@ void FakeHttpServer::serve(QTcpSocket* socket)
         data = in.head.mid(headEnd + 4);
         in.head.truncate(headEnd);
         in.request = parseHead(in.head, in.bodyLeft);
+        in.keepBody = keepBodies_;
         for (const auto& [method, prefix] : hashedBodies_) {
             if (in.request->method == method && in.request->path().startsWith(prefix))
                 in.keepBody = false;

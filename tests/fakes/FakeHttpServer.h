@@ -106,8 +106,10 @@ public:
     // Sends the first `count` held answers (all when negative), in the order their requests came.
     void release(int count = -1);
 
-    // Bodies of this method under this path prefix are only counted and hashed as they arrive, which
-    // keeps the fake's memory flat under large uploads; all others are kept whole.
+    // Whether bodies are kept whole (the default) or only counted and hashed as they arrive, which
+    // keeps the fake's memory flat under large uploads.
+    void keepBodies(bool keep) { keepBodies_ = keep; }
+    // Bodies of this method under this path prefix are only counted and hashed, whatever keepBodies says.
     void hashBodies(const QByteArray& method, const QByteArray& pathPrefix)
     {
         hashedBodies_.emplace_back(method, pathPrefix);
@@ -142,6 +144,7 @@ private:
     std::map<QTcpSocket*, std::unique_ptr<Incoming>> incoming_;
     std::set<RouteKey> holding_;
     std::deque<std::pair<QPointer<QTcpSocket>, FakeHttpResponse>> held_;
+    bool keepBodies_ = true;
     QList<QByteArray> requests_;
     QList<FakeHttpRequest> received_;
     qint64 streamedBytes_ = 0;

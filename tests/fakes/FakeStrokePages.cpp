@@ -8,6 +8,10 @@ FakeStrokePages::FakeStrokePages(FakeHttpServer& server, std::int64_t handleId)
     server.route("GET", dataPath(), [this](const FakeHttpRequest& request) {
         if (!authorized(request))
             return FakeHttpResponse::json(401, R"({"error":"invalid_token"})");
+        if (generate) {
+            auto made = generate(pointer);
+            return made ? FakeHttpResponse::json(200, std::move(*made)) : FakeHttpResponse::json(404, R"({"error":"no_data"})");
+        }
         const auto reply = replies_.find(pointer);
         if (reply == replies_.end())
             return FakeHttpResponse::json(404, R"({"error":"no_data"})");

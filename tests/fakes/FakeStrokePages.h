@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace quorvel::fakes {
 
@@ -27,6 +28,10 @@ public:
 
     // The reply body answered while the pointer stands at `pointer` ("" is the start).
     void addReply(const QByteArray& pointer, QByteArray body) { replies_[pointer] = std::move(body); }
+
+    // When set, makes the reply for a pointer instead (none: 404), so that many large pages need not be
+    // held at once.
+    std::function<std::optional<QByteArray>(const QByteArray& pointer)> generate;
 
     QByteArray accessToken = "acc.T0ken+/=";
     std::function<QByteArray()> currentToken;  // set: takes the place of accessToken
