@@ -4,6 +4,7 @@
 // so the peak is the kernel's, not the operator new counter's; the loopback server is counted too.
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RunEventsUntil.h"
+#include "pen/ResidentMemory.h"
 #include "platform/MainQueue.h"
 #include "platform/QtMainDispatcher.h"
 #include "recorder/panel/FirmwareDownloads.h"
@@ -13,10 +14,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace fs = std::filesystem;
 using namespace quorvel;
@@ -25,15 +23,6 @@ namespace {
 
 constexpr qint64 kPiece = 64 * 1024;
 constexpr qint64 kPieces = 800;  // 50 MiB
-
-long statusKiB(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(key))
-            return std::strtol(line.c_str() + key.size(), nullptr, 10);
-    return -1;
-}
 
 bool download(recorder::FirmwareDownloads& downloads, const QUrl& url, const fs::path& root, qint64 size)
 {
@@ -62,11 +51,11 @@ void BM_FirmwareDownload(benchmark::State& state)
     pieces = kPieces;
     long growthKiB = 0;
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from now
-        const long before = statusKiB("VmRSS:");
+        bench::resetPeakResident();
+        const long before = bench::residentKiB("VmRSS:");
         if (!download(downloads, url, root, kPiece * kPieces))
             state.SkipWithError("the file did not land whole");
-        growthKiB = std::max(growthKiB, statusKiB("VmHWM:") - before);
+        growthKiB = std::max(growthKiB, bench::residentKiB("VmHWM:") - before);
     }
     fs::remove_all(root);
     state.counters["peak_growth_MiB"] = static_cast<double>(growthKiB) / 1024.0;

@@ -6,12 +6,12 @@
 // One iteration converts --recording-seconds=N of audio (60 by default, so the test run stays short;
 // pass 3600 for the hour). The x_realtime counter is audio seconds per CPU second.
 #include "fakes/DeviceWavWriter.h"
+#include "pen/ResidentMemory.h"
 #include "recorder/media/M4aExporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -74,26 +74,17 @@ void BM_ExportRecordingToM4a(benchmark::State& state)
                                                       benchmark::Counter::kIsRate);
 }
 
-long statusKiB(std::string_view key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(key))
-            return std::strtol(line.c_str() + key.size(), nullptr, 10);
-    return -1;
-}
-
 // In a fresh process: warms the code up with a short export, resets the peak, then prints how far
 // a one-minute export raises the peak above what was resident before it.
 int measurePeakMemory()
 {
     const fs::path source = deviceRecording(60);
     exportOnce(deviceRecording(0.5), benchFolder() / "warm.m4a");
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = statusKiB("VmRSS:");
+    bench::resetPeakResident();
+    const long before = bench::residentKiB("VmRSS:");
     if (!exportOnce(source, benchFolder() / "peak.m4a"))
         return 1;
-    std::printf("%ld\n", statusKiB("VmHWM:") - before);
+    std::printf("%ld\n", bench::residentKiB("VmHWM:") - before);
     return 0;
 }
 

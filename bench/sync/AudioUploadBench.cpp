@@ -5,6 +5,7 @@
 //    Both the allocation counter's peak (operator new) and the peak resident memory are given, since
 //    Qt takes its buffers from malloc.
 #include "pen/AllocationCounter.h"
+#include "pen/ResidentMemory.h"
 #include "sync/SyncBenchClient.h"
 
 #include "fakes/FakeFileStorage.h"
@@ -20,7 +21,6 @@
 #include <QUrl>
 
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,26 +46,6 @@ fs::path makeRecording(const fs::path& folder)
     if (fd >= 0)
         ::close(fd);
     return written ? path : fs::path();
-}
-
-// The process's resident memory, and its peak since the last reset, in bytes: Qt's buffers come from
-// malloc, which the allocation counter does not see.
-std::size_t residentBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    std::size_t kilobytes = 0;
-    while (status >> key) {
-        if (key == field && status >> kilobytes)
-            return kilobytes * 1024;
-        status.ignore(256, '\n');
-    }
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 QByteArray sha256Of(const fs::path& path)
@@ -142,15 +122,15 @@ void uploadsALongRecordingFromDisk(benchmark::State& state)
     double peakResident = 0;
     for (auto _ : state) {
         const std::size_t heldBefore = bench::liveBytes();
-        const std::size_t residentBefore = residentBytes("VmRSS:");
+        const long residentBefore = bench::residentKiB("VmRSS:");
         bench::resetPeakBytes();
-        resetPeakResident();
+        bench::resetPeakResident();
         if (!bench.upload()) {
             state.SkipWithError("the recording did not arrive byte-exact");
             break;
         }
         peakHeap = std::max(peakHeap, double(bench::peakBytes() - heldBefore) / kMiB);
-        peakResident = std::max(peakResident, (double(residentBytes("VmHWM:")) - double(residentBefore)) / kMiB);
+        peakResident = std::max(peakResident, double(bench::residentKiB("VmHWM:") - residentBefore) / 1024.0);
     }
     state.counters["recording_MiB"] = double(kRecordingBytes) / kMiB;
     state.counters["peak_heap_growth_MiB"] = peakHeap;

@@ -1,5 +1,6 @@
 #include "sync/AudioFileSteps.h"
 
+#include "shell/ServiceConstants.h"
 #include "sync/AudioFileLists.h"
 #include "sync/AudioMetadata.h"
 #include "sync/AudioUpload.h"
@@ -66,7 +67,7 @@ void AudioFileSteps::dispatchUploads(const std::vector<std::string>& missing)
     dispatchTransfers(
         missing,
         [&upload = *upload_](const std::string& name, TaskGroup::Membership membership) {
-            upload.createInkStorageUploadURL(name, std::string(text(MimeTypeEnum::m4a)), std::move(membership));
+            upload.createInkStorageUploadURL(name, std::string(shell::rawValue(shell::MimeTypeEnum::m4a)), std::move(membership));
         },
         [run = run_] { run.fileUploadsEnded(); });
 }

@@ -4,6 +4,7 @@
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
+#include "shell/ServiceConstants.h"
 #include "shell/Settings.h"
 #include "sync/InkStorageRecords.h"
 #include "sync/SyncHttp.h"
@@ -159,7 +160,7 @@ void AudioUpload::State::bytesReady(const std::string& name, const QUrl& url, Me
         break;
     }
     platform::trace("uploading", name, "bytes:", file.length);
-    const std::string_view contentType = text(MimeTypeEnum::m4a);
+    const std::string_view contentType = shell::rawValue(shell::MimeTypeEnum::m4a);
     const SyncHttp::FileUpload upload{url, QByteArray(contentType.data(), qsizetype(contentType.size())), file.file,
                                       file.length};
     const auto started = services.http.put(upload, context, [weak = weak_from_this(), name, membership](SyncReply reply) {

@@ -61,14 +61,6 @@ constexpr std::size_t sendingLimit(InkServerSendingDataSize size)
 std::string_view text(InkServerSynchronizeState state);
 std::optional<InkServerSynchronizeState> synchronizeStateFromText(std::string_view text);
 
-// The content type of a recording's bytes.
-enum class MimeTypeEnum { m4a };
-
-constexpr std::string_view text(MimeTypeEnum)
-{
-    return "audio/m4a";
-}
-
 // The content type written into an uploaded recording's metadata.
 enum class MetaDataContentTypeEnum { strokeExist, strokeNotExist };
 
