@@ -164,8 +164,8 @@ void SettingSplitViewController::setUpLanguagePopUpButton()
 {
     languagePopUpButton_->clear();
     languagePopUpButton_->addItems(supportingLanguageArray());
-    const auto stored = platform::valueAs<std::int64_t>(services_.defaults.value(keys::supportingAppLanguage)).value_or(0);
-    languagePopUpButton_->setCurrentIndex(stored == 1 ? 1 : 0);
+    const bool english = shell::storedAppLanguage(services_.defaults) == shell::AppLanguageEnum::English;
+    languagePopUpButton_->setCurrentIndex(english ? 1 : 0);
 }
 
 void SettingSplitViewController::changeLanguage(const QString& title)

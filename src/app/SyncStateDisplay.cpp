@@ -16,12 +16,6 @@ QString labelled(std::string_view key, const QString& date)
 {
     return shell::localized(key) + QStringLiteral(" : ") + date;
 }
-
-shell::AppLanguageEnum interfaceLanguage(const platform::UserDefaults& defaults)
-{
-    const auto raw = platform::valueAs<std::int64_t>(defaults.value(keys::supportingAppLanguage)).value_or(0);
-    return raw == 1 ? shell::AppLanguageEnum::English : shell::AppLanguageEnum::Korean;
-}
 } // namespace
 
 SyncStateDisplay::SyncStateDisplay(QLocale userLocale, QTimeZone timeZone, std::function<std::string()> errorReason)
@@ -44,7 +38,7 @@ SyncStateDisplay::Texts SyncStateDisplay::texts(const platform::UserDefaults& de
     const std::string state = defaults.stringForKey(keys::inkServerSynchronizeState).value_or(std::string());
     const auto success = defaults.dateForKey(keys::lastSynchronizedDate_Success);
     const auto failure = defaults.dateForKey(keys::lastSynchronizedDate_Fail);
-    const auto language = interfaceLanguage(defaults);
+    const auto language = shell::storedAppLanguage(defaults);
 
     if (state == "running")
         return {shell::localized("Setting_lastSync_Running"), {}};

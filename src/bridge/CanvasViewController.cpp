@@ -24,19 +24,6 @@ namespace fs = std::filesystem;
 using quorvel::platform::trace;
 
 namespace quorvel::bridge {
-namespace {
-
-// The user default holds the folder as a URL or as a path.
-std::optional<fs::path> notebookFolder(const platform::UserDefaults& defaults)
-{
-    const auto text = defaults.stringForKey(shell::defaultsKey::noteDataDestination);
-    if (!text || text->empty())
-        return std::nullopt;
-    const QUrl url(QString::fromStdString(*text));
-    return url.isLocalFile() ? fs::path(url.toLocalFile().toStdString()) : fs::path(*text);
-}
-
-} // namespace
 
 CanvasViewController::CanvasViewController(CanvasServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services))
@@ -76,7 +63,7 @@ void CanvasViewController::loadNote(std::int64_t section, std::int64_t owner, st
         trace("loadNote: no notebook record for", section, owner, note);
         return;
     }
-    const auto base = notebookFolder(services_.defaults);
+    const auto base = shell::storedFolder(services_.defaults, shell::defaultsKey::noteDataDestination);
     if (!base) {
         trace("loadNote: no notebook folder");
         return;

@@ -24,6 +24,12 @@ AppLanguageEnum firstLaunchLanguage(const QStringList& uiLanguages)
     return AppLanguageEnum::English;
 }
 
+AppLanguageEnum storedAppLanguage(const platform::UserDefaults& defaults)
+{
+    const auto stored = platform::valueAs<std::int64_t>(defaults.value(defaultsKey::supportingAppLanguage));
+    return stored == 1 ? AppLanguageEnum::English : AppLanguageEnum::Korean;
+}
+
 std::string chooseLaunchLanguage(platform::UserDefaults& defaults, const QStringList& uiLanguages)
 {
     if (!defaults.boolForKey(defaultsKey::defaultLanguageDefined)) {
@@ -32,8 +38,7 @@ std::string chooseLaunchLanguage(platform::UserDefaults& defaults, const QString
         defaults.set(defaultsKey::defaultLanguageDefined, true);
         defaults.synchronize();
     }
-    const auto stored = platform::valueAs<std::int64_t>(defaults.value(defaultsKey::supportingAppLanguage));
-    return std::string(languageCode(stored == 1 ? AppLanguageEnum::English : AppLanguageEnum::Korean));
+    return std::string(languageCode(storedAppLanguage(defaults)));
 }
 
 } // namespace quorvel::shell

@@ -22,8 +22,12 @@ std::string_view languageCode(AppLanguageEnum language);  // "ko", "en"
 // First launch: Korean only when the system's first preferred language is exactly "ko-KR".
 AppLanguageEnum firstLaunchLanguage(const QStringList& uiLanguages);
 
-// The launch's choice: stores the first launch's language once, then answers the code to apply:
-// "en" when the stored value is 1, "ko" for any other.
+// The language stored under "supportingAppLanguage": English only when it is the integer 1, Korean
+// for any other value, another type or none.
+AppLanguageEnum storedAppLanguage(const platform::UserDefaults& defaults);
+
+// The launch's choice: stores the first launch's language once, then answers the code of the stored
+// language to apply.
 std::string chooseLaunchLanguage(platform::UserDefaults& defaults, const QStringList& uiLanguages);
 
 } // namespace quorvel::shell

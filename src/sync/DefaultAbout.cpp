@@ -1,7 +1,7 @@
 #include "sync/DefaultAbout.h"
 
 #include "platform/UserDefaults.h"
-#include "shell/NamesAndKeys.h"
+#include "shell/AppLanguage.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -23,12 +23,12 @@ About makeDefaultAbout(std::int64_t supportingAppLanguage, const std::vector<std
 
 About makeDefaultAbout()
 {
-    const auto language = platform::valueAs<std::int64_t>(platform::UserDefaults::standard()->value(shell::defaultsKey::supportingAppLanguage));
+    const auto language = shell::storedAppLanguage(*platform::UserDefaults::standard());
     const QStringList system = QLocale::system().uiLanguages();
     std::vector<std::string> languages;
     if (!system.isEmpty())
         languages.push_back(system.front().toStdString());
-    return makeDefaultAbout(language.value_or(0), languages);
+    return makeDefaultAbout(static_cast<std::int64_t>(language), languages);
 }
 
 } // namespace quorvel::sync

@@ -9,6 +9,7 @@
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/RightItemHost.h"
+#include "shell/Settings.h"
 #include "shell/Sheet.h"
 #include "shell/StoryboardFactory.h"
 #include "store/RegisteredPens.h"
@@ -23,16 +24,6 @@ namespace {
 namespace names = shell::notification;
 namespace keys = shell::userInfoKey;
 using shell::SheetResponse;
-
-// The user default holds the folder as a file URL or as a path.
-QString folderFromDefaults(const platform::UserDefaults& defaults, std::string_view key)
-{
-    const auto stored = defaults.stringForKey(key);
-    if (!stored || stored->empty())
-        return {};
-    const QUrl url(QString::fromStdString(*stored));
-    return url.isLocalFile() ? url.toLocalFile() : QString::fromStdString(*stored);
-}
 } // namespace
 
 void PenInfoSplitViewController::penDiscsonnctButtonAction()
@@ -125,7 +116,8 @@ void PenInfoSplitViewController::downloadPenFirmware()
         platform::trace("a firmware download is running... return");
         return;
     }
-    const QString folder = folderFromDefaults(services_.defaults, shell::defaultsKey::tavoPenDataDestination);
+    const auto destination = shell::tavoPenDataDestination(services_.defaults);
+    const QString folder = destination ? QString::fromStdString(destination->string()) : QString();
     // The base address and the location are joined as they are.
     const QUrl url(QString::fromStdString(services_.firmwareUpdateBaseURLString + fwServerLoc_));
     if (folder.isEmpty() || !url.isValid() || !services_.network) {

@@ -31,7 +31,7 @@ void QuickAccessSplitViewController::installDotDelegate()
 void QuickAccessSplitViewController::didMount(const store::MountedVolume& volume)
 {
     platform::trace("QuickAccessSplitViewController didMount");
-    if (!store::isTavoVolumeMountedFrom({volume}))
+    if (!store::isTavoVolume(volume))
         return;
     setTavoConnectedState();
     if (services_.defaults.boolForKey(shell::defaultsKey::goToTavoVCWhenTavoConnected)) {
@@ -47,7 +47,7 @@ void QuickAccessSplitViewController::didMount(const store::MountedVolume& volume
 
 void QuickAccessSplitViewController::didUnMount(const store::MountedVolume& volume)
 {
-    if (!store::isTavoVolumeMountedFrom({volume}))
+    if (!store::isTavoVolume(volume))
         return;
     platform::trace("QuickAccessSplitViewController didUnMount: the recording device left");
     shell::removeAllAttachedSheets();

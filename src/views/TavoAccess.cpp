@@ -2,17 +2,15 @@
 
 #include "platform/PlainFile.h"
 #include "platform/Trace.h"
+#include "recorder/device/VersionFile.h"
 #include "store/files/BookmarkManager.h"
 
-#include <QDir>
-
+#include <filesystem>
 #include <string>
 
 namespace quorvel::views {
 namespace {
 using platform::trace;
-
-constexpr std::size_t kVersionFileLimit = 4096;
 
 void traceReadFailure(const std::string& file, const std::string& error)
 {
@@ -27,9 +25,10 @@ bool isTavoVersionFileReadable(const QString& path)
         trace("QAVC Failed reading from URL: " + path.toStdString(), "not a folder URL");
         return false;
     }
-    const std::string file = QDir(root.toLocalFile()).filePath(QStringLiteral("System/ver.txt")).toStdString();
+    const std::string file =
+        (std::filesystem::path(root.toLocalFile().toStdString()) / recorder::tavoVersionFilePath).string();
     std::string error;
-    const auto prefix = platform::readPlainFilePrefix(file, kVersionFileLimit, error);
+    const auto prefix = platform::readPlainFilePrefix(file, recorder::maxTavoVersionFileBytes, error);
     if (!prefix) {
         traceReadFailure(file, error);
         return false;
