@@ -2,15 +2,17 @@
 
 #include "platform/PlainFile.h"
 #include "platform/Trace.h"
-#include "recorder/device/VersionFile.h"
 #include "store/files/BookmarkManager.h"
 
-#include <filesystem>
+#include <QDir>
+
 #include <string>
 
 namespace quorvel::views {
 namespace {
 using platform::trace;
+
+constexpr std::size_t kVersionFileLimit = 4096;
 
 void traceReadFailure(const std::string& file, const std::string& error)
 {
@@ -25,10 +27,9 @@ bool isTavoVersionFileReadable(const QString& path)
         trace("QAVC Failed reading from URL: " + path.toStdString(), "not a folder URL");
         return false;
     }
-    const std::string file =
-        (std::filesystem::path(root.toLocalFile().toStdString()) / recorder::tavoVersionFilePath).string();
+    const std::string file = QDir(root.toLocalFile()).filePath(QStringLiteral("System/ver.txt")).toStdString();
     std::string error;
-    const auto prefix = platform::readPlainFilePrefix(file, recorder::maxTavoVersionFileBytes, error);
+    const auto prefix = platform::readPlainFilePrefix(file, kVersionFileLimit, error);
     if (!prefix) {
         traceReadFailure(file, error);
         return false;

@@ -9,8 +9,8 @@ class BookmarkManager;
 namespace quorvel::views {
 
 // Whether the device's version file "System/ver.txt" under the volume's root URL text holds any
-// text. Reads at most its first 64 KiB (the recorder's limit for a version file) and nothing that is
-// not a plain file, so a device cannot hold the panel up.
+// text. Reads at most its first 4 KiB and nothing that is not a plain file, so a device cannot
+// hold the panel up.
 bool isTavoVersionFileReadable(const QString& path);
 
 // The answers of the store: the mounted device volumes and the consent kept for them.
