@@ -142,18 +142,12 @@ std::optional<std::string> ManagementSplitViewController::shownMac(int row) cons
     return shell::macPlainText(rows_[static_cast<std::size_t>(row)].displayMac);
 }
 
-bool ManagementSplitViewController::confirmed(std::string_view messageKey)
-{
-    return shell::alerts().showChoiceAlert(shell::localized(messageKey), shell::localized("Dialog_OK"),
-                                           shell::localized("Dialog_Cancel"));
-}
-
 void ManagementSplitViewController::disConnectPenButtonAction(int row)
 {
     const auto mac = shownMac(row);
     // The alert is modal: the panel may be replaced while it is open; the command goes all the same.
     auto& notifications = services_.notifications;
-    if (!mac || !confirmed("Dialog_checkDisconnect"))
+    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
         return;
     notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect, {{std::string(keys::disconnectPenMac), *mac}});
 }
@@ -172,7 +166,7 @@ void ManagementSplitViewController::deregisterButtonAction(int row)
 {
     const auto mac = shownMac(row);
     auto& notifications = services_.notifications;
-    if (!mac || !confirmed("Dialog_checkUnRegister"))
+    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkUnRegister")))
         return;
     notifications.post(names::mainSVCDeregisterPen, {{std::string(keys::deregisterPenMac), *mac}});
 }

@@ -37,8 +37,7 @@ QString folderFromDefaults(const platform::UserDefaults& defaults, std::string_v
 
 void PenInfoSplitViewController::penDiscsonnctButtonAction()
 {
-    if (!shell::alerts().showChoiceAlert(shell::localized("Dialog_checkDisconnect"), shell::localized("Dialog_OK"),
-                                         shell::localized("Dialog_Cancel")))
+    if (!shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
         return;
     services_.notifications.post(names::penSelectionShouldRemove);
     services_.notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect,

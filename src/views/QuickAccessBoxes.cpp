@@ -120,9 +120,7 @@ void QuickAccessBoxes::apply(const QuickAccessEffect& effect)
 void QuickAccessBoxes::askPermission(const QString& deviceName)
 {
     const std::weak_ptr<bool> alive = alive_;
-    const bool granted = shell::alerts().showChoiceAlert(formatted("Dialog_Tavo_permission", deviceName),
-                                                         shell::localized("Dialog_OK"),
-                                                         shell::localized("Dialog_Cancel"));
+    const bool granted = shell::alerts().showOkCancelAlert(formatted("Dialog_Tavo_permission", deviceName));
     if (alive.expired())
         return;
     const shell::RightItemHost* host = shell::rightItemOf(panel_);
