@@ -56,10 +56,7 @@ void ManagementSplitViewController::viewWillAppear()
 
 void ManagementSplitViewController::later(std::function<void(ManagementSplitViewController&)> step)
 {
-    platform::postToMain([alive = std::weak_ptr(alive_), step = std::move(step)] {
-        if (const auto panel = alive.lock())
-            step(**panel);
-    });
+    platform::postToMainWhileAlive(std::weak_ptr(alive_), std::move(step));
 }
 
 void ManagementSplitViewController::observe(std::string_view name,
