@@ -72,9 +72,7 @@ void VersionGate::presentNewVersionAlert(bool isForced, const std::string& lates
             return;
         const QString message = shell::localized("Dialog_NewVersionExist");
         const bool accepted =
-            isForced ? shell::alerts().showConfirmAlert(message)
-                     : shell::alerts().showChoiceAlert(message, shell::localized("Dialog_OK"),
-                                                       shell::localized("Dialog_Cancel"));
+            isForced ? shell::alerts().showConfirmAlert(message) : shell::alerts().showOkCancelAlert(message);
         handleNewVersionAnswer(accepted, latestVersion);
     });
 }

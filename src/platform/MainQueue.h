@@ -12,6 +12,17 @@ using MainDispatcher = std::function<void(std::function<void()>)>;
 void setMainDispatcher(MainDispatcher dispatcher);
 void postToMain(std::function<void()> work);
 
+// Runs `step` with the object on a later main-thread turn, unless the object is gone by then.
+// `alive` watches the object's liveness token: a shared pointer to it that dies with it.
+template <class T>
+void postToMainWhileAlive(std::weak_ptr<T*> alive, std::function<void(T&)> step)
+{
+    postToMain([alive = std::move(alive), step = std::move(step)] {
+        if (const auto object = alive.lock())
+            step(**object);
+    });
+}
+
 // A main queue that runs nothing until pumped, on the pumping thread.
 class ManualMainQueue {
 public:

@@ -1,5 +1,6 @@
 #include "platform/SettingsUserDefaults.h"
 
+#include "platform/Overloaded.h"
 #include "platform/PrivateFile.h"
 
 #include <QByteArray>
@@ -30,11 +31,6 @@ Value decodeDictionary(const QString& body)
     }
     return dictionary;
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 } // namespace
 
 SettingsUserDefaults::SettingsUserDefaults()

@@ -1,6 +1,7 @@
 #include "shell/Alerts.h"
 
 #include "platform/Trace.h"
+#include "shell/Localization.h"
 
 #include <mutex>
 
@@ -37,6 +38,11 @@ Installed& installed()
 }
 
 } // namespace
+
+bool Alerts::showOkCancelAlert(const QString& message)
+{
+    return showChoiceAlert(message, localized("Dialog_OK"), localized("Dialog_Cancel"));
+}
 
 Alerts& alerts()
 {

@@ -18,6 +18,7 @@ public:
     // They return when the user has chosen a button: true for the first one.
     virtual bool showChoiceAlert(const QString& message, const QString& firstButtonTitle,
                                  const QString& secondButtonTitle) = 0;
+    bool showOkCancelAlert(const QString& message);  // the choice alert with "Dialog_OK" and "Dialog_Cancel"
     virtual bool showConfirmAlert(const QString& message) = 0;  // one button, "Dialog_OK"
     virtual bool showSingleButtonAlert(const QString& message, const QString& buttonTitle) = 0;
     virtual void showAlert(const QString& message) = 0;  // one button, "Dialog_OK"

@@ -56,10 +56,7 @@ void ManagementSplitViewController::viewWillAppear()
 
 void ManagementSplitViewController::later(std::function<void(ManagementSplitViewController&)> step)
 {
-    platform::postToMain([alive = std::weak_ptr(alive_), step = std::move(step)] {
-        if (const auto panel = alive.lock())
-            step(**panel);
-    });
+    platform::postToMainWhileAlive(std::weak_ptr(alive_), std::move(step));
 }
 
 void ManagementSplitViewController::observe(std::string_view name,
@@ -142,18 +139,12 @@ std::optional<std::string> ManagementSplitViewController::shownMac(int row) cons
     return shell::macPlainText(rows_[static_cast<std::size_t>(row)].displayMac);
 }
 
-bool ManagementSplitViewController::confirmed(std::string_view messageKey)
-{
-    return shell::alerts().showChoiceAlert(shell::localized(messageKey), shell::localized("Dialog_OK"),
-                                           shell::localized("Dialog_Cancel"));
-}
-
 void ManagementSplitViewController::disConnectPenButtonAction(int row)
 {
     const auto mac = shownMac(row);
     // The alert is modal: the panel may be replaced while it is open; the command goes all the same.
     auto& notifications = services_.notifications;
-    if (!mac || !confirmed("Dialog_checkDisconnect"))
+    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
         return;
     notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect, {{std::string(keys::disconnectPenMac), *mac}});
 }
@@ -172,7 +163,7 @@ void ManagementSplitViewController::deregisterButtonAction(int row)
 {
     const auto mac = shownMac(row);
     auto& notifications = services_.notifications;
-    if (!mac || !confirmed("Dialog_checkUnRegister"))
+    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkUnRegister")))
         return;
     notifications.post(names::mainSVCDeregisterPen, {{std::string(keys::deregisterPenMac), *mac}});
 }

@@ -97,8 +97,6 @@ private:
     void fillTable();
     // The plain form of the MAC a row shows.
     std::optional<std::string> shownMac(int row) const;
-    // Asks with the two-button alert; true for the first.
-    static bool confirmed(std::string_view messageKey);
 
     ManagementServices services_;
     const std::string lastLoginAccount_;

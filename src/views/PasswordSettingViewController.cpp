@@ -131,8 +131,7 @@ void PasswordSettingViewController::apply(const PasswordSettingEffects& effects)
         passwordSettingSecureTextField_->clear();
     if (effects.askStopUsing) {
         const QPointer<PasswordSettingViewController> self(this);
-        const bool first = shell::alerts().showChoiceAlert(shell::localized("Dialog_passwordNotUse"),
-                                                           shell::localized("Dialog_OK"), shell::localized("Dialog_Cancel"));
+        const bool first = shell::alerts().showOkCancelAlert(shell::localized("Dialog_passwordNotUse"));
         // The sheet may have been ended while the alert was open.
         if (self && !isEnded())
             apply(flow_.stopUsingAnswered(first, isPenAuthorized()));

@@ -28,8 +28,7 @@ using shell::SheetResponse;
 
 void PenInfoSplitViewController::penDiscsonnctButtonAction()
 {
-    if (!shell::alerts().showChoiceAlert(shell::localized("Dialog_checkDisconnect"), shell::localized("Dialog_OK"),
-                                         shell::localized("Dialog_Cancel")))
+    if (!shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
         return;
     services_.notifications.post(names::penSelectionShouldRemove);
     services_.notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect,

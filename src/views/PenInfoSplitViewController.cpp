@@ -78,10 +78,7 @@ void PenInfoSplitViewController::viewWillAppear()
 
 void PenInfoSplitViewController::nextTurn(std::function<void(PenInfoSplitViewController&)> step)
 {
-    platform::postToMain([alive = std::weak_ptr(alive_), step = std::move(step)] {
-        if (const auto panel = alive.lock())
-            step(**panel);
-    });
+    platform::postToMainWhileAlive(std::weak_ptr(alive_), std::move(step));
 }
 
 void PenInfoSplitViewController::initViewUI()

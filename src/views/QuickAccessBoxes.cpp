@@ -1,5 +1,6 @@
 #include "views/QuickAccessBoxes.h"
 
+#include "platform/Overloaded.h"
 #include "platform/Trace.h"
 #include "shell/Alerts.h"
 #include "shell/DesktopOpener.h"
@@ -17,11 +18,6 @@
 
 namespace quorvel::views {
 namespace {
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-
 QString formatted(std::string_view key, const QString& text)
 {
     return QString::fromStdString(shell::formatWithText(shell::localizedText(key), text.toStdString()));
@@ -95,7 +91,7 @@ void QuickAccessBoxes::apply(const QuickAccessEffects& effects)
 
 void QuickAccessBoxes::apply(const QuickAccessEffect& effect)
 {
-    std::visit(Overloaded{
+    std::visit(platform::Overloaded{
                    [this](const focus::Look& look) {
                        showFocusLook(panel_.outlets(), look.box);
                        panel_.setFocusedBox(look.box);
@@ -120,9 +116,7 @@ void QuickAccessBoxes::apply(const QuickAccessEffect& effect)
 void QuickAccessBoxes::askPermission(const QString& deviceName)
 {
     const std::weak_ptr<bool> alive = alive_;
-    const bool granted = shell::alerts().showChoiceAlert(formatted("Dialog_Tavo_permission", deviceName),
-                                                         shell::localized("Dialog_OK"),
-                                                         shell::localized("Dialog_Cancel"));
+    const bool granted = shell::alerts().showOkCancelAlert(formatted("Dialog_Tavo_permission", deviceName));
     if (alive.expired())
         return;
     const shell::RightItemHost* host = shell::rightItemOf(panel_);

@@ -120,10 +120,7 @@ QuickAccessPenTable::~QuickAccessPenTable()
 
 void QuickAccessPenTable::nextTurn(std::function<void(QuickAccessPenTable&)> step)
 {
-    platform::postToMain([alive = std::weak_ptr(alive_), step = std::move(step)] {
-        if (const auto list = alive.lock())
-            step(**list);
-    });
+    platform::postToMainWhileAlive(std::weak_ptr(alive_), std::move(step));
 }
 
 void QuickAccessPenTable::rebuildMyConnectedPenList()

@@ -121,10 +121,7 @@ void QuickAccessSplitViewController::viewWillDisappear()
 
 void QuickAccessSplitViewController::nextTurn(std::function<void(QuickAccessSplitViewController&)> step)
 {
-    platform::postToMain([alive = std::weak_ptr(alive_), step = std::move(step)] {
-        if (const auto panel = alive.lock())
-            step(**panel);
-    });
+    platform::postToMainWhileAlive(std::weak_ptr(alive_), std::move(step));
 }
 
 void QuickAccessSplitViewController::observe(std::string_view name,
@@ -184,10 +181,7 @@ void QuickAccessSplitViewController::installObservers()
         observers_.emplace_back(services_.notifications, std::string(name), std::move(read));
     };
     const auto later = [alive = std::weak_ptr(alive_)](std::function<void(QuickAccessSplitViewController&)> step) {
-        platform::postToMain([alive, step = std::move(step)] {
-            if (const auto panel = alive.lock())
-                step(**panel);
-        });
+        platform::postToMainWhileAlive(alive, std::move(step));
     };
     onPoster(names::OmbrithClientConnected, [later](const auto&) {
         later([](auto& panel) {

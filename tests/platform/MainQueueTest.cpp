@@ -38,3 +38,22 @@ TEST(MainQueue, WorkPostedWithNoMainQueueIsDropped)
     EXPECT_EQ(main.pump(), 0);
     EXPECT_FALSE(ran);
 }
+
+TEST(MainQueue, WorkWhileAliveRunsOnlyWithAnObjectStillThere)
+{
+    ManualMainQueue main;
+    struct Panel {
+        int steps = 0;
+    };
+    Panel kept;
+    Panel gone;
+    auto keptToken = std::make_shared<Panel*>(&kept);
+    auto goneToken = std::make_shared<Panel*>(&gone);
+    const std::function<void(Panel&)> step = [](Panel& panel) { ++panel.steps; };
+    postToMainWhileAlive(std::weak_ptr(keptToken), step);
+    postToMainWhileAlive(std::weak_ptr(goneToken), step);
+    goneToken.reset();  // the object dies before the turn comes
+    EXPECT_EQ(main.pump(), 2);
+    EXPECT_EQ(kept.steps, 1);
+    EXPECT_EQ(gone.steps, 0);
+}

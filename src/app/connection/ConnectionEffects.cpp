@@ -1,6 +1,7 @@
 #include "app/connection/ConnectionEffects.h"
 
 #include "pen/ble/PeripheralHelper.h"
+#include "platform/Overloaded.h"
 
 #include <chrono>
 
@@ -41,7 +42,7 @@ std::string describe(const Effect& effect)
 {
     using namespace effect;
     return std::visit(
-        Overloaded{
+        platform::Overloaded{
             [](const InstallAuthorisationHandler&) -> std::string { return "authorisation handler"; },
             [](const BecomeCentralDelegate&) -> std::string { return "central delegate"; },
             [](const ResignCentralDelegate&) -> std::string { return "no central delegate"; },

@@ -174,12 +174,6 @@ inline effect::Post post(std::string_view name)
     return {std::string(name), {}};
 }
 
-// One visitor of several lambdas, for std::visit over effects.
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-
 // One line per effect ("post penListChanged", "later { alert Dialog_disconnected }"), for the trace and for tests.
 std::string describe(const Effect& effect);
 std::vector<std::string> describe(const Effects& effects);

@@ -6,6 +6,7 @@
 #include "pen/hub/PenProfileHelper.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Overloaded.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 
@@ -108,7 +109,7 @@ void CoordinatorDriver::run(const Effect& effect)
     auto& hub = services_.hub;
     const std::string& account = coordinator_.account();
     std::visit(
-        Overloaded{
+        platform::Overloaded{
             [&](const effect::InstallAuthorisationHandler&) { installAuthorisationHandler(); },
             [&](const effect::BecomeCentralDelegate&) { central.setDelegate(centralDelegate_); },
             [&](const effect::ResignCentralDelegate&) { central.setDelegate(nullptr); },

@@ -21,12 +21,6 @@ using quorvel::shell::localized;
 namespace quorvel::recorder {
 namespace {
 namespace keys = shell::defaultsKey;
-
-// The product's two-button question, OK first.
-bool confirmed(std::string_view key)
-{
-    return shell::alerts().showChoiceAlert(localized(key), localized("Dialog_OK"), localized("Dialog_Cancel"));
-}
 } // namespace
 
 DevicePanelLogic::DevicePanelLogic(DevicePanelServices services, ImportSheetPresenter presentImportSheet,
@@ -174,7 +168,7 @@ void DevicePanelLogic::tavoDisconnectButtonAction()
 void DevicePanelLogic::tavoDataInitButtonAction()
 {
     const std::weak_ptr alive(alive_);
-    if (!confirmed("Dialog_Tavo_removeAllData") || alive.expired())
+    if (!shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_removeAllData")) || alive.expired())
         return;
     const auto first = firstRecord();
     if (!first) {
@@ -214,7 +208,7 @@ void DevicePanelLogic::tavoDataTransferButtonAction()
 void DevicePanelLogic::presentImportSheet()
 {
     const std::weak_ptr alive(alive_);
-    if (!confirmed("Dialog_Tavo_checkTransfer") || alive.expired())
+    if (!shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_checkTransfer")) || alive.expired())
         return;
     const auto first = firstRecord();
     if (!first) {
@@ -282,7 +276,7 @@ void DevicePanelLogic::setFirmwareUpdateState(bool offered)
 void DevicePanelLogic::firmwareUpdateButtonAction()
 {
     const std::weak_ptr alive(alive_);
-    if (!confirmed("Dialog_Tavo_confirmFWUpdate") || alive.expired())
+    if (!shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_confirmFWUpdate")) || alive.expired())
         return;
     if (!firmwareInfoData_)
         return;

@@ -201,8 +201,7 @@ void DataTransferDialog::cancelTransfer()
     trace("Data Transfer Cancelled");
     const QPointer<DataTransferDialog> self(this);
     askingCancel_ = true;
-    const bool confirmed = shell::alerts().showChoiceAlert(localized("Dialog_Tavo_transferCancel"),
-                                                           localized("Dialog_OK"), localized("Dialog_Cancel"));
+    const bool confirmed = shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_transferCancel"));
     if (!self)
         return;
     askingCancel_ = false;
