@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 
 namespace quorvel::bridge {
@@ -17,19 +18,37 @@ namespace {
 // level, and the extension waits for the reply while we encode.
 constexpr int pngQuality = 80;
 
+QByteArray bytesFromBase64(const std::string& base64)
+{
+    const auto size = platform::decodedBase64Size(base64);
+    QByteArray bytes(qsizetype(size.value_or(0)), Qt::Uninitialized);
+    if (!size || !platform::decodeBase64StrictInto(base64, reinterpret_cast<std::uint8_t*>(bytes.data())))
+        return {};
+    return bytes;
+}
+
 QByteArray pngFromBase64(const std::string& base64)
 {
-    const auto bytes = platform::decodeBase64Strict(base64);
-    if (!bytes) {
+    QByteArray bytes = bytesFromBase64(base64);
+    if (bytes.isEmpty()) {
         platform::trace("bridge: page image is not Base64,", base64.size(), "characters");
         return {};
     }
-    // Qt's reader keeps its allocation limit, so an image that would need more memory gives none.
-    const QImage image = QImage::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size())));
-    if (image.isNull()) {
-        platform::trace("bridge: page image of", bytes->size(), "bytes is no image Qt reads");
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    // Known only before the image is read.
+    const bool isPng = reader.format() == "png";
+    // The whole image is read, not only its header, so that a damaged one is refused. Qt's reader
+    // keeps its allocation limit, so an image that would need more memory gives none.
+    QImage image;
+    if (!reader.read(&image)) {
+        platform::trace("bridge: page image of", bytes.size(), "bytes is no image Qt reads");
         return {};
     }
+    // A PNG goes on the clipboard byte for byte as it came; any other format is written out once.
+    if (isPng)
+        return bytes;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -14,12 +14,13 @@ struct PasteboardContent {
     QString text;
 };
 
-// The clipboard output of the bridge. The slow half (Base64, image decoding, PNG encoding) runs
-// on any thread; only the write touches QClipboard, on the main thread.
+// The clipboard output of the bridge. The slow half (Base64, image decoding, PNG encoding of an
+// image that is not PNG already) runs on any thread; only the write touches QClipboard, on the
+// main thread.
 class PasteboardManager {
 public:
-    // "transparentBgWithStrokes" as strict Base64 of an image in any format Qt reads, written
-    // out once as PNG; no image when the text is not Base64 or the bytes are no image (or one
+    // "transparentBgWithStrokes" as strict Base64 of an image in any format Qt reads: a PNG as
+    // it came, any other format written out once as PNG; no image when the text is not Base64 or the bytes are no image (or one
     // larger than Qt's image allocation limit). The text is taken as it is.
     static PasteboardContent makePasteboardContent(const WebSocketCMDModel& command);
 
