@@ -140,41 +140,41 @@ void ExtensionHelper::messageArrived(SessionId id, const QString& text)
     if (found == sessions_.end() || found->second.refused)
         return;
     Session& session = found->second;
+    // Kept as UTF-8, half the size of Qt's text, which goes as soon as this returns.
+    QByteArray utf8 = text.toUtf8();
     // The socket cannot be told to stop reading, so a client that sends faster than its messages
     // are handled is closed rather than queued without end.
-    if (session.messagesInFlight >= maxMessagesInFlightPerSession
-        || charactersInFlight_ + text.size() > maxCharactersInFlight) {
+    if (session.messagesInFlight >= maxMessagesInFlightPerSession || bytesInFlight_ + utf8.size() > maxBytesInFlight) {
         platform::trace("bridge: client", id, "sent while", session.messagesInFlight, "of its messages and",
-                        charactersInFlight_, "characters were in flight, closed");
+                        bytesInFlight_, "bytes were in flight, closed");
         session.refused = true;
         session.socket->close(closeCodeTryAgainLater, QStringLiteral("try again later"));
         return;
     }
-    parseJsonStringDataFromClient(id, text);
+    parseJsonStringDataFromClient(id, std::move(utf8));
 }
 
-void ExtensionHelper::parseJsonStringDataFromClient(SessionId sender, const QString& text)
+void ExtensionHelper::parseJsonStringDataFromClient(SessionId sender, QByteArray utf8)
 {
     if (const auto found = sessions_.find(sender); found != sessions_.end())
         ++found->second.messagesInFlight;
-    charactersInFlight_ += text.size();
-    queue_.post([self = QPointer(this), sender, text = QString(text)]() mutable {
-        const qsizetype characters = text.size();
-        const QByteArray utf8 = std::exchange(text, {}).toUtf8();
-        ClientMessageOutcome outcome = handleClientMessage(utf8);
-        platform::postToMain([self, sender, characters, outcome = std::move(outcome)]() mutable {
+    const qsizetype bytes = utf8.size();
+    bytesInFlight_ += bytes;
+    queue_.post([self = QPointer(this), sender, bytes, utf8 = std::move(utf8)]() mutable {
+        ClientMessageOutcome outcome = handleClientMessage(std::exchange(utf8, {}));
+        platform::postToMain([self, sender, bytes, outcome = std::move(outcome)]() mutable {
             if (!self)
                 return;
-            self->messageDone(sender, characters);
+            self->messageDone(sender, bytes);
             if (!outcome.ignored())
                 self->deliver(sender, std::move(outcome));
         });
     });
 }
 
-void ExtensionHelper::messageDone(SessionId sender, qsizetype characters)
+void ExtensionHelper::messageDone(SessionId sender, qsizetype bytes)
 {
-    charactersInFlight_ -= characters;
+    bytesInFlight_ -= bytes;
     if (const auto found = sessions_.find(sender); found != sessions_.end())
         --found->second.messagesInFlight;
 }

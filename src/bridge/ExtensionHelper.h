@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QByteArray>
 #include <QString>
 #include <QWebSocketProtocol>
 
@@ -32,7 +33,7 @@ struct ClientMessageOutcome;
 //
 // No client can make the program hold more than two messages of the largest size: a connection
 // over the limit of sessions, and a session that sends while the messages in flight (handled or
-// waiting) hold the most text allowed or while too many of its own are in flight, is closed with
+// waiting) hold the most bytes allowed or while too many of its own are in flight, is closed with
 // 1013 "try again later". A message over the size limit closes its session with 1009 "message too
 // big". A burst of small commands is still answered in full.
 class ExtensionHelper : public QObject, public shell::BridgeServer {
@@ -51,9 +52,9 @@ public:
     // next call tries again.
     void startWebSocketServer(quint16 port) override;
 
-    // Handles one text message of a session, in arrival order; it counts as in flight until its
-    // outcome is delivered on the main thread.
-    void parseJsonStringDataFromClient(SessionId sender, const QString& text);
+    // Handles one text message of a session (its UTF-8 bytes), in arrival order; it counts as in
+    // flight until its outcome is delivered on the main thread.
+    void parseJsonStringDataFromClient(SessionId sender, QByteArray utf8);
 
     // Writes one reply to the session; a session that is gone gets nothing.
     void respondToWebSocketClient(SessionId receiver, const WebSocketResponseCMDModel& reply);
@@ -66,9 +67,9 @@ public:
     static constexpr quint64 maxMessageBytes = 32 * 1024 * 1024;
     // Sessions at once; the next connection is closed as soon as it is made.
     static constexpr std::size_t maxSessions = 8;
-    // Characters of all messages handled or waiting, whichever sessions sent them: one message of
-    // the largest size handled and one more waiting.
-    static constexpr qsizetype maxCharactersInFlight = 2 * qsizetype(maxMessageBytes);
+    // Bytes of all messages handled or waiting, whichever sessions sent them: one message of the
+    // largest size handled and one more waiting.
+    static constexpr qsizetype maxBytesInFlight = 2 * qsizetype(maxMessageBytes);
     // A session's messages handled or waiting, however small.
     static constexpr int maxMessagesInFlightPerSession = 16;
     // Sent with the closing of a session refused for the limits above.
@@ -80,7 +81,7 @@ private:
     void authenticateOrigin(QWebSocketCorsAuthenticator* authenticator);
     void acceptPendingConnections(QWebSocketServer* server);
     void messageArrived(SessionId id, const QString& text);
-    void messageDone(SessionId sender, qsizetype characters);
+    void messageDone(SessionId sender, qsizetype bytes);
     void sessionLeft(SessionId id);
     void deliver(SessionId sender, ClientMessageOutcome outcome);
     void raiseAlert(const QString& text);
@@ -95,7 +96,7 @@ private:
         bool refused = false; // closed for the limits; what it still sends is dropped
     };
     std::map<SessionId, Session> sessions_;
-    qsizetype charactersInFlight_ = 0;
+    qsizetype bytesInFlight_ = 0;
     SessionId nextSessionId_ = 1;
     platform::SerialQueue queue_{"bridge_queue"};
 };

@@ -1,5 +1,6 @@
 #include "bridge/PasteboardManager.h"
 
+#include "bridge/PngCheck.h"
 #include "bridge/WebSocketCommandRecords.h"
 #include "platform/Base64.h"
 #include "platform/Trace.h"
@@ -27,6 +28,12 @@ QByteArray bytesFromBase64(const std::string& base64)
     return bytes;
 }
 
+// Qt's limit on the memory of one image, which its reader keeps to as well.
+qint64 maxImageBytes()
+{
+    return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+}
+
 QByteArray pngFromBase64(const std::string& base64)
 {
     QByteArray bytes = bytesFromBase64(base64);
@@ -34,21 +41,23 @@ QByteArray pngFromBase64(const std::string& base64)
         platform::trace("bridge: page image is not Base64,", base64.size(), "characters");
         return {};
     }
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device);
-    // Known only before the image is read.
-    const bool isPng = reader.format() == "png";
-    // The whole image is read, not only its header, so that a damaged one is refused. Qt's reader
-    // keeps its allocation limit, so an image that would need more memory gives none.
-    QImage image;
-    if (!reader.read(&image)) {
+    // A PNG goes on the clipboard byte for byte as it came, once it has been read through.
+    switch (checkPng(bytes, maxImageBytes())) {
+    case PngCheck::Readable:
+        return bytes;
+    case PngCheck::Unreadable:
+        platform::trace("bridge: page image is a PNG of", bytes.size(), "bytes that does not read or is too large");
+        return {};
+    case PngCheck::NotPng:
+        break;
+    }
+    // Any other format is read and written out once as PNG. The reader keeps the allocation
+    // limit, so an image that would need more memory gives none.
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull()) {
         platform::trace("bridge: page image of", bytes.size(), "bytes is no image Qt reads");
         return {};
     }
-    // A PNG goes on the clipboard byte for byte as it came; any other format is written out once.
-    if (isPng)
-        return bytes;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -209,7 +209,7 @@ TEST_F(ExtensionHelperTest, DropsTheReplyOfASenderThatLeft)
 {
     tests::TraceRecorder traces;
     constexpr ExtensionHelper::SessionId gone = 999;
-    helper.parseJsonStringDataFromClient(gone, QString::fromStdString(fixture::validCommand().dump()));
+    helper.parseJsonStringDataFromClient(gone, QByteArray::fromStdString(fixture::validCommand().dump()));
     ASSERT_TRUE(processEventsUntil([&] { return traces.contains("client 999 is gone, reply dropped"); }));
     EXPECT_EQ(clipboardFormats(), (QStringList{"image/png", "text/plain"}));
 }
