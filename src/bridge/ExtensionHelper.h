@@ -4,10 +4,10 @@
 #include "platform/SerialQueue.h"
 #include "shell/LeftPanelPorts.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QByteArray>
 #include <QString>
 #include <QWebSocketProtocol>
 

@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QMimeData>
 
+#include <limits>
+
 namespace quorvel::bridge {
 namespace {
 
@@ -28,17 +30,18 @@ QByteArray bytesFromBase64(const std::string& base64)
     return bytes;
 }
 
-// Qt's limit on the memory of one image, which its reader keeps to as well.
+// Qt's limit on the memory of one image, which its reader keeps to as well (0: none).
 qint64 maxImageBytes()
 {
-    return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const int megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? qint64(megabytes) * 1024 * 1024 : std::numeric_limits<qint64>::max();
 }
 
 QByteArray pngFromBase64(const std::string& base64)
 {
     QByteArray bytes = bytesFromBase64(base64);
     if (bytes.isEmpty()) {
-        platform::trace("bridge: page image is not Base64,", base64.size(), "characters");
+        platform::trace("bridge: page image is empty or not Base64,", base64.size(), "characters");
         return {};
     }
     // A PNG goes on the clipboard byte for byte as it came, once it has been read through.

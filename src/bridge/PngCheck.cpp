@@ -42,7 +42,7 @@ bool readHeader(png_structp png, png_infop info, qint64 maxImageBytes, png_size_
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
-    if (qint64(width) * qint64(height) * 4 > maxImageBytes)
+    if (qint64(width) * qint64(height) > maxImageBytes / 4)
         return false;
     passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);

@@ -38,6 +38,28 @@ std::uint32_t crc32Of(QByteArrayView bytes)
     return ~crc;
 }
 
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk;
+    const auto putBigEndian = [&](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            chunk += char(value >> (24 - 8 * i));
+    };
+    putBigEndian(quint32(data.size()));
+    chunk += QByteArray(type) + data;
+    putBigEndian(crc32Of(QByteArrayView(chunk).sliced(4)));
+    return chunk;
+}
+
+// A 2 x 2 RGBA PNG stored interlaced: its three passes hold pixel (0,0), then (1,0), then row 1.
+QByteArray interlacedPng()
+{
+    const QByteArray header("\0\0\0\2\0\0\0\2\x08\x06\0\0\x01", 13);
+    const QByteArray rows = QByteArray::fromHex("00FF000080" "0000FF0080" "000000FFFF40404040");
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header)
+           + pngChunk("IDAT", qCompress(rows).sliced(4)) + pngChunk("IEND", {});
+}
+
 // The PNG with the width and height in its header changed, and the header's checksum made right.
 QByteArray withHeaderSize(QByteArray png, quint32 width, quint32 height)
 {
@@ -111,9 +133,14 @@ TEST_F(ClientMessage, PutsAPngOnTheClipboardByteForByte)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&buffer, "PNG", 0));
 
-    const ClientMessageOutcome outcome = handle(fixture::validCommand(png.toBase64().toStdString()));
-    ASSERT_TRUE(outcome.pasteboard);
-    EXPECT_EQ(outcome.pasteboard->png, png);
+    const QByteArray interlaced = interlacedPng();
+    ASSERT_EQ(QImage::fromData(interlaced).pixel(1, 1), qRgba(64, 64, 64, 64));
+
+    for (const QByteArray& sent : {png, interlaced}) {
+        const ClientMessageOutcome outcome = handle(fixture::validCommand(sent.toBase64().toStdString()));
+        ASSERT_TRUE(outcome.pasteboard);
+        EXPECT_EQ(outcome.pasteboard->png, sent);
+    }
 }
 
 TEST_F(ClientMessage, RefusesADamagedPngAndOneOverTheImageLimit)
