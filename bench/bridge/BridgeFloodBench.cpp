@@ -92,11 +92,12 @@ FloodOutcome flood(quint16 port, const std::string& backlog, const std::string& 
     std::vector<std::unique_ptr<RawWebSocketClient>> connections;
     for (int i = 0; i < connectionAttempts; ++i) {
         auto connection = std::make_unique<RawWebSocketClient>();
-        // A connection the bridge keeps sends nothing: its wait ends after a second.
-        if (connection->open(port, "chrome-extension://abcdefghijklmnopabcdefghijklmnop", 1))
+        if (connection->open(port))
             connections.push_back(std::move(connection));
     }
     for (auto& connection : connections) {
+        // A connection the bridge keeps hears nothing: its wait ends after a second.
+        connection->setReadTimeout(1);
         const int code = connection->waitForClose();
         outcome.refused += code == 1013;
         outcome.otherCloses += code != 1013 && code != RawWebSocketClient::noCloseCode;

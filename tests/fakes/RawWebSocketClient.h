@@ -28,15 +28,12 @@ public:
     ~RawWebSocketClient() { closeSocket(); }
 
     // Connects to 127.0.0.1 and makes the opening handshake; true on "101 Switching Protocols".
-    // Every read waits at most timeoutSeconds.
-    bool open(std::uint16_t port, std::string_view origin = "chrome-extension://abcdefghijklmnopabcdefghijklmnop",
-              int timeoutSeconds = 60)
+    bool open(std::uint16_t port, std::string_view origin = "chrome-extension://abcdefghijklmnopabcdefghijklmnop")
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd_ < 0)
             return false;
-        const timeval timeout{timeoutSeconds, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        setReadTimeout(60);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -98,6 +95,13 @@ public:
                 closeCode_ = closeCodeOf(frame->payload);
         }
         return closeCode_;
+    }
+
+    // How long each later read waits for the server.
+    void setReadTimeout(int seconds)
+    {
+        const timeval timeout{seconds, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     }
 
     void closeSocket()
