@@ -31,7 +31,7 @@ struct ClientMessageOutcome;
 // are worked out on one serial queue in arrival order; the clipboard write, the reply to the
 // sender and the alert (the shell's modal alert) come back to the main thread in that same order.
 //
-// No client can make the program hold more than two messages of the largest size: a connection
+// No client can make the program queue more than two messages of the largest size: a connection
 // over the limit of sessions, and a session that sends while the messages in flight (handled or
 // waiting) hold the most bytes allowed or while too many of its own are in flight, is closed with
 // 1013 "try again later". A message over the size limit closes its session with 1009 "message too
