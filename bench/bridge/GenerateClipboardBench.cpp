@@ -1,5 +1,5 @@
 // The bridge's one command with a 4 MB page image. Goal: from the handler's entry (the message's
-// text) to the reply written, under 3x the time Qt takes to read the same PNG alone.
+// text) to the reply written, at most 1.3x the time Qt takes to read the same PNG alone ("ratio").
 #include "bridge/ClientMessage.h"
 
 #include <QBuffer>
@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+
+#include <chrono>
 
 namespace {
 
@@ -65,27 +67,36 @@ QString commandText()
     return QString::fromStdString(command.dump());
 }
 
-void ReadPagePngAlone(benchmark::State& state)
+double secondsOf(const auto& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Side by side in each iteration: Qt reading the PNG alone, then the bridge's steps for one message
+// (on its queue, then on the main thread). The time reported is the bridge's.
+void BM_GenerateClipboardAgainstBareDecode(benchmark::State& state)
 {
     const QByteArray& png = pagePng();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QImage::fromData(png));
-    state.counters["png_bytes"] = double(png.size());
-}
-BENCHMARK(ReadPagePngAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void GenerateClipboardCommand(benchmark::State& state)
-{
     const QString text = commandText();
+    double bare = 0;
+    double bridge = 0;
     for (auto _ : state) {
-        // The steps the bridge runs for one message, on its queue and then on the main thread.
-        ClientMessageOutcome outcome = handleClientMessage(text.toUtf8());
-        PasteboardManager::writePasteboard(*outcome.pasteboard);
-        benchmark::DoNotOptimize(QString::fromStdString(jsonString(*outcome.reply)));
+        bare += secondsOf([&] { benchmark::DoNotOptimize(QImage::fromData(png)); });
+        const double seconds = secondsOf([&] {
+            ClientMessageOutcome outcome = handleClientMessage(text.toUtf8());
+            PasteboardManager::writePasteboard(*outcome.pasteboard);
+            benchmark::DoNotOptimize(QString::fromStdString(jsonString(*outcome.reply)));
+        });
+        bridge += seconds;
+        state.SetIterationTime(seconds);
     }
+    state.counters["png_bytes"] = double(png.size());
     state.counters["message_bytes"] = double(text.size());
+    state.counters["ratio"] = bridge / bare; // goal: <= 1.3
 }
-BENCHMARK(GenerateClipboardCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateClipboardAgainstBareDecode)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

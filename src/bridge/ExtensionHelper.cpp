@@ -14,6 +14,17 @@
 #include <QWebSocketServer>
 
 namespace quorvel::bridge {
+namespace {
+
+// Closes a connection that never becomes a session; it goes once the closing is through.
+void closeUnserved(QWebSocket* socket, QWebSocketProtocol::CloseCode code, const QString& reason)
+{
+    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    socket->close(code, reason);
+}
+
+} // namespace
+
 ExtensionHelper& ExtensionHelper::shared()
 {
     // Never released: it serves until the process ends.
@@ -31,8 +42,8 @@ ExtensionHelper::~ExtensionHelper()
 {
     // Work still queued finishes; its results find this helper gone and are dropped.
     queue_.shutdown();
-    for (auto& [id, socket] : sessions_)
-        socket->disconnect(this);
+    for (auto& [id, session] : sessions_)
+        session.socket->disconnect(this);
 }
 
 void ExtensionHelper::startWebSocketServer(quint16 port)
@@ -91,17 +102,20 @@ void ExtensionHelper::acceptPendingConnections(QWebSocketServer* server)
         socket->setParent(this);
         if (!isBridgePath(socket->requestUrl().path())) {
             platform::trace("bridge: connection to another path closed");
-            connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            closeUnserved(socket, QWebSocketProtocol::CloseCodePolicyViolated, {});
+            continue;
+        }
+        if (sessions_.size() >= maxSessions) {
+            platform::trace("bridge: connection refused,", sessions_.size(), "clients connected");
+            closeUnserved(socket, closeCodeTryAgainLater, QStringLiteral("too many connections"));
             continue;
         }
         socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(maxMessageBytes);
 
         const SessionId id = nextSessionId_++;
-        sessions_.emplace(id, socket);
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, id](const QString& text) { parseJsonStringDataFromClient(id, text); });
+        sessions_.emplace(id, Session{socket});
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) { messageArrived(id, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, id] { sessionLeft(id); });
         platform::trace("bridge: client", id, "connected,", sessions_.size(), "connected");
         notifications_.post(shell::notification::OmbrithClientConnected);
@@ -113,25 +127,56 @@ void ExtensionHelper::sessionLeft(SessionId id)
     const auto found = sessions_.find(id);
     if (found == sessions_.end())
         return;
-    found->second->deleteLater();
+    found->second.socket->deleteLater();
     sessions_.erase(found);
     platform::trace("bridge: client", id, "left,", sessions_.size(), "connected");
     if (sessions_.empty())
         notifications_.post(shell::notification::OmbrithClientDisonnected);
 }
 
-void ExtensionHelper::parseJsonStringDataFromClient(SessionId sender, const QString& text)
+void ExtensionHelper::messageArrived(SessionId id, const QString& text)
 {
-    queue_.post([self = QPointer(this), sender, text = QString(text)]() mutable {
-        const QByteArray utf8 = std::exchange(text, {}).toUtf8();
-        ClientMessageOutcome outcome = handleClientMessage(utf8);
-        if (outcome.ignored())
-            return;
-        platform::postToMain([self, sender, outcome = std::move(outcome)]() mutable {
-            if (self)
+    const auto found = sessions_.find(id);
+    if (found == sessions_.end() || found->second.refused)
+        return;
+    Session& session = found->second;
+    // Kept as UTF-8, half the size of Qt's text, which goes as soon as this returns.
+    QByteArray utf8 = text.toUtf8();
+    // The socket cannot be told to stop reading, so a client that sends faster than its messages
+    // are handled is closed rather than queued without end.
+    if (session.messagesInFlight >= maxMessagesInFlightPerSession || bytesInFlight_ + utf8.size() > maxBytesInFlight) {
+        platform::trace("bridge: client", id, "sent while", session.messagesInFlight, "of its messages and",
+                        bytesInFlight_, "bytes were in flight, closed");
+        session.refused = true;
+        session.socket->close(closeCodeTryAgainLater, QStringLiteral("try again later"));
+        return;
+    }
+    parseJsonStringDataFromClient(id, std::move(utf8));
+}
+
+void ExtensionHelper::parseJsonStringDataFromClient(SessionId sender, QByteArray utf8)
+{
+    if (const auto found = sessions_.find(sender); found != sessions_.end())
+        ++found->second.messagesInFlight;
+    const qsizetype bytes = utf8.size();
+    bytesInFlight_ += bytes;
+    queue_.post([self = QPointer(this), sender, bytes, utf8 = std::move(utf8)]() mutable {
+        ClientMessageOutcome outcome = handleClientMessage(std::exchange(utf8, {}));
+        platform::postToMain([self, sender, bytes, outcome = std::move(outcome)]() mutable {
+            if (!self)
+                return;
+            self->messageDone(sender, bytes);
+            if (!outcome.ignored())
                 self->deliver(sender, std::move(outcome));
         });
     });
+}
+
+void ExtensionHelper::messageDone(SessionId sender, qsizetype bytes)
+{
+    bytesInFlight_ -= bytes;
+    if (const auto found = sessions_.find(sender); found != sessions_.end())
+        --found->second.messagesInFlight;
 }
 
 void ExtensionHelper::deliver(SessionId sender, ClientMessageOutcome outcome)
@@ -151,7 +196,7 @@ void ExtensionHelper::respondToWebSocketClient(SessionId receiver, const WebSock
         platform::trace("bridge: client", receiver, "is gone, reply dropped");
         return;
     }
-    found->second->sendTextMessage(QString::fromStdString(jsonString(reply)));
+    found->second.socket->sendTextMessage(QString::fromStdString(jsonString(reply)));
     platform::trace("bridge: replied to client", receiver, "with result", reply.result);
 }
 

@@ -4,10 +4,12 @@
 #include "platform/SerialQueue.h"
 #include "shell/LeftPanelPorts.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QWebSocketProtocol>
 
 #include <cstdint>
 #include <map>
@@ -28,6 +30,12 @@ struct ClientMessageOutcome;
 // only and lets in what a browser extension or a local program opens, never a web page. Messages
 // are worked out on one serial queue in arrival order; the clipboard write, the reply to the
 // sender and the alert (the shell's modal alert) come back to the main thread in that same order.
+//
+// No client can make the program queue more than two messages of the largest size: a connection
+// over the limit of sessions, and a session that sends while the messages in flight (handled or
+// waiting) hold the most bytes allowed or while too many of its own are in flight, is closed with
+// 1013 "try again later". A message over the size limit closes its session with 1009 "message too
+// big". A burst of small commands is still answered in full.
 class ExtensionHelper : public QObject, public shell::BridgeServer {
     Q_OBJECT
 public:
@@ -44,8 +52,9 @@ public:
     // next call tries again.
     void startWebSocketServer(quint16 port) override;
 
-    // Handles one text message of a session, in arrival order.
-    void parseJsonStringDataFromClient(SessionId sender, const QString& text);
+    // Handles one text message of a session (its UTF-8 bytes), in arrival order; it counts as in
+    // flight until its outcome is delivered on the main thread.
+    void parseJsonStringDataFromClient(SessionId sender, QByteArray utf8);
 
     // Writes one reply to the session; a session that is gone gets nothing.
     void respondToWebSocketClient(SessionId receiver, const WebSocketResponseCMDModel& reply);
@@ -56,12 +65,23 @@ public:
 
     // Largest message and frame a session may send; a larger one closes that session alone.
     static constexpr quint64 maxMessageBytes = 32 * 1024 * 1024;
+    // Sessions at once; the next connection is closed as soon as it is made.
+    static constexpr std::size_t maxSessions = 8;
+    // Bytes of all messages handled or waiting, whichever sessions sent them: one message of the
+    // largest size handled and one more waiting.
+    static constexpr qsizetype maxBytesInFlight = 2 * qsizetype(maxMessageBytes);
+    // A session's messages handled or waiting, however small.
+    static constexpr int maxMessagesInFlightPerSession = 16;
+    // Sent with the closing of a session refused for the limits above.
+    static constexpr auto closeCodeTryAgainLater = QWebSocketProtocol::CloseCode(1013);
 
 private:
     void listen(quint16 port);
     QWebSocketServer* makeServer();
     void authenticateOrigin(QWebSocketCorsAuthenticator* authenticator);
     void acceptPendingConnections(QWebSocketServer* server);
+    void messageArrived(SessionId id, const QString& text);
+    void messageDone(SessionId sender, qsizetype bytes);
     void sessionLeft(SessionId id);
     void deliver(SessionId sender, ClientMessageOutcome outcome);
     void raiseAlert(const QString& text);
@@ -70,7 +90,13 @@ private:
     bool alertOpen_ = false;
     QWebSocketServer* ipv4Server_ = nullptr;
     QWebSocketServer* ipv6Server_ = nullptr;
-    std::map<SessionId, QWebSocket*> sessions_;
+    struct Session {
+        QWebSocket* socket = nullptr;
+        int messagesInFlight = 0;
+        bool refused = false; // closed for the limits; what it still sends is dropped
+    };
+    std::map<SessionId, Session> sessions_;
+    qsizetype bytesInFlight_ = 0;
     SessionId nextSessionId_ = 1;
     platform::SerialQueue queue_{"bridge_queue"};
 };

@@ -1,5 +1,6 @@
 #include "bridge/PasteboardManager.h"
 
+#include "bridge/PngCheck.h"
 #include "bridge/WebSocketCommandRecords.h"
 #include "platform/Base64.h"
 #include "platform/Trace.h"
@@ -8,7 +9,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
+
+#include <limits>
 
 namespace quorvel::bridge {
 namespace {
@@ -17,17 +21,44 @@ namespace {
 // level, and the extension waits for the reply while we encode.
 constexpr int pngQuality = 80;
 
+QByteArray bytesFromBase64(const std::string& base64)
+{
+    const auto size = platform::decodedBase64Size(base64);
+    QByteArray bytes(qsizetype(size.value_or(0)), Qt::Uninitialized);
+    if (!size || !platform::decodeBase64StrictInto(base64, reinterpret_cast<std::uint8_t*>(bytes.data())))
+        return {};
+    return bytes;
+}
+
+// Qt's limit on the memory of one image, which its reader keeps to as well (0: none).
+qint64 maxImageBytes()
+{
+    const int megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? qint64(megabytes) * 1024 * 1024 : std::numeric_limits<qint64>::max();
+}
+
 QByteArray pngFromBase64(const std::string& base64)
 {
-    const auto bytes = platform::decodeBase64Strict(base64);
-    if (!bytes) {
-        platform::trace("bridge: page image is not Base64,", base64.size(), "characters");
+    QByteArray bytes = bytesFromBase64(base64);
+    if (bytes.isEmpty()) {
+        platform::trace("bridge: page image is empty or not Base64,", base64.size(), "characters");
         return {};
     }
-    // Qt's reader keeps its allocation limit, so an image that would need more memory gives none.
-    const QImage image = QImage::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size())));
+    // A PNG goes on the clipboard byte for byte as it came, once it has been read through.
+    switch (checkPng(bytes, maxImageBytes())) {
+    case PngCheck::Readable:
+        return bytes;
+    case PngCheck::Unreadable:
+        platform::trace("bridge: page image is a PNG of", bytes.size(), "bytes that does not read or is too large");
+        return {};
+    case PngCheck::NotPng:
+        break;
+    }
+    // Any other format is read and written out once as PNG. The reader keeps the allocation
+    // limit, so an image that would need more memory gives none.
+    const QImage image = QImage::fromData(bytes);
     if (image.isNull()) {
-        platform::trace("bridge: page image of", bytes->size(), "bytes is no image Qt reads");
+        platform::trace("bridge: page image of", bytes.size(), "bytes is no image Qt reads");
         return {};
     }
     QByteArray png;

@@ -3,6 +3,7 @@
 #include "BridgeTestSupport.h"
 #include "shell/AlertBox.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -24,6 +25,53 @@ protected:
 QImage imageOf(const QByteArray& png)
 {
     return QImage::fromData(png, "PNG");
+}
+
+std::uint32_t crc32Of(QByteArrayView bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk;
+    const auto putBigEndian = [&](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            chunk += char(value >> (24 - 8 * i));
+    };
+    putBigEndian(quint32(data.size()));
+    chunk += QByteArray(type) + data;
+    putBigEndian(crc32Of(QByteArrayView(chunk).sliced(4)));
+    return chunk;
+}
+
+// A 2 x 2 RGBA PNG stored interlaced: its three passes hold pixel (0,0), then (1,0), then row 1.
+QByteArray interlacedPng()
+{
+    const QByteArray header("\0\0\0\2\0\0\0\2\x08\x06\0\0\x01", 13);
+    const QByteArray rows = QByteArray::fromHex("00FF000080" "0000FF0080" "000000FFFF40404040");
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header)
+           + pngChunk("IDAT", qCompress(rows).sliced(4)) + pngChunk("IEND", {});
+}
+
+// The PNG with the width and height in its header changed, and the header's checksum made right.
+QByteArray withHeaderSize(QByteArray png, quint32 width, quint32 height)
+{
+    constexpr qsizetype ihdrType = 12; // after the signature and the chunk's length
+    const auto putBigEndian = [&](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char(value >> (24 - 8 * i));
+    };
+    putBigEndian(ihdrType + 4, width);
+    putBigEndian(ihdrType + 8, height);
+    putBigEndian(ihdrType + 4 + 13, crc32Of(QByteArrayView(png).sliced(ihdrType, 4 + 13)));
+    return png;
 }
 
 } // namespace
@@ -71,6 +119,45 @@ TEST_F(ClientMessage, GivesTextOnlyWhenThereIsNoImage)
         ASSERT_TRUE(outcome.reply);
         EXPECT_TRUE(outcome.reply->result);
         EXPECT_EQ(outcome.reply->message, "Success");
+    }
+}
+
+TEST_F(ClientMessage, PutsAPngOnTheClipboardByteForByte)
+{
+    // Written at another compression level and with a text chunk: any writing out again differs.
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 90, 128));
+    image.setText(QStringLiteral("Title"), QStringLiteral("page 7"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG", 0));
+
+    const QByteArray interlaced = interlacedPng();
+    ASSERT_EQ(QImage::fromData(interlaced).pixel(1, 1), qRgba(64, 64, 64, 64));
+
+    for (const QByteArray& sent : {png, interlaced}) {
+        const ClientMessageOutcome outcome = handle(fixture::validCommand(sent.toBase64().toStdString()));
+        ASSERT_TRUE(outcome.pasteboard);
+        EXPECT_EQ(outcome.pasteboard->png, sent);
+    }
+}
+
+TEST_F(ClientMessage, RefusesADamagedPngAndOneOverTheImageLimit)
+{
+    const QByteArray png = fixture::encodedImage({300, 200}, "PNG");
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"cut short", png.first(png.size() / 2)},
+        {"100000 x 100000 pixels", withHeaderSize(png, 100'000, 100'000)},
+        {"header size beyond the data", withHeaderSize(png, 300, 20'000)},
+    };
+    for (const auto& [name, image] : cases) {
+        const ClientMessageOutcome outcome = handle(fixture::validCommand(image.toBase64().toStdString(), "text"));
+        ASSERT_TRUE(outcome.pasteboard) << name;
+        EXPECT_TRUE(outcome.pasteboard->png.isEmpty()) << name;
+        EXPECT_EQ(outcome.pasteboard->text, QStringLiteral("text")) << name;
+        ASSERT_TRUE(outcome.reply) << name;
+        EXPECT_TRUE(outcome.reply->result) << name;
     }
 }
 

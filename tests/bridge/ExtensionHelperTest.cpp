@@ -3,6 +3,7 @@
 #include "BridgeTestSupport.h"
 #include "ModalAlerts.h"
 #include "TestClient.h"
+#include "fakes/RawWebSocketClient.h"
 #include "pen/dongle/TraceRecorder.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 using namespace quorvel;
 using namespace quorvel::bridge;
 using bridge::fixture::TestClient;
@@ -25,6 +28,17 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* successReply = R"({"cmd":"generateClipboard","result":true,"message":"Success"})";
+constexpr int tryAgainLater = 1013;
+
+// Runs blocking client code on a thread of its own while this thread serves the bridge.
+template <typename Work>
+auto onClientThread(Work work)
+{
+    auto result = std::async(std::launch::async, std::move(work));
+    EXPECT_TRUE(processEventsUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                   120'000));
+    return result.get();
+}
 
 class ExtensionHelperTest : public testing::Test {
 protected:
@@ -61,14 +75,13 @@ TEST_F(ExtensionHelperTest, PutsThePageOnTheClipboardAndAnswersTheExtension)
     ASSERT_TRUE(client.open(port));
     EXPECT_EQ(connectedPosts, 1);
 
-    client.send(fixture::validCommand(fixture::base64Image({37, 23}), "recognised 글"));
+    const QByteArray sentPng = fixture::encodedImage({37, 23}, "PNG");
+    client.send(fixture::validCommand(sentPng.toBase64().toStdString(), "recognised 글"));
     ASSERT_TRUE(client.waitForReplies(1));
     EXPECT_EQ(client.received, QStringList{successReply});
 
     EXPECT_EQ(clipboardFormats(), (QStringList{"image/png", "text/plain"}));
-    const QByteArray png = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
-    EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1A\n"));
-    EXPECT_EQ(QImage::fromData(png).size(), QSize(37, 23));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), sentPng);
     EXPECT_EQ(clipboardText(), QStringLiteral("recognised 글"));
     EXPECT_TRUE(alerts->shown.isEmpty());
 }
@@ -196,7 +209,7 @@ TEST_F(ExtensionHelperTest, DropsTheReplyOfASenderThatLeft)
 {
     tests::TraceRecorder traces;
     constexpr ExtensionHelper::SessionId gone = 999;
-    helper.parseJsonStringDataFromClient(gone, QString::fromStdString(fixture::validCommand().dump()));
+    helper.parseJsonStringDataFromClient(gone, QByteArray::fromStdString(fixture::validCommand().dump()));
     ASSERT_TRUE(processEventsUntil([&] { return traces.contains("client 999 is gone, reply dropped"); }));
     EXPECT_EQ(clipboardFormats(), (QStringList{"image/png", "text/plain"}));
 }
@@ -286,4 +299,55 @@ TEST_F(ExtensionHelperTest, TracesNeverCarryTheMessagesText)
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
         EXPECT_EQ(line.find(image.substr(0, 16)), std::string::npos) << line;
     }
+}
+
+TEST_F(ExtensionHelperTest, RefusesTheConnectionPastTheLimitWithTryAgainLater)
+{
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (std::size_t i = 0; i < ExtensionHelper::maxSessions; ++i) {
+        clients.push_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(clients.back()->open(port)) << i;
+    }
+    const int refusedCode = onClientThread([port = port] {
+        test::RawWebSocketClient refused;
+        return refused.open(port) ? refused.waitForClose() : 0;
+    });
+    EXPECT_EQ(refusedCode, tryAgainLater);
+    EXPECT_EQ(connectedPosts, int(ExtensionHelper::maxSessions));
+
+    // The first ones are still served, and once one leaves another comes in.
+    clients.front()->send(fixture::validCommand());
+    ASSERT_TRUE(clients.front()->waitForReplies(1));
+    clients.front()->close();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return helper.findChildren<QWebSocket*>().size() == qsizetype(ExtensionHelper::maxSessions) - 1; }));
+    TestClient next;
+    ASSERT_TRUE(next.open(port));
+    next.send(fixture::validCommand());
+    ASSERT_TRUE(next.waitForReplies(1));
+    EXPECT_EQ(next.received, QStringList{successReply});
+}
+
+TEST_F(ExtensionHelperTest, ClosesASessionThatSendsPastItsMessagesInFlight)
+{
+    // More messages than one session may have in flight, read by the bridge in one go.
+    const std::string message = fixture::validCommand().dump();
+    const auto [replies, closeCode] = onClientThread([port = port, &message] {
+        test::RawWebSocketClient flooder;
+        if (!flooder.open(port))
+            return std::pair(0, 0);
+        flooder.sendTexts(std::vector<std::string_view>(ExtensionHelper::maxMessagesInFlightPerSession + 1, message));
+        int replies = 0;
+        while (flooder.readText())
+            ++replies;
+        return std::pair(replies, flooder.waitForClose());
+    });
+    EXPECT_EQ(closeCode, tryAgainLater);
+    EXPECT_LE(replies, ExtensionHelper::maxMessagesInFlightPerSession);
+
+    TestClient other;
+    ASSERT_TRUE(other.open(port));
+    other.send(fixture::validCommand());
+    ASSERT_TRUE(other.waitForReplies(1));
+    EXPECT_EQ(other.received, QStringList{successReply});
 }
