@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,13 @@ struct SyncReply {
     std::int64_t errorCode = 0;
     QByteArray body;
 };
+
+// The bytes from body.data() on that lie in its buffer: its size and the free space after it. Not
+// capacity(): Qt may keep free space before the data as well, and capacity() counts it.
+inline std::size_t readableLength(QByteArray& body)
+{
+    return static_cast<std::size_t>(body.size() + std::max<qsizetype>(body.data_ptr().freeSpaceAtEnd(), 0));
+}
 
 // The one way the synchronisation talks to the maker's services, on the program's one access
 // manager. Each request reads the Authorization from the stored login entry as it is built, goes only
