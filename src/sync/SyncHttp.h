@@ -38,9 +38,11 @@ struct SyncReply {
 
 // The bytes from body.data() on that lie in its buffer: its size and the free space after it. Not
 // capacity(): Qt may keep free space before the data as well, and capacity() counts it.
-inline std::size_t readableLength(QByteArray& body)
+inline std::size_t readableLength(const QByteArray& body)
 {
-    return static_cast<std::size_t>(body.size() + std::max<qsizetype>(body.data_ptr().freeSpaceAtEnd(), 0));
+    // data_ptr() has no const form before Qt 6.5; it only reads here and never detaches.
+    const qsizetype after = const_cast<QByteArray&>(body).data_ptr().freeSpaceAtEnd();
+    return static_cast<std::size_t>(body.size() + std::max<qsizetype>(after, 0));
 }
 
 // The one way the synchronisation talks to the maker's services, on the program's one access

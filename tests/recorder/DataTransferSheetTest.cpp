@@ -261,8 +261,8 @@ TEST_F(DataTransferSheet, PenDataFilesThatStoredNothingStayOnTheDeviceAndAreCoun
     const PenDataHeader orphan{.section = 3, .owner = {27, 0, 0}, .note = 9, .mac = {1, 2, 3, 4, 5, 6}};
     const PenDataHeader lonely{.section = 3, .owner = {27, 0, 0}, .note = 10, .mac = {1, 2, 3, 4, 5, 6}};
     put(volume() / "PEN_DATA/3/orphan.dot", PenDataWriter(orphan).dotFile(dots(4)));
-    put(volume() / "PEN_DATA/4/lonely.stk",
-        PenDataWriter(lonely).strokeFile({{.downTime = startOf("210419-153045-123.wav"), .dotCount = 4}}));
+    const std::vector<StrokeRecordFields> lonelyStroke{{.downTime = startOf("210419-153045-123.wav"), .dotCount = 4}};
+    put(volume() / "PEN_DATA/4/lonely.stk", PenDataWriter(lonely).strokeFile(lonelyStroke));
     const auto orphanBytes = tree(volume()).at("PEN_DATA/3/orphan.dot");
     const auto lonelyBytes = tree(volume()).at("PEN_DATA/4/lonely.stk");
     open(exporter, databaseWriter);
