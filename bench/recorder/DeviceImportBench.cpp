@@ -1,7 +1,8 @@
 // A whole device import without the sheet: listing, staging and reading 100 notes (2,000 strokes,
 // 200,000 dots), an hour of recordings through an exporter that costs nothing, linking and storing
-// every stroke in a temp database. Goals: at most 1 s per 10,000 strokes outside the exporter, and no
-// main-thread turn longer than 50 ms (a 10 ms heartbeat would then never be late by more).
+// every stroke in a temp database. Goals: at most 0.5 s per 10,000 strokes outside the exporter
+// (secondsPer10kStrokes), and no main-thread turn longer than 50 ms (a 10 ms heartbeat would then never
+// be late by more).
 #include "recorder/ImportFakes.h"
 #include "recorder/RecordingConversion.h"
 #include "recorder/ScriptedExporter.h"
@@ -73,6 +74,7 @@ void BM_DeviceImport(benchmark::State& state)
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
     double longestTurnMs = 0;
     double saveMs = 0;
+    double importMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         char pattern[] = "/tmp/quorvel-import-bench-XXXXXX";
@@ -106,6 +108,7 @@ void BM_DeviceImport(benchmark::State& state)
         fs::create_directories(root / "TavoData");
         state.ResumeTiming();
 
+        const auto importStart = std::chrono::steady_clock::now();
         platform::ManualMainQueue main;
         platform::ManualScheduler scheduler;
         std::atomic<bool> processing{true};
@@ -132,6 +135,7 @@ void BM_DeviceImport(benchmark::State& state)
         }
         state.PauseTiming();
         saveMs += std::chrono::duration<double, std::milli>(steps.end - steps.saveStart).count();
+        importMs += std::chrono::duration<double, std::milli>(steps.end - importStart).count();
         store::setDefaultConfiguration({});
         fs::remove_all(root);
         state.ResumeTiming();
@@ -139,6 +143,8 @@ void BM_DeviceImport(benchmark::State& state)
     state.counters["strokes"] = kNotes * kStrokesPerNote;
     state.counters["longestMainTurnMs"] = longestTurnMs;
     state.counters["saveStepMs"] = saveMs / static_cast<double>(state.iterations());
+    state.counters["secondsPer10kStrokes"] =
+        importMs / 1000 / static_cast<double>(state.iterations()) * 10000 / (kNotes * kStrokesPerNote);
 }
 BENCHMARK(BM_DeviceImport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -127,6 +127,14 @@
         <source>%1 strokes without dots were not imported.</source>
         <translation>%1 strokes without dots were not imported.</translation>
     </message>
+    <message id="Tavo_dataTransfer_alreadyStored">
+        <source>%1 strokes were imported before and were not stored again.</source>
+        <translation>%1 strokes were imported before and were not stored again.</translation>
+    </message>
+    <message id="Tavo_dataTransfer_filesKept">
+        <source>%1 pen data files held no stroke to import and stay on the recorder.</source>
+        <translation>%1 pen data files held no stroke to import and stay on the recorder.</translation>
+    </message>
     <message id="StatusBar_Open">
         <source>Open Quorvel</source>
         <translation>Open Quorvel</translation>

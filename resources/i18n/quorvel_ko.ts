@@ -127,6 +127,14 @@
         <source>%1 strokes without dots were not imported.</source>
         <translation>점이 없는 필기 %1개는 가져오지 않았습니다.</translation>
     </message>
+    <message id="Tavo_dataTransfer_alreadyStored">
+        <source>%1 strokes were imported before and were not stored again.</source>
+        <translation>이미 가져온 필기 %1개는 다시 저장하지 않았습니다.</translation>
+    </message>
+    <message id="Tavo_dataTransfer_filesKept">
+        <source>%1 pen data files held no stroke to import and stay on the recorder.</source>
+        <translation>가져올 필기가 없는 펜 데이터 파일 %1개는 녹음기에 그대로 있습니다.</translation>
+    </message>
     <message id="StatusBar_Open">
         <source>Open Quorvel</source>
         <translation>Quorvel 열기</translation>

@@ -68,7 +68,8 @@ void AppDelegate::startApplication()
     resetSynchronizeFlags();
     setDefaultLanguage();
     makeStatusItem();
-    window_->show();
+    // The window shows once it has a view (the login or the main view): an empty window behind the
+    // terms or the update alert would be a window with nothing to do.
     services_.loadBookmarks();
     services_.setAllPenDisconnected();
     shell::CredentialStore::standard()->load([this, alive = QPointer<AppDelegate>(this)](bool) {

@@ -89,7 +89,9 @@ void AppDelegate::handleStatusMenuAction(shell::StatusMenuAction action)
 
 void AppDelegate::openQuorvelWindow()
 {
-    window_->showAndActivate();
+    // Until a view is in it, the window stays hidden and the terms stand alone.
+    if (window_->content())
+        window_->showAndActivate();
     // The terms come first while they wait for an answer.
     if (agreementWindow_) {
         agreementWindow_->show();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ public:
     int dataTransferProgress = 0;
     int skippedStrokeCount = 0;  // strokes the save step could not store: no dot in their range
     int failedStrokeCount = 0;   // strokes the store refused; the device is then kept
+    int alreadyStoredStrokeCount = 0;  // strokes the account held already: not stored again
+    std::set<std::string> storedPenDataKeys;  // pen-data keys of which a stroke is in the store
 
 private:
     template <typename Show>

@@ -9,23 +9,46 @@
 
 namespace quorvel::store {
 
+namespace {
+
+// Single precision like the coordinates where it holds the value, so the text stays short ("9.8", not
+// "9.800000190734863"); double beyond the float range, which coordinates far apart can reach.
+double narrowedIfItFits(double value)
+{
+    const float narrow = static_cast<float>(value);
+    return std::isfinite(narrow) ? narrow : value;
+}
+
+} // namespace
+
+bool hasFiniteCoordinates(const ExtensionDotInfoData& dot)
+{
+    return std::isfinite(dot.x) && std::isfinite(dot.y);
+}
+
 std::string cropDotContainerRect(std::span<const ExtensionDotInfoData> dots)
 {
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    if (!dots.empty()) {
-        const auto [left, right] = std::minmax_element(dots.begin(), dots.end(),
-                                                       [](const auto& a, const auto& b) { return a.x < b.x; });
-        const auto [top, bottom] = std::minmax_element(dots.begin(), dots.end(),
-                                                       [](const auto& a, const auto& b) { return a.y < b.y; });
-        minX = left->x;
-        maxX = right->x;
-        minY = top->y;
-        maxY = bottom->y;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    for (const ExtensionDotInfoData& dot : dots) {
+        if (!hasFiniteCoordinates(dot))
+            continue;
+        if (first) {
+            minX = maxX = dot.x;
+            minY = maxY = dot.y;
+            first = false;
+            continue;
+        }
+        minX = std::min<double>(minX, dot.x);
+        maxX = std::max<double>(maxX, dot.x);
+        minY = std::min<double>(minY, dot.y);
+        maxY = std::max<double>(maxY, dot.y);
     }
-    // Single precision like the coordinates, so the text stays short ("9.8", not "9.800000190734863").
-    const float x = minX - 0.5f;
-    const float y = minY - 0.5f;
-    return rectText({x > 0 ? x : 0.0, y > 0 ? y : 0.0, std::fabs(maxX - minX) + 1.0f, std::fabs(maxY - minY) + 1.0f});
+    // In double, floats at most about 6.8e38 apart stay finite.
+    const double x = narrowedIfItFits(minX - 0.5);
+    const double y = narrowedIfItFits(minY - 0.5);
+    return rectText({x > 0 ? x : 0.0, y > 0 ? y : 0.0, narrowedIfItFits(maxX - minX + 1.0),
+                     narrowedIfItFits(maxY - minY + 1.0)});
 }
 
 float timeIntervalBetween(std::string_view startMilliSec, std::string_view endMilliSec)

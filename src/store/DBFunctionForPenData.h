@@ -8,9 +8,12 @@
 
 namespace quorvel::store {
 
-// The rectangle text of a stroke: from 0.5 before its smallest to 0.5 past its largest
-// coordinate on each axis, the origin held at 0 where it would be 0 or less; no dots give
-// {{0, 0}, {1, 1}}.
+// Whether both coordinates of a dot are numbers (neither infinite nor NaN); other dots are not stored.
+bool hasFiniteCoordinates(const ExtensionDotInfoData& dot);
+
+// The rectangle text of a stroke's dots with finite coordinates: from 0.5 before their smallest to
+// 0.5 past their largest coordinate on each axis, the origin held at 0 where it would be 0 or less;
+// no such dots give {{0, 0}, {1, 1}}. Every number of it is finite.
 std::string cropDotContainerRect(std::span<const ExtensionDotInfoData> dots);
 
 // (end - start) / 1000: the seconds between two decimal texts of milliseconds; 0 when either

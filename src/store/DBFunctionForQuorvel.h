@@ -45,18 +45,20 @@ enum class StoredStroke { addAgain, skip };
 // All in one transaction, numbered in list order; an empty list stores nothing and succeeds.
 bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored = StoredStroke::addAgain);
 
-// What storing one downloaded page did.
-struct DownloadedStrokesResult {
+// What storing a list of new strokes did: all of it committed, or nothing of it.
+struct NewStrokesResult {
     bool committed = false;
     std::size_t stored = 0;
-    std::size_t skipped = 0;
+    std::size_t skipped = 0;  // the account held them already, or an earlier entry of the list
 };
-// On realmDB_queue, in one transaction, for `account` (each entry's own account is not read): stores the
-// entries numbered in list order, but skips each whose pen, page and start time (mac, noteInfo,
-// startTimeMilliSec) the account already holds or an earlier entry of the list has, so a page the ink
-// store delivers again adds nothing. An empty list commits nothing and succeeds. done runs there.
+// On the calling thread, in one transaction, for `account` (each entry's own account is not read):
+// stores the entries numbered in list order, but skips each whose pen, page and start time (mac,
+// noteInfo, startTimeMilliSec) the account already holds or an earlier entry of the list has, so the
+// same strokes delivered again add nothing. An empty list commits nothing and succeeds.
+NewStrokesResult addNewStrokesToDB(const std::string& account, std::vector<StrokeEntry> entries);
+// The same on realmDB_queue, for a page the ink store delivers; done runs there.
 void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
-                              std::function<void(DownloadedStrokesResult)> done);
+                              std::function<void(NewStrokesResult)> done);
 
 // The account's unsynchronised strokes in ascending number, read when walked on this thread.
 Results<ExtensionStrokeData> getUnsynchronizedStrokes(std::string_view account);

@@ -6,7 +6,9 @@
 #include "store/DBFunctionForPenData.h"
 #include "store/db/DefaultDatabase.h"
 
+#include <cmath>
 #include <unordered_set>
+#include <utility>
 
 namespace quorvel::store {
 namespace {
@@ -24,6 +26,8 @@ ExtensionStrokeData makeStroke(StrokeEntry&& entry, const std::string& signedIn)
     stroke.mac = std::move(entry.mac);
     stroke.noteInfo = std::move(entry.noteInfo);
     stroke.dotInfo = std::move(entry.dots);
+    // Any 17 bytes read as a dot; a coordinate that is not a number has no place on the page.
+    std::erase_if(stroke.dotInfo, [](const ExtensionDotInfoData& dot) { return !hasFiniteCoordinates(dot); });
     stroke.dotContainerRectStr = std::move(entry.dotContainerRectStr);
     stroke.ombrithJsonStr = std::move(entry.ombrithJsonStr);
     stroke.writingTime = writingTimeText(entry.startTimeMilliSec, entry.endTimeMilliSec);
@@ -149,32 +153,40 @@ bool addStrokesToDB(std::vector<StrokeEntry> entries, StoredStroke stored)
     return storeStrokes(std::move(entries), stored);
 }
 
+NewStrokesResult addNewStrokesToDB(const std::string& account, std::vector<StrokeEntry> entries)
+{
+    NewStrokesResult result;
+    if (entries.empty()) {
+        result.committed = true;
+        return result;
+    }
+    Database* database = defaultDatabase();
+    if (!database)
+        return result;
+    std::vector<ExtensionStrokeData> strokes;
+    strokes.reserve(entries.size());
+    for (StrokeEntry& entry : entries) {
+        entry.account.reset();
+        strokes.push_back(makeStroke(std::move(entry), account));
+    }
+    const StoredStrokeRule heldByTheAccount{&account, true};
+    result.committed = writeStrokes(*database, strokes, &heldByTheAccount);
+    if (!result.committed) {
+        platform::trace("realm error:", database->lastError());
+        return result;
+    }
+    result.stored = strokes.size();
+    result.skipped = entries.size() - strokes.size();
+    platform::trace("new strokes stored:", result.stored, "already held:", result.skipped);
+    return result;
+}
+
 void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
-                              std::function<void(DownloadedStrokesResult)> done)
+                              std::function<void(NewStrokesResult)> done)
 {
     realmDBQueue().post([account = std::move(account), entries = std::move(entries), done = std::move(done)]() mutable {
-        DownloadedStrokesResult result;
-        result.committed = entries.empty();
-        Database* database = entries.empty() ? nullptr : defaultDatabase();
-        if (database) {
-            std::vector<ExtensionStrokeData> strokes;
-            strokes.reserve(entries.size());
-            for (StrokeEntry& entry : entries) {
-                entry.account.reset();
-                strokes.push_back(makeStroke(std::move(entry), account));
-            }
-            const StoredStrokeRule heldByTheAccount{&account, true};
-            result.committed = writeStrokes(*database, strokes, &heldByTheAccount);
-            if (result.committed) {
-                result.stored = strokes.size();
-                result.skipped = entries.size() - strokes.size();
-                platform::trace("downloaded strokes stored:", result.stored, "already held:", result.skipped);
-            } else {
-                platform::trace("realm error:", database->lastError());
-            }
-        }
         // The page's strokes go before the caller moves on to the next page.
-        std::vector<StrokeEntry>().swap(entries);
+        const NewStrokesResult result = addNewStrokesToDB(account, std::exchange(entries, {}));
         if (done)
             done(result);
     });

@@ -129,7 +129,7 @@ void StrokeDownload::parseUserDataFromInkServer(const SyncRun& run, QByteArray r
          saveReceivedInkServerDataToLocalDB](const Work::HandOn& handOn) mutable -> std::optional<PageHead> {
             std::string why;
             auto reply = readStrokePageReply(std::string_view(body.constData(), std::size_t(body.size())),
-                                             std::size_t(body.capacity()), &why);
+                                             readableLength(body), &why);
             body = QByteArray();
             if (!reply) {
                 platform::trace("InkServerReceivedData decoding error:", why);
@@ -174,7 +174,7 @@ void StrokeDownload::saveStrokeArrayToDB(const SyncRun& run, PageHead head, std:
         return;
     }
     store::addDownloadedStrokesToDB(
-        run.account(), std::move(strokes), [run, head = std::move(head)](store::DownloadedStrokesResult result) mutable {
+        run.account(), std::move(strokes), [run, head = std::move(head)](store::NewStrokesResult result) mutable {
             platform::postToMain([run, head = std::move(head), result]() mutable {
                 if (run.cancelled())
                     return;

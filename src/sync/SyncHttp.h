@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,15 @@ struct SyncReply {
     std::int64_t errorCode = 0;
     QByteArray body;
 };
+
+// The bytes from body.data() on that lie in its buffer: its size and the free space after it. Not
+// capacity(): Qt may keep free space before the data as well, and capacity() counts it.
+inline std::size_t readableLength(const QByteArray& body)
+{
+    // data_ptr() has no const form before Qt 6.5; it only reads here and never detaches.
+    const qsizetype after = const_cast<QByteArray&>(body).data_ptr().freeSpaceAtEnd();
+    return static_cast<std::size_t>(body.size() + std::max<qsizetype>(after, 0));
+}
 
 // The one way the synchronisation talks to the maker's services, on the program's one access
 // manager. Each request reads the Authorization from the stored login entry as it is built, goes only

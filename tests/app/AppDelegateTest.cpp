@@ -8,6 +8,7 @@
 #include "shell/StoryboardFactory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 
 #include <gmock/gmock.h>
@@ -44,6 +45,12 @@ protected:
         settle();
         return delegate;
     }
+    // What the login manager's routing does: a view in the window, shown.
+    static void route(AppDelegate& delegate)
+    {
+        delegate.zorWindowController().setContent(new QWidget);
+        delegate.zorWindowController().showAndActivate();
+    }
     std::vector<std::string> effectsFrom(const std::string& first) const
     {
         const auto& all = fake.log.effects;
@@ -68,7 +75,8 @@ TEST_F(AppDelegateTest, TheLaunchRunsItsStepsInOrderAndRoutesAGuestToTheLogin)
                             "show login"));
     EXPECT_EQ(fake.defaults->stringForKey("inkServerSynchronizeState"), "none");
     EXPECT_FALSE(fake.defaults->boolForKey("terminateAfterSynchronize"));
-    EXPECT_TRUE(delegate->zorWindowController().isVisible());
+    // The recording router put no view in the window, so it stays hidden.
+    EXPECT_FALSE(delegate->zorWindowController().isVisible());
     EXPECT_EQ(delegate->zorWindowController().content(), nullptr);
     ASSERT_EQ(fake.statusItem->menus.size(), 1u);
     EXPECT_EQ(fake.statusItem->menus.front(), shell::loginStatusMenu());
@@ -166,7 +174,7 @@ TEST_F(AppDelegateTest, WithoutATrayTheWindowIsTheProgramAndClosingItQuits)
     const auto delegate = launch(false);
     EXPECT_FALSE(delegate->hasTray());
     EXPECT_FALSE(fake.log.contains("tray shown"));
-    EXPECT_TRUE(delegate->zorWindowController().isVisible());
+    route(*delegate);
     delegate->makeStatusBarMenu();  // the main view asks for its menu: no tray, nothing to do
     EXPECT_THAT(fake.statusItem->menus, IsEmpty());
     fake.log.effects.clear();
@@ -179,6 +187,7 @@ TEST_F(AppDelegateTest, WithoutATrayTheWindowIsTheProgramAndClosingItQuits)
 TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
 {
     const auto delegate = launch();
+    route(*delegate);
     delegate->makeStatusBarMenu();
     ASSERT_EQ(fake.statusItem->menus.size(), 2u);
     EXPECT_EQ(fake.statusItem->menus[0], (shell::StatusMenu{{"StatusBar_Open", shell::StatusMenuAction::openQuorvelWindow},
@@ -216,6 +225,7 @@ TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
 TEST_F(AppDelegateTest, WithATrayClosingTheWindowQuitsWhenTheUserChoseSo)
 {
     const auto delegate = launch();
+    route(*delegate);
     fake.defaults->set("isCancelButtonMinimizeApplication", false);
     fake.log.effects.clear();
     delegate->zorWindowController().close();
@@ -286,6 +296,34 @@ TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
     }
 }
 
+TEST_F(AppDelegateTest, AFirstStartShowsOnlyTheTermsUntilAViewIsInTheWindow)
+{
+    shell::StoryboardFactory::registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
+    const auto shownWindows = [] {
+        QWidgetList shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                shown.push_back(window);
+        return shown;
+    };
+    const auto delegate = launch();
+    ASSERT_TRUE(delegate->agreementWindow());
+    EXPECT_EQ(shownWindows(), QWidgetList{delegate->agreementWindow()});
+
+    // Open from the tray and a later start bring the terms forward, not an empty window.
+    fake.statusItem->onAction(shell::StatusMenuAction::openQuorvelWindow);
+    delegate->handleInstanceRequest({});
+    EXPECT_EQ(shownWindows(), QWidgetList{delegate->agreementWindow()});
+
+    // Agreed: the window shows with the view the routing puts in it.
+    delete delegate->agreementWindow();
+    fake.defaults->set("isUserAgreedTermsOfUse", true);
+    delegate->checkTermsOfUseAgreement();
+    EXPECT_TRUE(fake.log.contains("show login"));
+    route(*delegate);
+    EXPECT_EQ(shownWindows(), QWidgetList{&delegate->zorWindowController()});
+}
+
 TEST_F(AppDelegateTest, TheGateWaitsForTheCredentialStore)
 {
     fake.credentialsAnswerAtOnce = false;
@@ -305,6 +343,7 @@ TEST_F(AppDelegateTest, LinksOfTheSchemeReachTheLoginAfterTheLaunch)
               std::find(fake.log.effects.begin(), fake.log.effects.end(), std::string("authorize abc S login")));
 
     fake.log.effects.clear();
+    route(*delegate);
     delegate->zorWindowController().hide();
     delegate->handleInstanceRequest({});
     EXPECT_TRUE(delegate->zorWindowController().isVisible());

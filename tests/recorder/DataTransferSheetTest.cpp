@@ -5,6 +5,7 @@
 #include "recorder/device/NumberText.h"
 #include "recorder/device/RecordingNames.h"
 #include "recorder/media/M4aExporter.h"
+#include "platform/SerialQueue.h"
 #include "shell/Localization.h"
 
 #include <QLabel>
@@ -39,10 +40,11 @@ std::vector<DotRecordFields> dots(int count)
     return fields;
 }
 
-// A writer that refuses one stroke, or holds at one until released; the rest go to the database.
+// A writer that refuses one batch, or holds at one until released; the rest go to the database.
 class ScriptedWriter final : public StrokeWriter {
 public:
-    bool addStrokeToDB(store::StrokeEntry entry, bool last) override
+    store::NewStrokesResult addStrokesToDB(const std::string& account, std::vector<store::StrokeEntry> entries,
+                                           bool last) override
     {
         std::unique_lock lock(mutex_);
         const int index = calls_++;
@@ -51,7 +53,9 @@ public:
             changed_.wait(lock, [&] { return released_; });
         }
         lock.unlock();
-        return index != failAt && database_.addStrokeToDB(std::move(entry), last);
+        if (index == failAt)
+            return {};
+        return database_.addStrokesToDB(account, std::move(entries), last);
     }
     bool holding()
     {
@@ -218,9 +222,62 @@ TEST_F(DataTransferSheet, ACancelWhileSavingKeepsStoredStrokesAndDeletesTheRecor
     EXPECT_FALSE(processing);
     writer.release();
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
-    EXPECT_EQ(strokes().size(), 2u);  // the first, and the one in hand
+    EXPECT_EQ(strokes().size(), 3u);  // the first note, and the one in hand
     EXPECT_TRUE(tree(recordings()).empty());
     EXPECT_EQ(tree(volume()), before);
+}
+
+TEST_F(DataTransferSheet, ImportingAKeptDeviceAgainAddsNothingAndSaysSo)
+{
+    const auto importOnce = [this] {
+        device();
+        response.reset();
+        open(exporter, databaseWriter);
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(sheet->state(), State::Complete);
+        const QString warning = sheet->findChild<QLabel*>("warningLabel")->text();
+        button("confirmButton")->click();
+        EXPECT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+        return warning;
+    };
+    EXPECT_EQ(importOnce(), QString());
+    ASSERT_EQ(strokes().size(), 3u);
+    // Uploaded meanwhile: the sending list is empty.
+    bool marked = false;
+    store::changeStrokeSynchronizeStateToTrueInDB(strokes().back().dataNumber, [&](bool committed) { marked = committed; });
+    store::realmDBQueue().waitUntilIdle();
+    ASSERT_TRUE(marked);
+
+    const QString second = importOnce();
+    EXPECT_EQ(strokes().size(), 3u);
+    EXPECT_EQ(store::getUnsynchronizedStrokes("a@example.com").count(), 0u);
+    EXPECT_TRUE(second.contains(shell::localized("Tavo_dataTransfer_alreadyStored").arg(3))) << second.toStdString();
+    EXPECT_TRUE(tree(volume()).empty()) << "everything is stored: the device is wiped";
+}
+
+TEST_F(DataTransferSheet, PenDataFilesThatStoredNothingStayOnTheDeviceAndAreCounted)
+{
+    device();
+    const PenDataHeader orphan{.section = 3, .owner = {27, 0, 0}, .note = 9, .mac = {1, 2, 3, 4, 5, 6}};
+    const PenDataHeader lonely{.section = 3, .owner = {27, 0, 0}, .note = 10, .mac = {1, 2, 3, 4, 5, 6}};
+    put(volume() / "PEN_DATA/3/orphan.dot", PenDataWriter(orphan).dotFile(dots(4)));
+    const std::vector<StrokeRecordFields> lonelyStroke{{.downTime = startOf("210419-153045-123.wav"), .dotCount = 4}};
+    put(volume() / "PEN_DATA/4/lonely.stk", PenDataWriter(lonely).strokeFile(lonelyStroke));
+    const auto orphanBytes = tree(volume()).at("PEN_DATA/3/orphan.dot");
+    const auto lonelyBytes = tree(volume()).at("PEN_DATA/4/lonely.stk");
+    open(exporter, databaseWriter);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sheet->state(), State::Complete);
+    EXPECT_EQ(strokes().size(), 3u);
+    EXPECT_EQ(tree(volume()), (std::map<std::string, std::string>{{"PEN_DATA", "/"},
+                                                                   {"PEN_DATA/3", "/"},
+                                                                   {"PEN_DATA/3/orphan.dot", orphanBytes},
+                                                                   {"PEN_DATA/4", "/"},
+                                                                   {"PEN_DATA/4/lonely.stk", lonelyBytes}}));
+    const QString warning = sheet->findChild<QLabel*>("warningLabel")->text();
+    EXPECT_TRUE(warning.contains(shell::localized("Tavo_dataTransfer_filesKept").arg(2))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(shell::localized("Tavo_dataTransfer_skipped").arg(1))) << warning.toStdString();
+    EXPECT_FALSE(warning.contains(shell::localized("Tavo_dataTransfer_deviceKept")));
 }
 
 TEST_F(DataTransferSheet, CancelAnsweredNoChangesNothing)

@@ -41,7 +41,8 @@ QWidget* done(bool warnings)
 {
     auto* view = sheet();
     view->showCompleteView(QStringLiteral("/home/maker/.local/share/Quorvel/aGVsbG8_/TavoData"));
-    view->showWarnings(warnings, warnings ? 3 : 0);
+    if (warnings)
+        view->showWarnings({true, 3, 12, 2});
     return view;
 }
 

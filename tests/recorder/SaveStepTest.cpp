@@ -17,20 +17,29 @@ using quorvel::bridge::OmbrithJson::AudioCMD;
 
 namespace {
 
-// Keeps what it is asked to store; can hold the writer at one stroke until released.
+// Keeps what it is asked to store, a batch at a time; can hold the writer at one batch until released,
+// refuse one, or answer that the account holds a batch's first stroke already.
 class RecordingWriter final : public StrokeWriter {
 public:
-    bool addStrokeToDB(store::StrokeEntry entry, bool last) override
+    store::NewStrokesResult addStrokesToDB(const std::string& account, std::vector<store::StrokeEntry> batch,
+                                           bool last) override
     {
         std::unique_lock lock(mutex_);
-        if (static_cast<int>(entries_.size()) == holdAt) {
+        const int index = static_cast<int>(sizes_.size());
+        if (index == holdAt) {
             holding_ = true;
             changed_.notify_all();
             changed_.wait(lock, [&] { return released_; });
         }
-        entries_.push_back(std::move(entry));
+        accounts_.push_back(account);
+        sizes_.push_back(batch.size());
         lasts_.push_back(last);
-        return entries_.size() != static_cast<std::size_t>(failAt + 1);
+        for (auto& entry : batch)
+            entries_.push_back(std::move(entry));
+        if (index == failAt)
+            return {};
+        const std::size_t held = index == heldAt ? 1 : 0;
+        return {true, batch.size() - held, held};
     }
     void waitUntilHolding()
     {
@@ -53,15 +62,23 @@ public:
         std::lock_guard lock(mutex_);
         return lasts_;
     }
+    std::vector<std::size_t> sizes() const
+    {
+        std::lock_guard lock(mutex_);
+        return sizes_;
+    }
 
     int holdAt = -1;
     int failAt = -1;
+    int heldAt = -1;
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<store::StrokeEntry> entries_;
     std::vector<bool> lasts_;
+    std::vector<std::size_t> sizes_;
+    std::vector<std::string> accounts_;
     bool holding_ = false;
     bool released_ = false;
 };
@@ -125,7 +142,8 @@ TEST_F(Save, StoresEachStrokeBlackUnsynchronisedAndLinkedToItsRecording)
     EXPECT_EQ(AudioCMD::decode(entries[0].ombrithJsonStr),
               (AudioCMD{"audio", "1618846246000", "audio", "1618846245123_000000000001.m4a", "877"}));
     EXPECT_EQ(entries[1].ombrithJsonStr, "");  // written outside every recording
-    EXPECT_EQ(writer.lasts(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(writer.sizes(), (std::vector<std::size_t>{2}));  // one note, one transaction
+    EXPECT_EQ(writer.lasts(), (std::vector<bool>{true}));
 
     // The stroke without dots is skipped and counted; the step counts itself and completes.
     EXPECT_EQ(session->skippedStrokeCount, 1);
@@ -141,19 +159,50 @@ TEST_F(Save, AFailedWriteIsCountedAndTheStepStillEnds)
     writer.failAt = 0;
     step.offlineStorkeAndDotDataSynchronization();
     settle();
-    EXPECT_EQ(session->failedStrokeCount, 1);
+    EXPECT_EQ(session->failedStrokeCount, 2);  // the whole batch
+    EXPECT_TRUE(session->storedPenDataKeys.empty());
     EXPECT_EQ(session->fileFinishedCount, 1);
 }
 
-TEST_F(Save, ACancelWhileAStrokeIsWrittenKeepsWhatIsStoredAndCompletesNothing)
+TEST_F(Save, NotesAreStoredABatchEachAndWhatTheAccountHeldIsCounted)
 {
+    const std::string large = "3_27_8_010203040506";
+    const std::string small = "3_27_9_010203040506";
+    const std::string dotless = "3_27_10_010203040506";
+    const int many = static_cast<int>(SaveStep::kStrokesPerBatch) + 1;
+    for (int k = 0; k < many; ++k)
+        session->offlineStrokeDataDict[large].push_back(stroke(std::to_string(1000 + k), 0, 1));
+    session->offlineDotDataDict[large] = session->offlineDotDataDict["3_27_7_010203040506"];
+    session->offlineStrokeDataDict[small] = {stroke("1000", 1, 1)};
+    session->offlineDotDataDict[small] = session->offlineDotDataDict["3_27_7_010203040506"];
+    session->offlineStrokeDataDict[dotless] = {stroke("1000", 0, 1)};
+    writer.heldAt = 3;  // the small note's one stroke is stored already
+
+    step.offlineStorkeAndDotDataSynchronization();
+    settle();
+    // Keys in map order: "3_27_10_" (no dots: nothing to write), "3_27_7_", "3_27_8_" (in two), "3_27_9_".
+    EXPECT_EQ(writer.sizes(), (std::vector<std::size_t>{2, SaveStep::kStrokesPerBatch, 1, 1}));
+    EXPECT_EQ(writer.lasts(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(session->alreadyStoredStrokeCount, 1);
+    EXPECT_EQ(session->skippedStrokeCount, 2);
+    EXPECT_EQ(session->failedStrokeCount, 0);
+    EXPECT_EQ(session->storedPenDataKeys, (std::set<std::string>{"3_27_7_010203040506", large, small}));
+    EXPECT_EQ(session->fileFinishedCount, 1);
+}
+
+TEST_F(Save, ACancelWhileABatchIsWrittenKeepsWhatIsStoredAndCompletesNothing)
+{
+    session->offlineStrokeDataDict["3_27_8_010203040506"] = {stroke("2", 0, 2)};
+    session->offlineDotDataDict["3_27_8_010203040506"] = session->offlineDotDataDict["3_27_7_010203040506"];
+    session->offlineStrokeDataDict["3_27_9_010203040506"] = {stroke("3", 0, 2)};
+    session->offlineDotDataDict["3_27_9_010203040506"] = session->offlineDotDataDict["3_27_7_010203040506"];
     writer.holdAt = 1;
     step.offlineStorkeAndDotDataSynchronization();
     writer.waitUntilHolding();
     session->cancel();
     writer.release();
     settle();
-    EXPECT_EQ(writer.entries().size(), 2u);  // the one in hand is finished, none after it
+    EXPECT_EQ(writer.sizes().size(), 2u);  // the batch in hand is finished, none after it
     EXPECT_EQ(session->fileFinishedCount, 0);
     EXPECT_EQ(steps.completions, 0);
 }

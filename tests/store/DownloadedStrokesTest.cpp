@@ -21,11 +21,11 @@ protected:
         return stroke;
     }
 
-    DownloadedStrokesResult store(std::vector<StrokeEntry> entries, std::string account = kRunAccount)
+    NewStrokesResult store(std::vector<StrokeEntry> entries, std::string account = kRunAccount)
     {
-        std::promise<DownloadedStrokesResult> result;
+        std::promise<NewStrokesResult> result;
         addDownloadedStrokesToDB(std::move(account), std::move(entries),
-                                 [&](DownloadedStrokesResult done) { result.set_value(done); });
+                                 [&](NewStrokesResult done) { result.set_value(done); });
         return result.get_future().get();
     }
 };
@@ -38,7 +38,7 @@ TEST_F(DownloadedStrokesTest, APageIsStoredInOneWriteUnderTheRunsAccountNumbered
                                   downloaded("a1b2c3d4e5f6", "3_27_603_12", "1618846245500", 3)};
     page[0].account = "ignored@example.com";
 
-    const DownloadedStrokesResult result = store(std::move(page));
+    const NewStrokesResult result = store(std::move(page));
 
     EXPECT_TRUE(result.committed);
     EXPECT_EQ(result.stored, 2u);
@@ -59,7 +59,7 @@ TEST_F(DownloadedStrokesTest, AStrokeTheAccountHoldsOrThePageRepeatsIsSkippedAnd
 {
     ASSERT_EQ(store({downloaded("a1b2c3d4e5f6", "3_27_603_12", "1000")}).stored, 1u);
 
-    const DownloadedStrokesResult again = store({
+    const NewStrokesResult again = store({
         downloaded("a1b2c3d4e5f6", "3_27_603_12", "1000"),  // held already
         downloaded("a1b2c3d4e5f6", "3_27_603_12", "2000"),  // new
         downloaded("a1b2c3d4e5f6", "3_27_603_12", "2000"),  // repeats the one before
@@ -79,7 +79,7 @@ TEST_F(DownloadedStrokesTest, AFailedWriteStoresNothingAndSaysSo)
 {
     ASSERT_TRUE(database().execute("CREATE TRIGGER refuse BEFORE INSERT ON ExtensionStrokeData "
                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    const DownloadedStrokesResult result =
+    const NewStrokesResult result =
         store({downloaded("a1b2c3d4e5f6", "3_27_603_12", "1000"), downloaded("a1b2c3d4e5f6", "3_27_603_12", "2000")});
     EXPECT_FALSE(result.committed);
     EXPECT_EQ(result.stored, 0u);

@@ -1,5 +1,11 @@
 #include "store/StoreFixture.h"
 
+#include "store/DBFunctionForPenData.h"
+#include "store/records/RectText.h"
+
+#include <cmath>
+#include <limits>
+
 namespace quorvel::store::test {
 namespace {
 
@@ -53,6 +59,38 @@ TEST_F(LinkLookup, AnswersTheLinkOnlyWithinOneOfALinkedStrokesEdge)
             ASSERT_TRUE(addStrokeToDB(stored));
         }
         EXPECT_EQ(getPlayInfoFromExtensionDB("Guest", note, c.x, c.y), c.expected) << c.name;
+    }
+}
+
+TEST_F(LinkLookup, AStrokeWithStrangeCoordinatesKeepsItsRealDotsAndPlaysItsRecording)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<std::pair<float, float>> dots;
+        double x;
+        double y;
+        std::size_t kept;
+    } cases[] = {
+        {"an infinite and a NaN coordinate", {{inf, 9.5f}, {10, 20}, {nan, 1}, {12, 22}}, 9.8, 21, 2},
+        {"x values 6e38 apart", {{-3e38f, 20}, {3e38f, 22}}, 1e38, 19.8, 2},
+    };
+    int page = 0;
+    for (const auto& c : cases) {
+        const std::string note = "3_27_602_" + std::to_string(++page);
+        StrokeEntry stroke = entry(note, 0, "A");
+        for (const auto& [x, y] : c.dots)
+            stroke.dots.emplace_back(0, 0, 0, 0.5f, x, y, 0.0f);
+        stroke.dotContainerRectStr = cropDotContainerRect(stroke.dots);
+        ASSERT_TRUE(addStrokeToDB(stroke)) << c.name;
+
+        const ExtensionStrokeData stored = allStrokes().back();
+        EXPECT_EQ(stored.dotInfo.size(), c.kept) << c.name;
+        const Rect rect = rectFromText(stored.dotContainerRectStr);
+        for (double value : {rect.x, rect.y, rect.width, rect.height})
+            EXPECT_TRUE(std::isfinite(value)) << c.name << ": " << stored.dotContainerRectStr;
+        EXPECT_EQ(getPlayInfoFromExtensionDB("Guest", note, c.x, c.y), "A") << c.name;
     }
 }
 

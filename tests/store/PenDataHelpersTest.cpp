@@ -56,6 +56,30 @@ TEST(CropDotContainerRect, ReachesHalfADotPastTheDotsAndHoldsTheOriginAtZero)
         EXPECT_NEAR(value, 6.2, 1e-5);
 }
 
+TEST(CropDotContainerRect, LeavesOutDotsThatAreNotNumbersAndStaysFiniteForDotsFarApart)
+{
+    auto dot = [](float x, float y) { return ExtensionDotInfoData(0, 0, 0, 0, x, y, 0); };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<ExtensionDotInfoData> dots;
+        Rect expected;
+    } cases[] = {
+        {"infinite and NaN beside real dots", {dot(inf, 9.5f), dot(10, 20), dot(nan, 1), dot(12, 22)}, {9.5, 19.5, 3, 3}},
+        {"only dots that are not numbers", {dot(-inf, 2), dot(3, nan)}, {0, 0, 1, 1}},
+        {"x values 6e38 apart", {dot(-3e38f, 20), dot(3e38f, 20)}, {0, 19.5, 2.0 * double(3e38f) + 1, 1}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = cropDotContainerRect(c.dots);
+        EXPECT_EQ(text.find_first_of("aefinIN"), std::string::npos) << c.name << ": " << text;
+        const Rect rect = rectFromText(text);
+        for (double value : {rect.x, rect.y, rect.width, rect.height})
+            EXPECT_TRUE(std::isfinite(value)) << c.name << ": " << text;
+        EXPECT_EQ(rect, c.expected) << c.name << ": " << text;
+    }
+}
+
 TEST(RectText, WritesPlainDecimalsAndReadsTheFirstFourNumbers)
 {
     EXPECT_EQ(rectText({9.5, 0, 31, 12.25}), "{{9.5, 0}, {31, 12.25}}");

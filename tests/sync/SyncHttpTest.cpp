@@ -107,12 +107,26 @@ TEST_F(SyncHttpTest, ARequestMayTakeALargerReplyReadIntoOnePaddedBuffer)
     const auto large = request(pages);
     EXPECT_EQ(large->errorCode, 0);
     EXPECT_EQ(large->body.size(), 17 << 20);
-    EXPECT_GE(large->body.capacity(), large->body.size() + 64);
+    EXPECT_GE(readableLength(large->body), std::size_t(large->body.size()) + 64) << "read without a copy";
 
     pages.url = server_.url("/too-many-pages");
     const auto tooLarge = request(pages);
     EXPECT_EQ(tooLarge->errorCode, -1);
     EXPECT_LT(server_.streamedBytes(), (17 + 16) << 20) << "refused by its announced length, not read";
+}
+
+TEST(ReadableLength, CountsOnlyTheBufferAfterTheData)
+{
+    // Removing from the front leaves the free space before the data, where capacity() still counts it.
+    QByteArray body(4096, 'x');
+    body.reserve(8192);
+    const qsizetype capacity = body.capacity();
+    body.remove(0, 4000);
+    ASSERT_EQ(body.capacity(), capacity) << "Qt moved the data instead of leaving space before it";
+    EXPECT_EQ(readableLength(body), std::size_t(capacity - 4000));
+
+    QByteArray raw = QByteArray::fromRawData("{}", 2);
+    EXPECT_EQ(readableLength(raw), 2u) << "data that is not Qt's own has no free space";
 }
 
 TEST_F(SyncHttpTest, AMinuteWithoutAnAnswerTimesOutAndACancelHasItsOwnCode)

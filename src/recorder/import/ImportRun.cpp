@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -127,6 +129,7 @@ void ImportRun::handleStaged(const DeviceFile& file, StagedPenData staged, bool 
         failed();
         return;
     }
+    std::string key = staged.read.key;
     const PenDataOutcome outcome = session_->filePenData(std::move(staged.read));
     if (!succeeded(outcome)) {
         failed();
@@ -134,7 +137,7 @@ void ImportRun::handleStaged(const DeviceFile& file, StagedPenData staged, bool 
     }
     trace("dot convert success");
     if (outcome != PenDataOutcome::OtherKind)
-        importedPenData_.push_back(file);
+        importedPenData_.push_back({file, std::move(key)});
     // 100 % first: the count may start the save step, which begins again from 0.
     session_->dataTransferProgress = 100;
     session_->updateProgressView();
@@ -144,9 +147,20 @@ void ImportRun::handleStaged(const DeviceFile& file, StagedPenData staged, bool 
         conversion_.start();
 }
 
+int ImportRun::penDataFilesKept() const
+{
+    return static_cast<int>(std::count_if(importedPenData_.begin(), importedPenData_.end(), [&](const auto& imported) {
+        return !session_->storedPenDataKeys.contains(imported.key);
+    }));
+}
+
 void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done)
 {
-    WipePlan plan{volume_, device_, importedPenData_, {}, session_->failedStrokeCount > 0};
+    WipePlan plan{volume_, device_, {}, {}, session_->failedStrokeCount > 0};
+    // A pen-data file goes only when its note's strokes are in the store.
+    for (const ImportedPenData& imported : importedPenData_)
+        if (session_->storedPenDataKeys.contains(imported.key))
+            plan.files.push_back(imported.file);
     for (const DeviceFile& file : listing_)
         if (file.isRecording())
             plan.files.push_back(file);

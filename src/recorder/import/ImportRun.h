@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quorvel::recorder {
@@ -53,9 +54,17 @@ public:
     using MountList = std::function<std::vector<store::MountedVolume>()>;
     void deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done);
 
+    // A pen-data file that was read and filed, with the key of its note.
+    struct ImportedPenData {
+        DeviceFile file;
+        std::string key;
+    };
     // The device files as listed, and the pen-data files among them that were read and filed.
     const std::vector<DeviceFile>& listing() const { return listing_; }
-    const std::vector<DeviceFile>& importedPenDataFiles() const { return importedPenData_; }
+    const std::vector<ImportedPenData>& importedPenDataFiles() const { return importedPenData_; }
+    // The imported pen-data files whose note has no stroke in the store (an orphan dot file, strokes
+    // without their dots): the wipe leaves them on the device. Known once the save step has ended.
+    int penDataFilesKept() const;
 
     // Blocks until the worker has run what it was given; its results may still wait on the main queue.
     void waitUntilIdle() { queue_.waitUntilIdle(); }
@@ -75,7 +84,7 @@ private:
     std::filesystem::path volume_;
     std::uint64_t device_ = 0;
     std::vector<DeviceFile> listing_;
-    std::vector<DeviceFile> importedPenData_;
+    std::vector<ImportedPenData> importedPenData_;
     platform::SerialQueue queue_{"tavo_import_queue"};  // last: stops before the staging goes
 };
 

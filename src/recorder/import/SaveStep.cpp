@@ -7,22 +7,25 @@
 #include "store/DBFunctionForPenData.h"
 #include "store/db/DefaultDatabase.h"
 
+#include <utility>
+
 namespace quorvel::recorder {
 
 using platform::trace;
 
-bool DatabaseStrokeWriter::addStrokeToDB(store::StrokeEntry entry, bool last)
+store::NewStrokesResult DatabaseStrokeWriter::addStrokesToDB(const std::string& account,
+                                                              std::vector<store::StrokeEntry> entries, bool last)
 {
     store::Database* database = store::defaultDatabase();
     if (!database)
-        return false;
+        return {};
     if (!last)
-        return store::addStrokeToDB(std::move(entry));
+        return store::addNewStrokesToDB(account, std::move(entries));
     // The device is wiped once this commits: it must survive a power cut.
     database->execute("PRAGMA synchronous=FULL");
-    const bool committed = store::addStrokeToDB(std::move(entry));
+    const store::NewStrokesResult result = store::addNewStrokesToDB(account, std::move(entries));
     database->execute("PRAGMA synchronous=NORMAL");
-    return committed;
+    return result;
 }
 
 struct SaveStep::Job {
@@ -108,19 +111,35 @@ void SaveStep::offlineStorkeAndDotDataSynchronization()
 
 void SaveStep::linkStrokesToAudio(Job& job)
 {
-    // The strokes that can be stored, so the last of them is known before it is written.
+    // The batches that will be written, so the last of them is known before it is written.
     std::size_t total = 0;
-    std::size_t storable = 0;
+    std::size_t batches = 0;
     for (const auto& [key, strokes] : job.strokes) {
         const auto dotFile = job.dots.find(key);
+        std::size_t storable = 0;
         for (const OfflineStrokeData& stroke : strokes) {
             ++total;
             if (!dotsOf(stroke, dotFile == job.dots.end() ? nullptr : &dotFile->second).empty())
                 ++storable;
         }
+        batches += (storable + kStrokesPerBatch - 1) / kStrokesPerBatch;
     }
     std::size_t processed = 0;
+    std::size_t written = 0;
     int shownPercent = -1;
+    std::vector<store::StrokeEntry> batch;
+    const auto write = [&](const std::string& key) {
+        const std::size_t size = batch.size();
+        const bool last = ++written == batches;
+        const store::NewStrokesResult result = job.writer->addStrokesToDB(job.account, std::exchange(batch, {}), last);
+        if (!result.committed) {
+            job.counts.failed += static_cast<int>(size);
+            return;
+        }
+        job.counts.stored += static_cast<int>(result.stored);
+        job.counts.alreadyStored += static_cast<int>(result.skipped);
+        job.counts.keysStored.insert(key);
+    };
     for (const auto& [key, strokes] : job.strokes) {
         const auto dotFile = job.dots.find(key);
         for (const OfflineStrokeData& stroke : strokes) {
@@ -136,21 +155,27 @@ void SaveStep::linkStrokesToAudio(Job& job)
                 ++job.counts.skipped;
                 continue;
             }
-            const bool last = job.counts.stored + job.counts.failed + 1 == static_cast<int>(storable);
-            if (job.writer->addStrokeToDB(strokeEntry(stroke, dots, job.audioList, job.account), last))
-                ++job.counts.stored;
-            else
-                ++job.counts.failed;
+            batch.push_back(strokeEntry(stroke, dots, job.audioList, job.account));
+            if (batch.size() == kStrokesPerBatch)
+                write(key);
+        }
+        if (!batch.empty()) {
+            if (*job.stop || job.session->isCancelled())
+                return;
+            write(key);
         }
     }
-    platform::postToMain([weak = job.weakSession, counts = job.counts] {
+    platform::postToMain([weak = job.weakSession, counts = std::move(job.counts)]() mutable {
         const auto session = weak.lock();
         if (!session || session->isCancelled())
             return;
         // finishStrokeSaving
-        trace("stored", counts.stored, "failed", counts.failed, "skipped", counts.skipped);
+        trace("stored", counts.stored, "failed", counts.failed, "skipped", counts.skipped, "already stored",
+              counts.alreadyStored);
         session->skippedStrokeCount = counts.skipped;
         session->failedStrokeCount = counts.failed;
+        session->alreadyStoredStrokeCount = counts.alreadyStored;
+        session->storedPenDataKeys = std::move(counts.keysStored);
         session->dataTransferProgress = 100;
         session->updateProgressView();
         session->fileFinishedCount += 1;

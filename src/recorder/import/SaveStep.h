@@ -6,38 +6,50 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace quorvel::recorder {
 
-// Stores one stroke, one transaction each. `last` marks the import's last stroke, which is
-// committed durably before the import completes and the device is wiped.
+// Stores one batch of strokes for an account in one transaction, all or nothing, leaving out those the
+// account holds already. `last` marks the import's last batch, which is committed durably before the
+// import completes and the device is wiped.
 class StrokeWriter {
 public:
     virtual ~StrokeWriter() = default;
-    virtual bool addStrokeToDB(store::StrokeEntry entry, bool last) = 0;
+    virtual store::NewStrokesResult addStrokesToDB(const std::string& account, std::vector<store::StrokeEntry> entries,
+                                                   bool last) = 0;
 };
 
 // The store's stroke add on the calling thread's own connection.
 class DatabaseStrokeWriter final : public StrokeWriter {
 public:
-    bool addStrokeToDB(store::StrokeEntry entry, bool last) override;
+    store::NewStrokesResult addStrokesToDB(const std::string& account, std::vector<store::StrokeEntry> entries,
+                                           bool last) override;
 };
 
 struct SaveCounts {
     int stored = 0;
-    int failed = 0;   // the store refused them
-    int skipped = 0;  // no dot in their range
+    int failed = 0;         // the store refused their batch
+    int skipped = 0;        // no dot in their range
+    int alreadyStored = 0;  // the account held them already
+    std::set<std::string> keysStored;  // pen-data keys with a stroke in the store now
 };
 
 // The import's last step: stores every read stroke, opaque black and unsynchronised, linked to the
-// recording that holds its pen-down, on "stroke_audio_mapping_save_queue". A cancel stops it between
-// two strokes; the strokes stored so far stay, and neither the count nor the completion follows.
+// recording that holds its pen-down, on "stroke_audio_mapping_save_queue": one transaction per note,
+// a note of more than kStrokesPerBatch strokes in several. A stroke the account holds already (same pen,
+// page and start time) is not stored again, so importing a kept device a second time adds nothing. A
+// cancel stops it between two batches; the batches stored so far stay, and neither the count nor the
+// completion follows.
 class SaveStep {
 public:
+    static constexpr std::size_t kStrokesPerBatch = 500;
+
     // `account` is the one whose folder holds the recordings; the writer outlives this object.
     SaveStep(std::shared_ptr<ImportSession> session, StrokeWriter& writer, std::string account);
-    ~SaveStep();  // stops between strokes and waits for the one in hand
+    ~SaveStep();  // stops between batches and waits for the one in hand
     SaveStep(const SaveStep&) = delete;
     SaveStep& operator=(const SaveStep&) = delete;
 

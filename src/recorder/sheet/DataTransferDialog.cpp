@@ -145,10 +145,14 @@ void DataTransferDialog::retranslate()
     cancelButton_->setText(localized("Dialog_Cancel"));
     confirmButton_->setText(localized("Dialog_OK"));
     QStringList warnings;
-    if (deviceKept_)
+    if (warnings_.deviceKept)
         warnings << localized("Tavo_dataTransfer_deviceKept");
-    if (skippedStrokes_ > 0)
-        warnings << localized("Tavo_dataTransfer_skipped").arg(skippedStrokes_);
+    if (warnings_.skippedStrokes > 0)
+        warnings << localized("Tavo_dataTransfer_skipped").arg(warnings_.skippedStrokes);
+    if (warnings_.alreadyStoredStrokes > 0)
+        warnings << localized("Tavo_dataTransfer_alreadyStored").arg(warnings_.alreadyStoredStrokes);
+    if (warnings_.penDataFilesKept > 0)
+        warnings << localized("Tavo_dataTransfer_filesKept").arg(warnings_.penDataFilesKept);
     warningLabel_->setText(warnings.join(QLatin1Char('\n')));
     warningLabel_->setVisible(!warnings.isEmpty());
 }
@@ -296,7 +300,7 @@ void DataTransferDialog::showTransferComplete()
     if (!flow_.completed())
         return;
     showCompleteView(QString::fromStdString(session_->tavoPenDataDestinationURL->string()));
-    showWarnings(false, session_->skippedStrokeCount);
+    showWarnings({false, session_->skippedStrokeCount, session_->alreadyStoredStrokeCount, run_->penDataFilesKept()});
     confirmButton_->setEnabled(false);  // until the device is wiped
     run_->deleteTavoRootDirectory(services_.mounts, [self = QPointer<DataTransferDialog>(this)](WipeOutcome outcome) {
         if (self)
@@ -306,7 +310,9 @@ void DataTransferDialog::showTransferComplete()
 
 void DataTransferDialog::showWipeOutcome(const WipeOutcome& outcome)
 {
-    showWarnings(outcome.refused, skippedStrokes_);
+    ImportWarnings warnings = warnings_;
+    warnings.deviceKept = outcome.refused;
+    showWarnings(warnings);
     confirmButton_->setEnabled(true);
     confirmButton_->setFocus();
 }
@@ -320,10 +326,9 @@ void DataTransferDialog::showCompleteView(const QString& folder)
     confirmButton_->show();
 }
 
-void DataTransferDialog::showWarnings(bool deviceKept, int skippedStrokes)
+void DataTransferDialog::showWarnings(const ImportWarnings& warnings)
 {
-    deviceKept_ = deviceKept;
-    skippedStrokes_ = skippedStrokes;
+    warnings_ = warnings;
     retranslate();
 }
 

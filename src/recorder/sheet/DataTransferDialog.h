@@ -29,6 +29,14 @@ class RecordingExporter;
 class SaveStep;
 class StrokeWriter;
 
+// What the completion view tells besides the folder.
+struct ImportWarnings {
+    bool deviceKept = false;       // nothing was wiped: not everything was saved safely
+    int skippedStrokes = 0;        // strokes without dots
+    int alreadyStoredStrokes = 0;  // strokes the account held already
+    int penDataFilesKept = 0;      // pen-data files that stored nothing stay on the device
+};
+
 // What an import sheet works with; every reference outlives the sheet.
 struct DataTransferServices {
     std::atomic<bool>& isTavoDataProcessing;  // the synchronisation engine's
@@ -66,7 +74,7 @@ public:
     void showTransferCount(const std::string& text) override;
     void showStatus(const std::string& key) override;
     void showCompleteView(const QString& folder);
-    void showWarnings(bool deviceKept, int skippedStrokes);
+    void showWarnings(const ImportWarnings& warnings);
 
 signals:
     // Once, however the sheet ends: OK after Confirm or an empty device, Cancel otherwise.
@@ -102,8 +110,7 @@ private:
     bool askingCancel_ = false;
     bool completionWaits_ = false;
     bool started_ = false;
-    bool deviceKept_ = false;
-    int skippedStrokes_ = 0;
+    ImportWarnings warnings_;
 
     QWidget* dataTransferBox_ = nullptr;
     QWidget* completeBox_ = nullptr;
