@@ -33,15 +33,6 @@ const char* resultKey(PenFirmwareResult result)
     return "PenFirmware_refused";
 }
 
-// Runs `step` on the main thread while the sheet lives.
-template <typename Step>
-void onSheet(const std::weak_ptr<PenFirmwareUpdateSheet*>& alive, Step step)
-{
-    platform::postToMain([alive, step = std::move(step)] {
-        if (const auto sheet = alive.lock())
-            step(**sheet);
-    });
-}
 } // namespace
 
 PenFirmwareUpdateSheet::PenFirmwareUpdateSheet(PenFirmwareUpdateServices services, PenFirmwareUpdateRequest request,
@@ -97,14 +88,16 @@ void PenFirmwareUpdateSheet::start()
 void PenFirmwareUpdateSheet::installClosures()
 {
     const std::weak_ptr<PenFirmwareUpdateSheet*> alive = alive_;
+    using platform::postToMainWhileAlive;
+    using Self = PenFirmwareUpdateSheet;
     services_.hub.penFWUpgradePerDelegate.set([alive](float percent) {
-        onSheet(alive, [percent](PenFirmwareUpdateSheet& sheet) { sheet.progressReceived(percent); });
+        postToMainWhileAlive<Self>(alive, [percent](auto& sheet) { sheet.progressReceived(percent); });
     });
     services_.hub.fwUpdateSuccessDelegate.set([alive](bool success) {
-        onSheet(alive, [success](PenFirmwareUpdateSheet& sheet) { sheet.finished(success); });
+        postToMainWhileAlive<Self>(alive, [success](auto& sheet) { sheet.finished(success); });
     });
     services_.hub.penLostDelegate.set([alive](const std::string& mac) {
-        onSheet(alive, [mac](PenFirmwareUpdateSheet& sheet) { sheet.penLost(mac); });
+        postToMainWhileAlive<Self>(alive, [mac](auto& sheet) { sheet.penLost(mac); });
     });
 }
 

@@ -335,7 +335,7 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
 // the management panel in its place.
 TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManagementPanel)
 {
-    views::registerPenInfoMaker({f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, nullptr, {}});
+    views::registerPenInfoMaker({f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, nullptr, {}, {}});
     start({.locked = false});
     f.view->removeTimers();
     delete f.window;

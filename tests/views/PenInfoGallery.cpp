@@ -11,6 +11,7 @@
 #include "views/PenFirmwareUpdateSheet.h"
 #include "views/QuickAccessPenTable.h"
 
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 
@@ -102,8 +103,8 @@ QWidget* infoPanel(InfoState state)
         w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
         w.credentials->write(shell::penPasswordKey("u1", mac), "1234");
     }
-    auto* panel =
-        new PenInfoSplitViewController({w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}});
+    auto* panel = new PenInfoSplitViewController(
+        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}, {}});
     panel->setPenInfoMac(mac);
     panel->resize(kPanelSize);
     panel->show();
