@@ -527,6 +527,50 @@ Search for your pen to register it.</translation>
         <source>A note could not be saved. It stays in the pen and is still selected: try again.</source>
         <translation>A note could not be saved. It stays in the pen and is still selected: try again.</translation>
     </message>
+    <message id="OfflineData_penLost">
+        <source>The pen disconnected, so the transfer stopped. The notes already moved are kept; the others stay in the pen.</source>
+        <translation>The pen disconnected, so the transfer stopped. The notes already moved are kept; the others stay in the pen.</translation>
+    </message>
+    <message id="PenInfo_firmwareUpdateTo">
+        <source>Update to %1</source>
+        <translation>Update to %1</translation>
+    </message>
+    <message id="PenFirmware_title">
+        <source>Pen firmware update</source>
+        <translation>Pen firmware update</translation>
+    </message>
+    <message id="PenFirmware_confirm">
+        <source>Update the pen's firmware to version %1? Keep the pen near the computer and charged until the update ends.</source>
+        <translation>Update the pen's firmware to version %1? Keep the pen near the computer and charged until the update ends.</translation>
+    </message>
+    <message id="PenFirmware_downloading">
+        <source>Downloading firmware version %1…</source>
+        <translation>Downloading firmware version %1…</translation>
+    </message>
+    <message id="PenFirmware_starting">
+        <source>Waiting for the pen to accept the update…</source>
+        <translation>Waiting for the pen to accept the update…</translation>
+    </message>
+    <message id="PenFirmware_transferring">
+        <source>Sending the firmware to the pen. Keep the pen near the computer.</source>
+        <translation>Sending the firmware to the pen. Keep the pen near the computer.</translation>
+    </message>
+    <message id="PenFirmware_success">
+        <source>The pen's firmware is now version %1.</source>
+        <translation>The pen's firmware is now version %1.</translation>
+    </message>
+    <message id="PenFirmware_refused">
+        <source>The pen did not accept the update. Its firmware is unchanged.</source>
+        <translation>The pen did not accept the update. Its firmware is unchanged.</translation>
+    </message>
+    <message id="PenFirmware_disconnected">
+        <source>The pen disconnected during the firmware update. Connect it again and retry the update.</source>
+        <translation>The pen disconnected during the firmware update. Connect it again and retry the update.</translation>
+    </message>
+    <message id="PenFirmware_downloadFailed">
+        <source>The firmware could not be downloaded. Nothing was sent to the pen.</source>
+        <translation>The firmware could not be downloaded. Nothing was sent to the pen.</translation>
+    </message>
     <message id="HIDCalibration_guide">
         <source>Tap the centre of each target with the pen, one after the other.</source>
         <translation>Tap the centre of each target with the pen, one after the other.</translation>

@@ -527,6 +527,50 @@ Search for your pen to register it.</source>
         <source>A note could not be saved. It stays in the pen and is still selected: try again.</source>
         <translation>노트를 저장하지 못했습니다. 노트는 펜에 그대로 있고 선택된 상태입니다. 다시 시도해 주세요.</translation>
     </message>
+    <message id="OfflineData_penLost">
+        <source>The pen disconnected, so the transfer stopped. The notes already moved are kept; the others stay in the pen.</source>
+        <translation>펜 연결이 끊어져 가져오기를 멈췄습니다. 이미 가져온 노트는 저장되었고, 나머지 노트는 펜에 그대로 있습니다.</translation>
+    </message>
+    <message id="PenInfo_firmwareUpdateTo">
+        <source>Update to %1</source>
+        <translation>%1(으)로 업데이트</translation>
+    </message>
+    <message id="PenFirmware_title">
+        <source>Pen firmware update</source>
+        <translation>펜 펌웨어 업데이트</translation>
+    </message>
+    <message id="PenFirmware_confirm">
+        <source>Update the pen's firmware to version %1? Keep the pen near the computer and charged until the update ends.</source>
+        <translation>펜 펌웨어를 %1 버전으로 업데이트할까요? 업데이트가 끝날 때까지 펜을 컴퓨터 가까이에 두고 충전된 상태로 유지해 주세요.</translation>
+    </message>
+    <message id="PenFirmware_downloading">
+        <source>Downloading firmware version %1…</source>
+        <translation>펌웨어 %1 버전을 내려받는 중…</translation>
+    </message>
+    <message id="PenFirmware_starting">
+        <source>Waiting for the pen to accept the update…</source>
+        <translation>펜이 업데이트를 받아들이기를 기다리는 중…</translation>
+    </message>
+    <message id="PenFirmware_transferring">
+        <source>Sending the firmware to the pen. Keep the pen near the computer.</source>
+        <translation>펜에 펌웨어를 보내는 중입니다. 펜을 컴퓨터 가까이에 두세요.</translation>
+    </message>
+    <message id="PenFirmware_success">
+        <source>The pen's firmware is now version %1.</source>
+        <translation>펜 펌웨어가 %1 버전으로 업데이트되었습니다.</translation>
+    </message>
+    <message id="PenFirmware_refused">
+        <source>The pen did not accept the update. Its firmware is unchanged.</source>
+        <translation>펜이 업데이트를 받아들이지 않았습니다. 펌웨어는 바뀌지 않았습니다.</translation>
+    </message>
+    <message id="PenFirmware_disconnected">
+        <source>The pen disconnected during the firmware update. Connect it again and retry the update.</source>
+        <translation>펌웨어 업데이트 중에 펜 연결이 끊어졌습니다. 펜을 다시 연결한 뒤 업데이트를 다시 시도해 주세요.</translation>
+    </message>
+    <message id="PenFirmware_downloadFailed">
+        <source>The firmware could not be downloaded. Nothing was sent to the pen.</source>
+        <translation>펌웨어를 내려받지 못했습니다. 펜에는 아무것도 보내지 않았습니다.</translation>
+    </message>
     <message id="HIDCalibration_guide">
         <source>Tap the centre of each target with the pen, one after the other.</source>
         <translation>펜으로 각 표적의 가운데를 차례로 눌러 주세요.</translation>

@@ -8,6 +8,7 @@
 #include "account/ZorLoginManager.h"
 #include "app/AppDelegate.h"
 #include "app/LoginItem.h"
+#include "app/PenFirmwareCatalog.h"
 #include "app/ProgramMainView.h"
 #include "app/SingleInstance.h"
 #include "app/SystemTrayStatusItem.h"
@@ -145,9 +146,11 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            [] { route(account::showMainSplitView); },
                                            [] { route(account::showLoginView); }});
     account::registerAccountViews(loginManager, opener, *services.defaults);
+    // The pens' firmware offers come from the list the recording device's panel reads.
+    PenFirmwareCatalog penFirmware(network, QUrl(QString::fromStdString(configuration.firmwareInfoURLStringForRelease())));
     views::registerPenInfoMaker({platform::NotificationCenter::defaultCenter(), *services.defaults, scheduler,
                                  *pen::ZorPenHelper::shared(), *shell::CredentialStore::standard(), &network,
-                                 configuration.firmwareUpdateBaseURLString()});
+                                 configuration.firmwareUpdateBaseURLString(), penFirmware.port()});
     const account::SignOutServices signOut{[] { pen::ble::CentralHelper::shared().stopScan(); },
                                            [](std::string_view account) { shell::DisconnectAllPen(account); },
                                            [] { shell::DisconnectAllHID(); },

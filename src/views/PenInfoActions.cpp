@@ -1,5 +1,5 @@
 // The information panel's actions: disconnect, back, the rename and password sheets, the transfer of
-// the pen's stored notes and the firmware start.
+// the pen's stored notes and the firmware update.
 #include "views/PenInfoSplitViewController.h"
 
 #include "pen/hub/ZorPenHelper.h"
@@ -13,9 +13,10 @@
 #include "shell/Sheet.h"
 #include "shell/StoryboardFactory.h"
 #include "store/RegisteredPens.h"
-#include "views/PenFirmwareDownload.h"
+#include "views/PenFirmwareUpdateSheet.h"
 #include "views/PenSheetFields.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QUrl>
 
@@ -111,40 +112,30 @@ void PenInfoSplitViewController::downloadPenFirmware()
         platform::trace("fwServerLoc is empty... return");
         return;
     }
-    if (firmwareDownload_ && firmwareDownload_->isRunning()) {
-        platform::trace("a firmware download is running... return");
+    if (firmwareSheet_) {
+        platform::trace("a firmware update is running... return");
         return;
     }
-    const auto destination = shell::tavoPenDataDestination(services_.defaults);
-    const QString folder = destination ? QString::fromStdString(destination->string()) : QString();
     // The base address and the location are joined as they are.
     const QUrl url(QString::fromStdString(services_.firmwareUpdateBaseURLString + fwServerLoc_));
-    if (folder.isEmpty() || !url.isValid() || !services_.network) {
-        platform::trace("firmware download: no folder, address or network... return");
+    if (!url.isValid() || !services_.network) {
+        platform::trace("firmware download: no address or network... return");
         return;
     }
-    auto* download = new PenFirmwareDownload(*services_.network, services_.scheduler, this);
-    const bool started = download->start(url, folder, [this, download](const QByteArray& image) {
-        download->deleteLater();
-        firmwareDownloadDidFinish(image);
-    });
-    if (!started) {
-        download->deleteLater();
+    if (!shell::alerts().showOkCancelAlert(
+            shell::localized("PenFirmware_confirm").arg(QString::fromStdString(fwServerVer_))))
         return;
-    }
-    firmwareDownload_ = download;
-}
-
-void PenInfoSplitViewController::firmwareDownloadDidFinish(const QByteArray& image)
-{
-    const auto link = services_.hub.penForMacAddress(penInfoMac_);
-    if (!link || !link->parser) {
-        platform::trace("firmware download: the pen is not in the hub... return");
-        return;
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.constData());
-    link->parser->updateFirmwareFirst(pen::ByteSpan(bytes, static_cast<std::size_t>(image.size())), deviceName_,
-                                      fwServerVer_, true);
+    // The account's recording folder, as the maker's program used; the system's temporary folder
+    // for a user who never chose one. The image is held in a file of its own there.
+    const auto destination = shell::tavoPenDataDestination(services_.defaults);
+    const QString folder = destination ? QString::fromStdString(destination->string()) : QDir::tempPath();
+    auto* sheet = new PenFirmwareUpdateSheet({services_.hub, *services_.network, services_.scheduler},
+                                             {penInfoMac_, {deviceName_, fwServerVer_, fwServerLoc_, fwServerSize_},
+                                              url, folder},
+                                             this);
+    firmwareSheet_ = sheet;
+    shell::presentSheet(sheet, *this, [this](SheetResponse) { initViewUI(); });
+    sheet->start();
 }
 
 } // namespace quorvel::views

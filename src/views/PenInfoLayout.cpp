@@ -166,7 +166,7 @@ void PenInfoSplitViewController::retranslate()
     auto& o = outlets_;
     o.previousButton->setText(QStringLiteral("‹  ") + shell::localized("PenInfo_back"));
     o.penSubNameChangeButton->setText(shell::localized("PenInfo_rename"));
-    o.firmwareUpdateButton->setText(shell::localized("PenInfo_firmwareUpdate"));
+    updateFirmwareButton();
     o.passwordChangeButton->setText(shell::localized("PenInfo_changePassword"));
     o.penDisconnectButton->setText(shell::localized("PenInfo_disconnect"));
     o.penOfflineDataButton->setText(shell::localized("PenInfo_offlineData"));

@@ -13,7 +13,6 @@
 #include "shell/ToastMessageView.h"
 #include "store/RegisteredPens.h"
 #include "views/PanelLooks.h"
-#include "views/PenFirmwareDownload.h"
 #include "views/PenInfoFormatters.h"
 #include "views/ToastPresenter.h"
 
@@ -49,12 +48,36 @@ PenInfoSplitViewController::~PenInfoSplitViewController()
     observers_.clear();
 }
 
-void PenInfoSplitViewController::setFirmwareSource(std::string deviceName, std::string fwServerVer,
-                                                   std::string fwServerLoc)
+void PenInfoSplitViewController::setFirmwareSource(const std::optional<PenFirmwareOffer>& offer)
 {
-    deviceName_ = std::move(deviceName);
-    fwServerVer_ = std::move(fwServerVer);
-    fwServerLoc_ = std::move(fwServerLoc);
+    deviceName_ = offer ? offer->deviceName : std::string();
+    fwServerVer_ = offer ? offer->version : std::string();
+    fwServerLoc_ = offer ? offer->location : std::string();
+    fwServerSize_ = offer ? offer->size : 0;
+    updateFirmwareButton();
+}
+
+void PenInfoSplitViewController::lookUpFirmware(const std::string& model, const std::string& penVersion)
+{
+    // Once per panel: the list changes rarely, and a new panel comes with each choice of a pen.
+    if (!services_.findFirmware || std::exchange(firmwareAsked_, true))
+        return;
+    services_.findFirmware(model, penVersion,
+                           [alive = std::weak_ptr(alive_)](std::optional<PenFirmwareOffer> offer) {
+                               if (const auto panel = alive.lock())
+                                   (*panel)->setFirmwareSource(offer);
+                           });
+}
+
+void PenInfoSplitViewController::updateFirmwareButton()
+{
+    auto& o = outlets_;
+    const bool offered = !fwServerLoc_.empty();
+    o.firmwareUpdateButton->setEnabled(offered && isOfflineDataAvailable());
+    o.firmwareUpdateButton->setText(offered ? shell::localized("PenInfo_firmwareUpdateTo")
+                                                  .arg(QString::fromStdString(firmwareVersionText(fwServerVer_)))
+                                            : shell::localized("PenInfo_firmwareUpdate"));
+    o.newFirmwareVersionExistImageView->setVisible(offered);
 }
 
 void PenInfoSplitViewController::showEvent(QShowEvent* event)
@@ -100,6 +123,8 @@ void PenInfoSplitViewController::initViewUI()
     if (!version)
         return;
     o.firmwareVersionTextField->setText(text(firmwareVersionText(version->firmwareVersion)));
+    if (isOfflineDataAvailable())
+        lookUpFirmware(version->deviceName, version->firmwareVersion);
     updateBatteryLevelUI();
 
     const auto setting = link->transport ? link->transport->penSetting() : std::nullopt;
@@ -143,6 +168,7 @@ bool PenInfoSplitViewController::isOfflineDataAvailable() const
 void PenInfoSplitViewController::updateOfflineDataButton()
 {
     outlets_.penOfflineDataButton->setEnabled(isOfflineDataAvailable());
+    updateFirmwareButton();
 }
 
 void PenInfoSplitViewController::queueLocalizedToast(std::string_view key)

@@ -4,6 +4,7 @@
 #include "shell/ServiceConstants.h"
 #include "shell/ToastMessageView.h"
 #include "store/records/MyPenListData.h"
+#include "views/PenFirmwareOffer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,8 +33,6 @@ class RightItemHost;
 
 namespace quorvel::views {
 
-class PenFirmwareDownload;
-
 // What the information panel reaches beyond itself: the program's shared services in main(), fakes in tests.
 struct PenInfoServices {
     platform::NotificationCenter& notifications;
@@ -45,6 +44,8 @@ struct PenInfoServices {
     // The program's one access manager on the GUI thread; none: the firmware start stops before its request.
     QNetworkAccessManager* network = nullptr;
     std::string firmwareUpdateBaseURLString;
+    // The maker's firmware list; none: no update is offered.
+    PenFirmwareLookUp findFirmware;
 };
 
 // The views of the panel; tests find them by these names as well.
@@ -70,7 +71,7 @@ struct PenInfoOutlets {
 
 // The right panel while one registered pen is chosen: its name, MAC address, battery, storage use,
 // firmware version and whether a password is stored, with rename, password change, disconnect, back,
-// the transfer of its stored notes and the firmware start. Made fresh for every choice (its creator
+// the transfer of its stored notes and the firmware update that the maker's list offers for it. Made fresh for every choice (its creator
 // sets penInfoMac before it shows) and filled each time it is shown and after each sheet. GUI thread.
 class PenInfoSplitViewController final : public QWidget {
     Q_OBJECT
@@ -80,8 +81,9 @@ public:
 
     const std::string& penInfoMac() const { return penInfoMac_; }
     void setPenInfoMac(std::string mac) { penInfoMac_ = std::move(mac); }
-    // Where a firmware image would come from; nothing in the program sets it.
-    void setFirmwareSource(std::string deviceName, std::string fwServerVer, std::string fwServerLoc);
+    // The firmware the maker's list offers for this pen (set from the list once the pen is shown
+    // connected); the Update button is enabled only with one.
+    void setFirmwareSource(const std::optional<PenFirmwareOffer>& offer);
     const std::optional<store::MyPenListData>& penInfoData() const { return penInfoData_; }
     const std::string& lastLoginAccount() const { return lastLoginAccount_; }
     const PenInfoOutlets& outlets() const { return outlets_; }
@@ -111,7 +113,8 @@ private:
     void showManagementPanel();
     void penNameSheetDidEnd(shell::SheetResponse response);
     void passwordSettingSheetDidEnd(shell::SheetResponse response);
-    void firmwareDownloadDidFinish(const QByteArray& image);
+    void lookUpFirmware(const std::string& model, const std::string& penVersion);
+    void updateFirmwareButton();
     // The toast of a key on the panel's window, on the next turn of the GUI thread.
     void queueLocalizedToast(std::string_view key);
     // The stored-notes transfer needs the pen connected and authorised.
@@ -126,10 +129,12 @@ private:
     PenInfoOutlets outlets_;
     std::vector<platform::ScopedObserver> observers_;
     QPointer<shell::ToastMessageView> toastMessageView_;
-    QPointer<PenFirmwareDownload> firmwareDownload_;
+    QPointer<QWidget> firmwareSheet_;
+    bool firmwareAsked_ = false;
     std::string deviceName_;
     std::string fwServerVer_;
     std::string fwServerLoc_;
+    std::int64_t fwServerSize_ = 0;
     std::string penInfoMac_;
     std::optional<store::MyPenListData> penInfoData_;
 };

@@ -211,6 +211,10 @@ void PenOfflineDataTransferViewController::showUpdate(const OfflineTransferUpdat
     }
     if (update.saveFailed)
         shell::alerts().showAlert(localized("OfflineData_saveFailed"));
+    if (update.penLost) {
+        endSheet(shell::SheetResponse::Stop);
+        shell::alerts().showAlert(localized("OfflineData_penLost"));
+    }
 }
 
 PenOfflineDataTransferTableCellView* PenOfflineDataTransferViewController::cellAt(int row) const

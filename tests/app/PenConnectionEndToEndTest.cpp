@@ -262,6 +262,29 @@ TEST_F(PenConnectionEndToEnd, ARegisteredPenIsConnectedAuthorisedDeliversItsStro
 
 // The pen's dots through the quick-access panel's closure (the dot copied, then the hop to the main
 // thread) to the live-stroke handler, and the stroke into SQLite.
+TEST_F(PenConnectionEndToEnd, AnAdapterComingUpAfterStartScansAndConnectsTheRegisteredPen)
+{
+    f.radio->setState(CentralState::poweredOff);  // no adapter at start
+    start({.locked = false});
+    f.radio->clearCalls();
+
+    f.radio->setState(CentralState::poweredOn);
+    ASSERT_TRUE(settle([&] { return !f.radio->calls().empty(); }));
+    EXPECT_EQ(f.radio->calls().back().call, fake::FakeCentral::Call::scan);
+    advertise();
+    ASSERT_TRUE(settle([&] {
+        const auto calls = f.radio->calls();
+        return std::any_of(calls.begin(), calls.end(), [](const fake::FakeCentral::Record& record) {
+            return record.call == fake::FakeCentral::Call::connect && record.peripheral == kUuid;
+        });
+    }));
+    f.radio->connectPeripheral(device);
+    ASSERT_TRUE(settle([&] { return f.hub->penForMacAddress(kMac).has_value(); }));
+    device->connectAsPen(PEN_SERVICE_UUID, PEN_CHARACTERISTICS_WRITE_UUID, PEN_CHARACTERISTICS_NOTIFICATION_UUID);
+    f.scheduler.advance(1s);
+    EXPECT_TRUE(settle([&] { return connected(); }));
+}
+
 TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheDatabaseUnderTheSignedInAccount)
 {
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
@@ -312,7 +335,7 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
 // the management panel in its place.
 TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManagementPanel)
 {
-    views::registerPenInfoMaker({f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, nullptr, {}});
+    views::registerPenInfoMaker({f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, nullptr, {}, {}});
     start({.locked = false});
     f.view->removeTimers();
     delete f.window;

@@ -239,6 +239,8 @@ std::vector<Bytes> FakePenStoredNotes::startTransfer(ByteSpan request)
     const StoredNote* note = findNote(notes_, request.subspan(std::min<std::size_t>(3, request.size())), 2);
     if (!note)
         return {packets::answer(CMD::RES1_OFFLINE_DATA_INFO, 1, {})};
+    if (notesStarted_++ >= options_.notesBeforeSilence)
+        return {};
     pending_ = storedNoteTransfer(*note, options_.strokesPerChunk, options_.zip);
     // The announcement and the first chunk; each acknowledgement brings the next.
     std::vector<Bytes> first(pending_.begin(), pending_.begin() + std::min<std::ptrdiff_t>(2, std::ssize(pending_)));
@@ -279,7 +281,8 @@ std::vector<FakePenStoredNotes::Deletion> FakePenStoredNotes::deletions() const
     return deletions_;
 }
 
-std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen, std::uint8_t permission)
+std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen, std::uint8_t permission,
+                                                                    std::size_t piecesBeforeSilence)
 {
     auto consumer = std::make_shared<FakeFirmwareConsumer>();
     const auto self = consumer;
@@ -298,7 +301,7 @@ std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen
             replies.push_back(pieceRequest(0, 0));
         return replies;
     });
-    pen.onRequest(CMD::RES2_FW_FILE, [self, pieceRequest](ByteSpan reply) -> std::vector<Bytes> {
+    pen.onRequest(CMD::RES2_FW_FILE, [self, pieceRequest, piecesBeforeSilence](ByteSpan reply) -> std::vector<Bytes> {
         std::lock_guard guard(self->mutex_);
         const ByteSpan payload = reply.subspan(std::min<std::size_t>(4, reply.size()));
         if (reply.size() < 4 || reply[1] != 0 || payload.size() < 14)
@@ -315,6 +318,8 @@ std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen
             ++self->checksumErrors_;
         self->image_.insert(self->image_.end(), chunk.begin(), chunk.end());
         const auto next = static_cast<std::uint32_t>(self->image_.size());
+        if (++self->pieces_ >= piecesBeforeSilence)
+            return {};
         return {pieceRequest(next >= self->expectedSize_ ? 2 : 1, next)};
     });
     return consumer;

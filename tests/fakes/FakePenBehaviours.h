@@ -85,6 +85,8 @@ public:
     struct Options {
         std::size_t strokesPerChunk = 2;
         bool zip = false;
+        // The pen answers no data request after this many notes, as one that went out of reach.
+        std::size_t notesBeforeSilence = SIZE_MAX;
     };
     static std::shared_ptr<FakePenStoredNotes> install(FakePen& pen, std::vector<StoredNote> notes, Options options);
     static std::shared_ptr<FakePenStoredNotes> install(FakePen& pen, std::vector<StoredNote> notes)
@@ -104,15 +106,18 @@ private:
     mutable std::mutex mutex_;
     std::vector<StoredNote> notes_;
     std::vector<pen::Bytes> pending_;  // chunks of the note being sent, not yet sent
+    std::size_t notesStarted_ = 0;
     std::vector<Ack> acks_;
     std::vector<Deletion> deletions_;
 };
 
 // Takes a firmware image the way a pen does: accepts the start, asks for every piece in turn,
-// checks and reassembles it, and finishes with status 2.
+// checks and reassembles it, and finishes with status 2. With another permission it refuses the
+// start; after `piecesBeforeSilence` pieces it asks for nothing more, as a pen gone out of reach.
 class FakeFirmwareConsumer {
 public:
-    static std::shared_ptr<FakeFirmwareConsumer> install(FakePen& pen, std::uint8_t permission = 0);
+    static std::shared_ptr<FakeFirmwareConsumer> install(FakePen& pen, std::uint8_t permission = 0,
+                                                         std::size_t piecesBeforeSilence = SIZE_MAX);
     pen::Bytes image() const;
     std::size_t checksumErrors() const;
     bool startCompressed() const;
@@ -123,6 +128,7 @@ private:
     std::uint32_t expectedSize_ = 0;
     bool compressed_ = false;
     std::size_t checksumErrors_ = 0;
+    std::size_t pieces_ = 0;
 };
 
 } // namespace quorvel::fakes

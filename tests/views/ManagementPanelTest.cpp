@@ -262,7 +262,7 @@ TEST_F(ManagementPanelTest, SelectingAConnectedPenOpensItsInformationPanelAndThe
     EXPECT_EQ(host->kind(), ids::managementSVC);
 
     const auto credentials = shell::CredentialStore::makeInMemory();
-    views::registerPenInfoMaker({notifications, defaults, scheduler, *hub, *credentials, nullptr, ""});
+    views::registerPenInfoMaker({notifications, defaults, scheduler, *hub, *credentials, nullptr, "", {}});
     const QPointer<ManagementSplitViewController> old(&panel());
     QTest::mouseClick(old->cellAt(0), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(host->kind(), ids::penInfoSVC);

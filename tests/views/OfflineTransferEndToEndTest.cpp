@@ -212,3 +212,29 @@ TEST_F(OfflineTransferEndToEnd, AChunkAfterCancelIsNotStored)
     EXPECT_EQ(transferTraffic(*pen), (std::vector<std::string>{"data 3.27.610", "ack fail"}));
     EXPECT_TRUE(storedStrokes().empty());
 }
+
+TEST_F(OfflineTransferEndToEnd, APenLostAfterOneOfThreeNotesKeepsAndDeletesThatNoteAloneAndEndsTheSheet)
+{
+    const auto stored = connectPen(threeNotes(), {.notesBeforeSilence = 1});
+    openSheet(services());
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return rows().size() == 3; }));
+    sheet->session().setMoveAll(true);
+    sheet->offlineDataTransferButtonAction();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return stored->deletions().size() == 1; }));
+    settle();
+    ASSERT_TRUE(sheet->isVisible());  // the second note is asked for, and the pen says nothing
+
+    hub->penDisconnected(kPen);  // what the program does when the pen's link goes down
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return !alerts->shown().empty(); }));
+    settle();
+
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    EXPECT_EQ(alerts->messages(), QStringList{shell::localized("OfflineData_penLost")});
+    EXPECT_EQ(stored->deletions(), (std::vector<fakes::FakePenStoredNotes::Deletion>{{3, 27, {610}}}));
+    EXPECT_EQ(stored->notes().size(), 2u);
+    EXPECT_EQ(transferTraffic(*pen).back(), "delete 3.27 [610]");
+    const auto strokes = storedStrokes();
+    ASSERT_EQ(strokes.size(), 4u);
+    for (const auto& stroke : strokes)
+        EXPECT_TRUE(stroke.noteInfo.starts_with("3_27_610_")) << stroke.noteInfo;
+}

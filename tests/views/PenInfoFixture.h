@@ -90,7 +90,7 @@ protected:
 
     views::PenInfoServices services()
     {
-        return {notifications, defaults, scheduler, *hub, *credentials, network, firmwareBase};
+        return {notifications, defaults, scheduler, *hub, *credentials, network, firmwareBase, {}};
     }
 
     // The panel of this pen, put in the right item of the shown window.

@@ -6,8 +6,13 @@
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "store/RegisteredPens.h"
+#include "shell/AlertBox.h"
+#include "shell/Localization.h"
+#include "views/PenFirmwareUpdateSheet.h"
 #include "views/QuickAccessPenTable.h"
 
+#include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 
 using namespace quorvel;
@@ -98,8 +103,8 @@ QWidget* infoPanel(InfoState state)
         w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
         w.credentials->write(shell::penPasswordKey("u1", mac), "1234");
     }
-    auto* panel =
-        new PenInfoSplitViewController({w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}});
+    auto* panel = new PenInfoSplitViewController(
+        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}, {}});
     panel->setPenInfoMac(mac);
     panel->resize(kPanelSize);
     panel->show();
@@ -147,8 +152,67 @@ QWidget* penList(int pens)
     return panel;
 }
 
+QWidget* firmwareOfferPanel()
+{
+    auto& w = world();
+    const char* mac = "a1b2c3d4e5f6";
+    w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
+    PenFirmwareLookUp offer = [](const std::string& model, const std::string&,
+                                 std::function<void(std::optional<PenFirmwareOffer>)> done) {
+        done(PenFirmwareOffer{model, "1.05", "/ZR01_1.05.bin", 5000});
+    };
+    auto* panel = new PenInfoSplitViewController(
+        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}, offer});
+    panel->setPenInfoMac(mac);
+    panel->resize(kPanelSize);
+    panel->show();
+    return panel;
+}
+
+enum class FirmwareState { downloading, starting, transferring, success, refused, downloadFailed };
+
+// The update sheet of a connected pen, moved to the state by the events that lead there.
+QWidget* firmwareSheet(FirmwareState state)
+{
+    auto& w = world();
+    const char* mac = "a1b2c3d4e5f6";
+    w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
+    static QNetworkAccessManager network;
+    auto* sheet = new PenFirmwareUpdateSheet({*w.hub, network, w.scheduler},
+                                             {mac, {"ZorPen", "1.05", "/ZR01_1.05.bin", 5000}, {}, {}}, nullptr);
+    if (state == FirmwareState::downloadFailed)
+        sheet->downloaded(std::nullopt);
+    else if (state != FirmwareState::downloading)
+        sheet->downloaded(QByteArray(5000, 'f'));
+    if (state == FirmwareState::transferring)
+        sheet->progressReceived(40);
+    if (state == FirmwareState::success || state == FirmwareState::refused)
+        sheet->finished(state == FirmwareState::success);
+    return sheet;
+}
+
+QWidget* firmwareAlert(const char* key, bool choice)
+{
+    QStringList buttons{shell::localized("Dialog_OK")};
+    QString message = shell::localized(key);
+    if (choice) {
+        buttons << shell::localized("Dialog_Cancel");
+        message = message.arg("1.05");
+    }
+    return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), message, buttons);
+}
+
 } // namespace
 
+QUORVEL_GALLERY_VIEW("penInfoSVCFirmwareOffer", firmwareOfferPanel, kPanelSize);
+QUORVEL_GALLERY_VIEW("penFirmwareConfirm", [] { return firmwareAlert("PenFirmware_confirm", true); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCDownloading", [] { return firmwareSheet(FirmwareState::downloading); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCStarting", [] { return firmwareSheet(FirmwareState::starting); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCTransferring", [] { return firmwareSheet(FirmwareState::transferring); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCSuccess", [] { return firmwareSheet(FirmwareState::success); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCRefused", [] { return firmwareSheet(FirmwareState::refused); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCDownloadFailed", [] { return firmwareSheet(FirmwareState::downloadFailed); });
+QUORVEL_GALLERY_VIEW("penFirmwareDisconnectedAlert", [] { return firmwareAlert("PenFirmware_disconnected", false); });
 QUORVEL_GALLERY_VIEW("penInfoSVC", [] { return infoPanel(InfoState::full); }, kPanelSize);
 QUORVEL_GALLERY_VIEW("penInfoSVCUnknownToHub", [] { return infoPanel(InfoState::unknownToHub); }, kPanelSize);
 QUORVEL_GALLERY_VIEW("penInfoSVCCharging", [] { return infoPanel(InfoState::charging); }, kPanelSize);

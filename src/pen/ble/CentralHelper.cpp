@@ -81,6 +81,7 @@ void CentralHelper::restartScan()
     {
         std::lock_guard lock(mutex_);
         penList_.clear();
+        scanWanted_ = true;
     }
     central_->stopScan();
     central_->scanForPeripherals({PEN_SERVICE_UUID, PEN_SERVICE_UUID_128}, true);
@@ -127,6 +128,10 @@ void CentralHelper::cancelScanTimer()
 void CentralHelper::stopScan()
 {
     cancelScanTimer();
+    {
+        std::lock_guard lock(mutex_);
+        scanWanted_ = false;
+    }
     const auto delegate = this->delegate();
     if (central_->state() != CentralState::poweredOn)
         return;
@@ -154,6 +159,18 @@ void CentralHelper::centralDidUpdateState(CentralState state)
     if (!text)
         return;
     platform::trace(text);
+    bool resumeScan = false;
+    {
+        std::lock_guard lock(mutex_);
+        // The first report is the adapter as found at start, where the scan was handed over as asked.
+        resumeScan = state == CentralState::poweredOn && lastState_ != CentralState::unknown
+                     && lastState_ != CentralState::poweredOn && scanWanted_;
+        lastState_ = state;
+    }
+    if (resumeScan) {
+        platform::trace("An adapter came up: the scan asked for runs now");
+        restartScan();
+    }
     if (state != CentralState::poweredOff)
         return;
     if (auto receiver = delegate())

@@ -68,6 +68,9 @@ private:
     std::shared_ptr<ZorPenConenctDelegate> delegate_;
     std::optional<platform::Scheduler::TimerId> timer_;
     std::vector<PenListEntry> penList_;
+    // A scan asked for and not stopped: an adapter that comes up later (plugged in, switched on) runs it.
+    bool scanWanted_ = false;
+    CentralState lastState_ = CentralState::unknown;
 };
 
 } // namespace quorvel::pen::ble

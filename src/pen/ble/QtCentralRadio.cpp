@@ -1,5 +1,6 @@
 #include "pen/ble/QtCentralRadio.h"
 
+#include "pen/ble/BluezAdapterWatcher.h"
 #include "pen/ble/QtBluetoothThread.h"
 #include "pen/ble/QtConversions.h"
 #include "pen/ble/QtPeripheral.h"
@@ -15,9 +16,22 @@ QtCentralRadio::QtCentralRadio(std::shared_ptr<QtBluetoothCentral::Shared> share
     : shared_(std::move(shared))
     , state_(std::move(state))
     , thread_(std::move(thread))
-    , localDevice_(std::make_unique<QBluetoothLocalDevice>())
-    , agent_(std::make_unique<QBluetoothDeviceDiscoveryAgent>())
 {
+    useDefaultAdapter();
+    adapters_ = std::make_unique<BluezAdapterWatcher>(QDBusConnection::systemBus(), [this] { adaptersChanged(); });
+    reportState();
+}
+
+QtCentralRadio::~QtCentralRadio()
+{
+    adapters_.reset();
+    releaseAdapter();
+}
+
+void QtCentralRadio::useDefaultAdapter()
+{
+    localDevice_ = std::make_unique<QBluetoothLocalDevice>();
+    agent_ = std::make_unique<QBluetoothDeviceDiscoveryAgent>();
     QObject::connect(localDevice_.get(), &QBluetoothLocalDevice::hostModeStateChanged, localDevice_.get(),
                      [this](QBluetoothLocalDevice::HostMode) { reportState(); });
     // Scan until told to stop: a timed scan is the caller's business.
@@ -30,15 +44,27 @@ QtCentralRadio::QtCentralRadio(std::shared_ptr<QtBluetoothCentral::Shared> share
                      [this](QBluetoothDeviceDiscoveryAgent::Error) {
                          platform::trace("Bluetooth scan error:", agent_->errorString().toStdString());
                      });
-    reportState();
 }
 
-QtCentralRadio::~QtCentralRadio()
+void QtCentralRadio::releaseAdapter()
 {
     QObject::disconnect(agent_.get(), nullptr, nullptr, nullptr);
     QObject::disconnect(localDevice_.get(), nullptr, nullptr, nullptr);
     if (agent_->isActive())
         agent_->stop();
+    agent_.reset();
+    localDevice_.reset();
+}
+
+void QtCentralRadio::adaptersChanged()
+{
+    // Qt's objects follow the default adapter as it was when they were made: new ones for the
+    // adapter that is the default now (or none). A scan asked for goes on there.
+    releaseAdapter();
+    useDefaultAdapter();
+    if (scanning_ && adapterState() == CentralState::poweredOn)
+        agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    reportState();
 }
 
 CentralState QtCentralRadio::adapterState() const

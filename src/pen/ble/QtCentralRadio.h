@@ -14,6 +14,7 @@
 
 namespace quorvel::pen::ble {
 
+class BluezAdapterWatcher;
 class QtBluetoothThread;
 class QtPeripheralLink;
 
@@ -33,6 +34,9 @@ public:
     void cancel(const std::string& peripheral);
 
 private:
+    void useDefaultAdapter();
+    void releaseAdapter();
+    void adaptersChanged();
     CentralState adapterState() const;
     void reportState();
     void deviceSeen(const QBluetoothDeviceInfo& device, bool update);
@@ -51,6 +55,7 @@ private:
     // Last, so they go first and their signals never reach the members above half-destroyed.
     std::unique_ptr<QBluetoothLocalDevice> localDevice_;
     std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent_;
+    std::unique_ptr<BluezAdapterWatcher> adapters_;
 };
 
 } // namespace quorvel::pen::ble

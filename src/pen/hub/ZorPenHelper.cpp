@@ -60,8 +60,11 @@ void ZorPenHelper::registerPen(const std::string& macAddress, PenLink link)
 
 void ZorPenHelper::penDisconnected(std::string_view macAddress)
 {
-    std::lock_guard lock(mutex_);
-    dropAuthorizationLocked(macAddress);
+    {
+        std::lock_guard lock(mutex_);
+        dropAuthorizationLocked(macAddress);
+    }
+    penLostDelegate(std::string(macAddress));
 }
 
 void ZorPenHelper::dropAuthorizationLocked(std::string_view macAddress)

@@ -41,7 +41,7 @@ public:
     // Makes the pen the most recent one and its parser report here; replaces an earlier entry
     // under the MAC address. Entries are never removed.
     void registerPen(const std::string& macAddress, PenLink link);
-    // The pen's link went down: its authorisation ends.
+    // The pen's link went down: its authorisation ends and penLostDelegate hears of it.
     void penDisconnected(std::string_view macAddress);
 
     std::map<std::string, PenLink, std::less<>> pensDict() const;
@@ -72,6 +72,8 @@ public:
     // The pen is told the chunk arrived only on true, and may then delete it.
     AnsweringClosureSlot<bool, const OffLineData&, const std::string&> offlinedataDelegate;
     ClosureSlot<float> offlinestatusDelegate;
+    // A pen's link went down (its MAC address); called on the thread that reported the loss.
+    ClosureSlot<const std::string&> penLostDelegate;
     ClosureSlot<bool> fwUpdateSuccessDelegate;
     ClosureSlot<float> penFWUpgradePerDelegate;
     ClosureSlot<const Dot&, PenConnectingType, const Controller&> hoverDelegate;

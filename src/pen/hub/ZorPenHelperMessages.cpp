@@ -206,6 +206,11 @@ void ZorPenHelper::handlePenMessage(const ZorPenMessage& message, PenConnectingT
         fwUpdateSuccessDelegate(true);
         break;
     case Kind::PEN_FW_UPGRADE_FAILURE:
+        banner(kindName(kind));
+        platform::trace("• Message: ", kindName(kind));
+        // The pen refused the image or could not take it: whoever waits for the end hears of it.
+        fwUpdateSuccessDelegate(false);
+        break;
     case Kind::PEN_FW_UPGRADE_SUSPEND:
         banner(kindName(kind));
         platform::trace("• Message: ", kindName(kind));

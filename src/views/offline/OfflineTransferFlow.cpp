@@ -166,6 +166,17 @@ OfflineTransferUpdate OfflineTransferFlow::chunkHandled(const OfflineNoteKey& no
     return OfflineTransferUpdate::ofRows();
 }
 
+OfflineTransferUpdate OfflineTransferFlow::penDisconnected(const std::string& mac)
+{
+    const bool showsThatPen = std::any_of(offlineNoteList_.begin(), offlineNoteList_.end(),
+                                          [&](const OfflineNoteKey& key) { return key.mac == mac; });
+    if (ended_ || (mac != penMacAddress_ && !showsThatPen && !(moving_ && moving_->mac == mac)))
+        return {};
+    trace("The pen of the stored-notes sheet went away:", mac, moving_ ? "the note in flight stays on it" : "");
+    end();
+    return OfflineTransferUpdate::ofPenLost();
+}
+
 void OfflineTransferFlow::end()
 {
     ended_ = true;

@@ -42,9 +42,11 @@ struct OfflineTransferUpdate {
     bool rows = false;                       // the rows, the select-all switch and the transfer button
     std::optional<std::size_t> progressRow;  // only this row's progress changed
     bool saveFailed = false;                 // a chunk could not be stored: the transfer stopped
+    bool penLost = false;                    // the sheet's pen went away: the sheet ended
 
     static OfflineTransferUpdate ofRows(bool saveFailed = false) { return {true, std::nullopt, saveFailed}; }
     static OfflineTransferUpdate ofProgress(std::size_t row) { return {false, row, false}; }
+    static OfflineTransferUpdate ofPenLost() { return {true, std::nullopt, false, true}; }
     friend bool operator==(const OfflineTransferUpdate&, const OfflineTransferUpdate&) = default;
 };
 
@@ -77,6 +79,9 @@ public:
     OfflineTransferUpdate progressReceived(float percent);
     // A chunk of `note` was handled on the pen's queue: kept (stored) or not, and whether it was the last.
     OfflineTransferUpdate chunkHandled(const OfflineNoteKey& note, bool kept, bool last);
+    // A pen's link went down. When it is the sheet's pen, the pen of the notes shown or of the note
+    // in flight, the sheet ends: the notes moved so far stay moved, the note in flight stays on the pen.
+    OfflineTransferUpdate penDisconnected(const std::string& mac);
     // The sheet ended: nothing more is asked for or stored.
     void end();
 

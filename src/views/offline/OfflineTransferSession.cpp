@@ -83,6 +83,12 @@ void OfflineTransferSession::installClosures()
         [weak, inFlight = inFlight_, store = store_](const pen::OffLineData& chunk, const std::string& mac) {
             return keepChunk(chunk, mac, *inFlight, store, weak);
         });
+    hub_->penLostDelegate.set([weak](const std::string& mac) {
+        platform::postToMain([weak, mac] {
+            if (const auto session = weak.lock())
+                session->penDisconnected(mac);
+        });
+    });
     hub_->offlinestatusDelegate.set([weak](float percent) {
         trace("offline data progress", percent);
         platform::postToMain([weak, percent] {

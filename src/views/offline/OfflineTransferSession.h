@@ -27,9 +27,9 @@ public:
 using OfflineChunkStore = std::function<bool(const pen::OffLineData& chunk, const OfflineNoteKey& note)>;
 
 // One stored-notes transfer between the pen hub and the sheet: installs the hub's four offline
-// closures, sends the flow's requests through the hub's pens and brings every answer onto the main
-// thread. Chunks are stored on the pen's parsing queue before the pen is told they arrived; only
-// whether they were kept goes on to the main thread.
+// closures and its lost-pen closure, sends the flow's requests through the hub's pens and brings
+// every answer onto the main thread. Chunks are stored on the pen's parsing queue before the pen is
+// told they arrived; only whether they were kept goes on to the main thread.
 class OfflineTransferSession final : public std::enable_shared_from_this<OfflineTransferSession>,
                                      private OfflinePenRequests {
     struct Token {};
@@ -59,6 +59,7 @@ public:
     void pageListReceived(const std::string& mac, const pen::OfflinePageList& list);
     void progressReceived(float percent) { show(flow_.progressReceived(percent)); }
     void chunkHandled(const OfflineNoteKey& note, bool kept, bool last) { show(flow_.chunkHandled(note, kept, last)); }
+    void penDisconnected(const std::string& mac) { show(flow_.penDisconnected(mac)); }
 
 private:
     void installClosures();

@@ -159,6 +159,31 @@ TEST_F(CentralHelperTest, StoppingWhilePoweredOffDropsTheTimerWithoutAReport)
     EXPECT_TRUE(radio->calls().empty());
 }
 
+TEST_F(CentralHelperTest, AnAdapterComingUpRunsTheScanAskedForWhileThereWasNone)
+{
+    using Call = fake::FakeCentral::Call;
+    const auto callsAfter = [&](CentralState state) {
+        radio->clearCalls();
+        radio->setState(state);
+        std::vector<Call> calls;
+        for (const auto& record : radio->calls())
+            calls.push_back(record.call);
+        return calls;
+    };
+    // The adapter as found at start changes nothing: the scan was handed over as asked.
+    central->startScanWithoutTimer();
+    EXPECT_TRUE(callsAfter(CentralState::poweredOn).empty());
+    EXPECT_TRUE(callsAfter(CentralState::poweredOff).empty());
+    EXPECT_EQ(callsAfter(CentralState::poweredOn), (std::vector<Call>{Call::stopScan, Call::scan}));
+    EXPECT_TRUE(callsAfter(CentralState::poweredOn).empty());  // no change, no second scan
+
+    // A scan stopped (or timed out) meanwhile is not brought back.
+    radio->setState(CentralState::poweredOff);
+    central->startScan(10);
+    scheduler.advance(10s);
+    EXPECT_TRUE(callsAfter(CentralState::poweredOn).empty());
+}
+
 TEST_F(CentralHelperTest, PowerOffReportsOneDisconnectionWithoutAPen)
 {
     radio->setState(CentralState::poweredOn);

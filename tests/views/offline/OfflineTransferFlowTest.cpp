@@ -220,6 +220,30 @@ TEST_F(OfflineTransferFlowTest, AfterTheSheetEndsNothingIsKeptOrAsked)
     EXPECT_TRUE(pens.take().empty());
 }
 
+TEST_F(OfflineTransferFlowTest, LosingTheSheetsPenEndsItKeepingWhatMovedAndDeletingNothingMore)
+{
+    listThreeNotes();
+    flow.setMoveAll(true);
+    flow.transfer();
+    flow.chunkHandled(key(3, 27, 610), true, true);
+    pens.take();
+    // Another pen going away changes nothing.
+    EXPECT_EQ(flow.penDisconnected(kOtherPen), OfflineTransferUpdate{});
+    EXPECT_EQ(flow.noteInFlight(), key(3, 27, 611));
+
+    EXPECT_EQ(flow.penDisconnected(kPen), OfflineTransferUpdate::ofPenLost());
+    EXPECT_TRUE(flow.ended());
+    EXPECT_EQ(inFlight->admit(kPen), std::nullopt);
+    std::vector<State> states;
+    for (const auto& row : flow.rows())
+        states.push_back(row.state);
+    EXPECT_EQ(states, (std::vector<State>{State::moved, State::waiting, State::waiting}));
+    // The note in flight finishing late is neither kept nor deleted; a second loss says nothing.
+    EXPECT_EQ(flow.chunkHandled(key(3, 27, 611), true, true), OfflineTransferUpdate{});
+    EXPECT_EQ(flow.penDisconnected(kPen), OfflineTransferUpdate{});
+    EXPECT_TRUE(pens.take().empty());
+}
+
 TEST(NoteInFlight, AdmitsChunksOfItsPenUntilOneFails)
 {
     NoteInFlight inFlight;

@@ -1,0 +1,242 @@
+// A pen's firmware update from its information panel: the maker's list on the loopback firmware
+// server offers a version, Update downloads the file from there and the scripted pen takes it piece
+// by piece through its real parser; each way it can end has its own text, and a file that did not
+// arrive whole never reaches the pen.
+#include "app/PenFirmwareCatalog.h"
+#include "fakes/FakeFirmwareServer.h"
+#include "fakes/FakeHttpServer.h"
+#include "platform/ServiceConfiguration.h"
+#include "shell/Localization.h"
+#include "store/RegisteredPens.h"
+#include "views/PenFirmwareUpdateSheet.h"
+#include "views/PenInfoFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace quorvel;
+using namespace quorvel::views;
+using namespace std::chrono_literals;
+using Result = PenFirmwareResult;
+
+namespace {
+
+const std::string kMac = "a1b2c3d4e5f6";
+const QString kLocation = QStringLiteral("/ZR01_1.05.bin");
+
+QByteArray image(int size = 5000)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(static_cast<char>((i * 7) % 251));
+    return bytes;
+}
+
+class PenFirmwareEndToEnd : public test::PenInfoTest {
+protected:
+    void SetUp() override
+    {
+        PenInfoTest::SetUp();
+        // After the application, which the base made.
+        manager = std::make_unique<QNetworkAccessManager>();
+        server = std::make_unique<fakes::FakeHttpServer>();
+        firmwareServer = std::make_unique<fakes::FakeFirmwareServer>(*server);
+        network = manager.get();
+        const auto configuration = platform::ServiceConfiguration::withOverrides(
+            QStringLiteral(R"({"firmwareServerAddress": "%1"})").arg(firmwareServer->address()).toStdString());
+        firmwareBase = configuration.firmwareUpdateBaseURLString();
+        catalog = std::make_unique<app::PenFirmwareCatalog>(
+            *manager, QUrl(QString::fromStdString(configuration.firmwareInfoURLStringForRelease())));
+        PenInfoServices made = services();
+        made.findFirmware = [this](const std::string& model, const std::string& version,
+                                   std::function<void(std::optional<PenFirmwareOffer>)> done) {
+            catalog->lookUp(model, version, [this, done](std::optional<PenFirmwareOffer> offer) {
+                ++listAnswers;
+                done(offer);
+            });
+        };
+        views::registerPenInfoMaker(made);
+        defaults.set("tavoPenDataDestination", QUrl::fromLocalFile(folder.path()).toString().toStdString());
+        ASSERT_TRUE(store::addMyPen(account, kMac, "Blue pen", true, "uuid-1"));
+        listVersion("1.05");
+    }
+    void TearDown() override
+    {
+        PenInfoTest::TearDown();
+        catalog.reset();
+        firmwareServer.reset();
+        server.reset();
+        manager.reset();
+    }
+    // The maker's list: the pens' model ("ZorPen", as the scripted pen reports it) at this version.
+    void listVersion(const char* version, qint64 size = 5000)
+    {
+        firmwareServer->publish(QStringLiteral("/firmware_all_3.json"),
+                                fakes::FakeHttpResponse(200, QStringLiteral(R"({"ZorPen": {"COMMON": {
+                                    "version": "%1", "location": "%2", "size": %3, "build": "7"}}})")
+                                                                 .arg(QLatin1String(version), kLocation)
+                                                                 .arg(size)
+                                                                 .toUtf8()));
+    }
+    QPushButton& updateButton() { return *panel().outlets().firmwareUpdateButton; }
+    // The panel of the connected pen once the list's answer is in.
+    void showOffer()
+    {
+        showPanel(kMac);
+        ASSERT_TRUE(settle([&] { return updateButton().isEnabled(); }));
+    }
+    // Update pressed and confirmed.
+    PenFirmwareUpdateSheet* pressUpdate()
+    {
+        alerts->answerNext(true);
+        updateButton().click();
+        for (auto* sheet : window->findChildren<PenFirmwareUpdateSheet*>())
+            if (!sheet->isEnded())
+                return sheet;
+        return nullptr;
+    }
+    // A few turns of the pen's queue and the main thread: what is already on its way arrives.
+    void drain()
+    {
+        for (int round = 0; round < 20; ++round) {
+            parsingQueue.waitUntilIdle();
+            queue->pump();
+            QCoreApplication::processEvents();
+        }
+    }
+    bool ended(const QPointer<PenFirmwareUpdateSheet>& sheet) { return !sheet || sheet->flow().result(); }
+    std::size_t firmwareRequests(const fakes::FakePen& pen, pen::CMD cmd) const
+    {
+        const auto requests = pen.receivedRequests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [cmd](const pen::Bytes& request) {
+            return !request.empty() && request[0] == static_cast<std::uint8_t>(cmd);
+        }));
+    }
+
+    std::unique_ptr<QNetworkAccessManager> manager;
+    std::unique_ptr<fakes::FakeHttpServer> server;
+    std::unique_ptr<fakes::FakeFirmwareServer> firmwareServer;
+    std::unique_ptr<app::PenFirmwareCatalog> catalog;
+    int listAnswers = 0;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST(PenFirmwareOffer, OnlyAnotherVersionOfThePensModelIsOffered)
+{
+    recorder::FirmwareInfoData list;
+    list["ZorPen"].common = {"1.05", "/ZR01_1.05.bin", 5000, "7"};
+    list["OtherPen"].common = {"9.00", "/OP.bin", 10, "1"};
+    EXPECT_EQ(app::penFirmwareOffer(list, "ZorPen", "1.02"),
+              (PenFirmwareOffer{"ZorPen", "1.05", "/ZR01_1.05.bin", 5000}));
+    EXPECT_TRUE(app::penFirmwareOffer(list, "ZorPen", "1.07").has_value());  // an older one too: versions are not ranked
+    EXPECT_EQ(app::penFirmwareOffer(list, "ZorPen", "1.05"), std::nullopt);
+    EXPECT_EQ(app::penFirmwareOffer(list, "NoSuchPen", "1.02"), std::nullopt);
+}
+
+TEST_F(PenFirmwareEndToEnd, TheListedVersionIsOfferedAndTheWholeFileReachesThePenInOrder)
+{
+    auto& scripted = connectPen(kMac);  // runs 1.02
+    const auto consumer = fakes::FakeFirmwareConsumer::install(*scripted.pen);
+    const QByteArray bytes = image();
+    firmwareServer->publish(kLocation, fakes::FakeHttpResponse(200, bytes));
+    showOffer();
+    EXPECT_EQ(updateButton().text(), shell::localized("PenInfo_firmwareUpdateTo").arg("v 1.05"));
+    EXPECT_TRUE(panel().outlets().newFirmwareVersionExistImageView->isVisibleTo(&panel()));
+
+    const QPointer<PenFirmwareUpdateSheet> sheet = pressUpdate();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(alerts->messages(), QStringList{shell::localized("PenFirmware_confirm").arg("1.05")});
+    ASSERT_TRUE(settle([&] { return ended(sheet); }));
+    EXPECT_EQ(sheet->flow().result(), Result::success);
+    EXPECT_EQ(sheet->findChild<QLabel*>("messageTextField")->text(), shell::localized("PenFirmware_success").arg("1.05"));
+    EXPECT_EQ(consumer->image(), pen::Bytes(bytes.begin(), bytes.end()));
+    EXPECT_EQ(consumer->checksumErrors(), 0u);
+    EXPECT_TRUE(consumer->startCompressed());
+    EXPECT_EQ(firmwareServer->requestsFor(kLocation), 1);
+    sheet->findChild<QPushButton*>("button")->click();
+    EXPECT_TRUE(settle([&] { return !sheet || !sheet->isVisible(); }));
+}
+
+TEST_F(PenFirmwareEndToEnd, NoOfferForTheVersionThePenRunsNorWithoutAList)
+{
+    connectPen(kMac);
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed);
+        if (listed)
+            listVersion("1.02");
+        else
+            firmwareServer->publish(QStringLiteral("/firmware_all_3.json"), fakes::FakeHttpResponse(500, "down"));
+        const int before = listAnswers;
+        showPanel(kMac);
+        ASSERT_TRUE(settle([&] { return listAnswers > before; }));
+        EXPECT_FALSE(updateButton().isEnabled());
+        EXPECT_EQ(updateButton().text(), shell::localized("PenInfo_firmwareUpdate"));
+    }
+}
+
+TEST_F(PenFirmwareEndToEnd, EachFailureEndsWithItsOwnTextAndNothingMoreGoesToThePen)
+{
+    const struct {
+        const char* name;
+        fakes::FakeHttpResponse file;
+        std::uint8_t permission;
+        std::size_t piecesBeforeSilence;
+        Result result;
+        bool startSent;
+    } cases[] = {
+        {"short download", fakes::FakeHttpResponse(200, image(), 1000), 0, SIZE_MAX, Result::downloadFailed, false},
+        {"longer than listed", fakes::FakeHttpResponse(200, image(6000)), 0, SIZE_MAX, Result::downloadFailed, false},
+        {"404", fakes::FakeHttpResponse(404, "not here"), 0, SIZE_MAX, Result::downloadFailed, false},
+        {"silent server", fakes::FakeHttpResponse::silent(), 0, SIZE_MAX, Result::downloadFailed, false},
+        {"pen refuses", fakes::FakeHttpResponse(200, image()), 1, SIZE_MAX, Result::refused, true},
+        {"pen lost after one piece", fakes::FakeHttpResponse(200, image()), 0, 1, Result::disconnected, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts = std::make_shared<fakes::ScriptedAlerts>();
+        shell::setAlerts(alerts);
+        auto& scripted = connectPen(kMac);
+        fakes::FakeFirmwareConsumer::install(*scripted.pen, c.permission, c.piecesBeforeSilence);
+        firmwareServer->publish(kLocation, c.file);
+        showOffer();
+        const QPointer<PenFirmwareUpdateSheet> sheet = pressUpdate();
+        ASSERT_TRUE(sheet);
+        if (c.file.ending == fakes::FakeHttpResponse::Ending::noReply) {
+            ASSERT_TRUE(settle([&] { return firmwareServer->requestsFor(kLocation) > 0; }));
+            scheduler.advance(59s);
+            drain();
+            EXPECT_FALSE(ended(sheet));
+            EXPECT_TRUE(sheet->findChild<QPushButton*>("button")->isVisible());  // Cancel, while it downloads
+            scheduler.advance(1s);
+        }
+        if (c.result == Result::disconnected) {
+            ASSERT_TRUE(settle([&] { return firmwareRequests(*scripted.pen, pen::CMD::RES2_FW_FILE) == 1; }));
+            EXPECT_FALSE(sheet->findChild<QPushButton*>("button")->isVisible());  // no Cancel: the pen decides
+            hub->penDisconnected(kMac);  // what the program does when the pen's link goes down
+        }
+        ASSERT_TRUE(settle([&] { return ended(sheet); }));
+        drain();
+        EXPECT_EQ(firmwareRequests(*scripted.pen, pen::CMD::REQ1_FW_FILE), c.startSent ? 1u : 0u);
+        EXPECT_LE(firmwareRequests(*scripted.pen, pen::CMD::RES2_FW_FILE), 1u);
+        if (c.result == Result::disconnected) {
+            // The sheet ended itself and said why.
+            EXPECT_TRUE(!sheet || !sheet->isVisible());
+            EXPECT_EQ(alerts->messages().back(), shell::localized("PenFirmware_disconnected"));
+        } else {
+            EXPECT_EQ(sheet->flow().result(), c.result);
+            const char* key = c.result == Result::refused ? "PenFirmware_refused" : "PenFirmware_downloadFailed";
+            EXPECT_EQ(sheet->findChild<QLabel*>("messageTextField")->text(), shell::localized(key));
+            sheet->findChild<QPushButton*>("button")->click();
+        }
+        drain();
+        hub->penDisconnected(kMac);
+        pens.clear();
+    }
+}
