@@ -73,18 +73,23 @@ bool OfflineStrokeReader::read(ByteSpan strokeData, std::string_view macAddress,
             return false;
         }
         // Every dot here is read from the same 16-byte form, so one read in place over a dot of an
-        // earlier chunk leaves it exactly as a fresh read would.
+        // earlier chunk leaves it exactly as a fresh read would. A list this reader filled carries one
+        // pen's address throughout: when it is this pen's, only the dots added to it need the address,
+        // and the rest are not even touched there (the dots, not the inflate, are this step's cost).
+        const std::size_t addressed = !dots.empty() && dots.front().macAddress == macAddress ? dots.size() : 0;
         dots.resize(stroke.dotCount);
         std::size_t kept = 0;
-        for (std::size_t j = 0; j < stroke.dotCount; ++j) {
+        const std::uint8_t* event = strokeData.data() + at;  // dotBytes of them checked above
+        for (std::size_t j = 0; j < stroke.dotCount; ++j, event += OffLineStroke::kDotSize) {
             // A dot whose checksum does not match is left out: the next one takes its place.
             Dot& dot = dots[kept];
-            dot.assignEvent(strokeData.subspan(at + j * OffLineStroke::kDotSize, OffLineStroke::kDotSize), macAddress,
-                            maxForce);
+            dot.assignEvent16(event, maxForce);
             if (dot.nCheckSum == dot.CalCheckSum)
                 ++kept;
         }
         dots.resize(kept);
+        for (std::size_t j = addressed; j < kept; ++j)
+            dots[j].macAddress = macAddress;
         stroke.dotArray = std::move(dots);
         at += dotBytes;
     }
