@@ -57,29 +57,24 @@ Dot Dot::readEvent(ByteSpan payload, std::string_view macAddress, float maxForce
 
 void Dot::assignEvent(ByteSpan payload, std::string_view macAddress, float maxForce)
 {
-    if (assignEventFields(payload, maxForce))
-        this->macAddress = macAddress;
-}
-
-bool Dot::assignEventFields(ByteSpan payload, float maxForce)
-{
     if (payload.size() < kDotEventSize) {
         traceDataSizeError("Dot");
         isValid = false;
-        return false;
-    }
-    if (payload.size() == 16) {
-        assignEvent16(payload.data(), maxForce);
-        return true;
+        return;
     }
     // The length is checked once above; the fields are read straight from the bytes.
     const std::uint8_t* body = payload.data();
     if (payload.size() == 14) {
         eventcount = payload[0];
         ++body;
+    } else if (payload.size() == 16) {
+        reserved = {payload[13], payload[14]};
+        nCheckSum = payload[15];
+        CalCheckSum = static_cast<std::uint8_t>(byteSum(payload.first(15)));
     }
     const auto u16 = [body](std::size_t at) { return static_cast<std::uint16_t>(body[at] | body[at + 1] << 8); };
     isValid = true;
+    this->macAddress = macAddress;
     nTimeDelta = body[0];
     force = static_cast<float>(u16(1)) / maxForce;
     x = coordinate(u16(3), body[7]);
@@ -87,7 +82,6 @@ bool Dot::assignEventFields(ByteSpan payload, float maxForce)
     xtilt = body[9];
     ytilt = body[10];
     twist = u16(11);
-    return true;
 }
 
 Dot Dot::fromBlob16(ByteSpan blob)

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,24 +24,6 @@ struct PageInfo {
     static PageInfo read(ByteSpan payload);
     friend bool operator==(const PageInfo&, const PageInfo&) = default;
 };
-
-// The sum of 16 bytes, eight at a time: byte pairs into four 16-bit lanes, the lanes added by one
-// multiplication. The same on either byte order.
-inline std::uint32_t byteSum16(const std::uint8_t* bytes)
-{
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-    std::uint64_t words[2];
-    std::memcpy(words, bytes, sizeof words);
-    const std::uint64_t lanes = (words[0] & kEvenBytes) + ((words[0] >> 8) & kEvenBytes) + (words[1] & kEvenBytes) +
-                                ((words[1] >> 8) & kEvenBytes);
-    return static_cast<std::uint32_t>((lanes * 0x0001000100010001ull) >> 48);
-}
-
-// Integer part plus a hundredths byte, in single precision (255 hundredths add 2.55).
-constexpr float coordinate(std::uint32_t integerPart, std::uint8_t hundredths)
-{
-    return static_cast<float>(integerPart) + static_cast<float>(hundredths) * 0.01f;
-}
 
 // A dot packed for storage or transfer. Not the same bytes as a dot event payload of the same size.
 using DotBlob16 = std::array<std::uint8_t, 16>;
@@ -80,28 +61,6 @@ struct Dot {
     // The same into this dot: sets what the event carries and leaves every other field as it is,
     // so a dot of the same form can be read again in place without building a new one.
     void assignEvent(ByteSpan payload, std::string_view macAddress, float maxForce);
-    // The same without the pen's address, for a reader that gives a whole list of dots their pen's
-    // address at once; false (and the dot invalid) when the payload is too short.
-    bool assignEventFields(ByteSpan payload, float maxForce);
-    // The same for the 16-byte form (reserved bytes and the pen's checksum) at `event`, whose 16
-    // bytes the caller has checked. Inline: a stored-note chunk reads thousands of dots this way.
-    void assignEvent16(const std::uint8_t* event, float maxForce)
-    {
-        const auto u16 = [event](std::size_t at) {
-            return static_cast<std::uint16_t>(event[at] | event[at + 1] << 8);
-        };
-        reserved = {event[13], event[14]};
-        nCheckSum = event[15];
-        CalCheckSum = static_cast<std::uint8_t>(byteSum16(event) - event[15]);
-        isValid = true;
-        nTimeDelta = event[0];
-        force = static_cast<float>(u16(1)) / maxForce;
-        x = coordinate(u16(3), event[7]);
-        y = coordinate(u16(5), event[8]);
-        xtilt = event[9];
-        ytilt = event[10];
-        twist = u16(11);
-    }
     static Dot fromBlob16(ByteSpan blob);
     static Dot fromBlob17(ByteSpan blob);
 
@@ -111,6 +70,12 @@ struct Dot {
 
     friend bool operator==(const Dot&, const Dot&) = default;
 };
+
+// Integer part plus a hundredths byte, in single precision (255 hundredths add 2.55).
+constexpr float coordinate(std::uint32_t integerPart, std::uint8_t hundredths)
+{
+    return static_cast<float>(integerPart) + static_cast<float>(hundredths) * 0.01f;
+}
 
 void traceDataSizeError(std::string_view typeName);
 

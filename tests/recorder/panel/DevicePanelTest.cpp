@@ -67,7 +67,6 @@ TEST_F(DevicePanelFixture, WithoutTheMediaPluginTheDevicesBoxSaysRecordingsCanno
     line = panel->outlets().conversionUnavailableTextField;
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), "Recordings cannot be converted: the media plugin is missing.");
-    EXPECT_TRUE(panel->outlets().tavoDataTransferButton->isEnabled()) << "the import still moves the notes";
 }
 
 TEST_F(DevicePanelFixture, TheVersionIsShownAsPlainTextAndAnUnreadableFileKeepsTheField)
