@@ -2,8 +2,9 @@
 //  - one stroke of 200 dots, from the closure's first call to its stroke committed: median under 2 ms;
 //  - a burst of 100 such strokes on a page of 2,000 linked strokes, written at 20,000 dots a second
 //    (a hundred times a pen's rate): the main thread's longest stall (the gap between two beats of a
-//    1-ms heartbeat timer) under 5 ms, and the main thread never waits on the database (the write
-//    only queues; the tap lookup reads beside the writer).
+//    1-ms heartbeat timer) under 5 ms, also while busy threads load the machine to twice its cores
+//    (the argument: busy threads per core), and the main thread never waits on the database (the write
+//    only queues; only a tap-shaped pen-up looks for a link, reading beside the writer).
 #include "bridge/LiveStrokeHandler.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Clock.h"
@@ -22,9 +23,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -177,6 +180,15 @@ void burstOf100StrokesOnABusyPage(benchmark::State& state)
     platform::installQtMainDispatcher();
     LiveStrokeRig rig;
 
+    // Busy threads at the program's own priority, as other programs on a loaded machine would be.
+    std::atomic<bool> loaded{true};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < unsigned(state.range(0)) * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&loaded] {
+            while (loaded.load(std::memory_order_relaxed)) {
+            }
+        });
+
     double longestStallMs = 0;
     for (auto _ : state) {
         QElapsedTimer sinceBeat;
@@ -202,11 +214,14 @@ void burstOf100StrokesOnABusyPage(benchmark::State& state)
         store::realmDBQueue().waitUntilIdle();
         longestStallMs = std::max(longestStallMs, double(longest) / 1e6);
     }
+    loaded = false;
+    for (std::thread& thread : load)
+        thread.join();
     state.counters["longestStallMs"] = longestStallMs;
     state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(rig.store.longestLookup).count();
     state.counters["longestQueueingUs"] = std::chrono::duration<double, std::micro>(rig.store.longestQueueing).count();
 }
-BENCHMARK(burstOf100StrokesOnABusyPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(burstOf100StrokesOnABusyPage)->ArgName("busyThreadsPerCore")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

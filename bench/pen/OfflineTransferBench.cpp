@@ -1,5 +1,5 @@
 // The two transfers' heavy steps. Goals: one full 64 KiB compressed chunk (inflate, read, acknowledge)
-// costs at most twice zlib's bare inflate of it; one compressed 2048-byte firmware reply under 0.2 ms.
+// costs at most 1.5 times zlib's bare inflate of it; one compressed 2048-byte firmware reply under 0.2 ms.
 #include "fakes/FakePenBehaviours.h"
 #include "pen/wire/CompressUtil.h"
 #include "QuietTransport.h"
@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
+
+#include <chrono>
 
 using namespace quorvel;
 using namespace quorvel::pen;
@@ -46,7 +48,9 @@ fakes::StoredNote fullChunkNote()
     return note;
 }
 
-void BM_OfflineChunkInflateReadAcknowledge(benchmark::State& state)
+// One full chunk through the parser (inflate, read, acknowledge) against zlib's bare inflate of the
+// same data, taken in turns in one run so that both see the same machine. Goal: ratio at most 1.5.
+void BM_OfflineChunkAgainstBareInflate(benchmark::State& state)
 {
     const fakes::StoredNote note = fullChunkNote();
     const Bytes chunk = fakes::storedNoteChunk(note, note.strokes, 1, 1, true);
@@ -54,31 +58,35 @@ void BM_OfflineChunkInflateReadAcknowledge(benchmark::State& state)
     const auto delegate = std::make_shared<KeepingDelegate>();
     const auto parser = PenCommParser::create(PenConnectingType::BT, transport, "1.0.0");
     parser->setPenDelegate(delegate);
-    for (auto _ : state)
-        parser->parsePenDataPacket(chunk);
-    state.SetBytesProcessed(static_cast<std::int64_t>(fakes::storedStrokeData(note.strokes).size()) * state.iterations());
-    state.counters["strokes"] = static_cast<double>(note.strokes.size());
-}
-BENCHMARK(BM_OfflineChunkInflateReadAcknowledge)->Unit(benchmark::kMicrosecond);
 
-// The floor: zlib's uncompress alone on the same chunk's data.
-void BM_OfflineChunkBareInflate(benchmark::State& state)
-{
-    const fakes::StoredNote note = fullChunkNote();
     const Bytes data = fakes::storedStrokeData(note.strokes);
     uLongf length = compressBound(static_cast<uLong>(data.size()));
     Bytes packed(length);
     ::compress(packed.data(), &length, data.data(), static_cast<uLong>(data.size()));
     packed.resize(length);
     Bytes out(data.size());
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration whole{}, bare{};
     for (auto _ : state) {
+        const auto started = Clock::now();
+        parser->parsePenDataPacket(chunk);
+        const auto parsed = Clock::now();
         uLongf outLength = out.size();
         ::uncompress(out.data(), &outLength, packed.data(), static_cast<uLong>(packed.size()));
         benchmark::DoNotOptimize(out.data());
+        const auto inflated = Clock::now();
+        whole += parsed - started;
+        bare += inflated - parsed;
+        state.SetIterationTime(std::chrono::duration<double>(parsed - started).count());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(data.size()) * state.iterations());
+    state.counters["strokes"] = static_cast<double>(note.strokes.size());
+    state.counters["bare_inflate_us"] =
+        std::chrono::duration<double, std::micro>(bare).count() / static_cast<double>(state.iterations());
+    state.counters["ratio"] = std::chrono::duration<double>(whole) / std::chrono::duration<double>(bare);
 }
-BENCHMARK(BM_OfflineChunkBareInflate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OfflineChunkAgainstBareInflate)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FirmwareCompressedReply(benchmark::State& state)
 {

@@ -1,8 +1,12 @@
-// A run's stroke upload against the fake ink store on loopback, answering 200. Goals, for 10,000
-// unsynchronised strokes of 200 dots on 20 pages (4 requests of 5 pages, about 16 MB each):
-//  - the whole upload (set-up, bodies, requests, marks) in at most twice the time of one pass that
-//    reads and encodes the same bodies without the network;
-//  - a peak heap of at most three times the largest body.
+// A run's stroke upload against the fake ink store on loopback, answering 200, for 10,000
+// unsynchronised strokes of 200 dots on 20 pages (4 requests of 5 pages, about 16 MB each). Three
+// figures, each taken in the same run:
+//  - encode: one pass that reads and encodes the same bodies without the network;
+//  - bare transfer: the same bodies sent by a bare QNetworkAccessManager, one request at a time, as
+//    the same POST to the same fake;
+//  - whole: the upload as the engine drives it (set-up, bodies, requests, marks).
+// Goals: the whole in at most 1.2 times encode plus bare transfer; a peak heap of at most three times
+// the largest body.
 #include "pen/AllocationCounter.h"
 #include "sync/SyncBenchClient.h"
 #include "sync/SyncBenchStrokes.h"
@@ -20,10 +24,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,18 +82,41 @@ struct UploadBench {
     }
 
     // One pass over the same groups that reads and encodes every body, one after the other, on the
-    // queue that makes them in the upload.
+    // queue that makes them in the upload. Keeps the bodies for the bare transfer.
     double encodeSeconds(std::size_t& largestBody)
     {
+        bodies.clear();
         const auto started = Clock::now();
         strokeQueue.post([&] {
             for (const auto& group : planGroups()) {
-                const auto body = sync::makeStrokeUploadBody(group, context);
-                largestBody = std::max(largestBody, body ? body->json->size() : 0);
+                if (auto body = sync::makeStrokeUploadBody(group, context)) {
+                    largestBody = std::max(largestBody, body->json->size());
+                    bodies.push_back(std::move(body->json));
+                }
             }
         });
         strokeQueue.waitUntilIdle();
         return std::chrono::duration<double>(Clock::now() - started).count();
+    }
+
+    // The bodies of the encode pass sent by a bare access manager, one request at a time, as the
+    // upload's own POST; none of the program's request handling.
+    double bareTransferSeconds()
+    {
+        QNetworkRequest request(QUrl(QString::fromStdString(client.configuration.inkStoreHandleURLString() + "/" +
+                                                            std::to_string(kHandle) + "/data")));
+        request.setRawHeader("Authorization", "Bearer acc.T0ken+/=");
+        request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+        const auto started = Clock::now();
+        for (const auto& body : bodies) {
+            QNetworkReply* reply = bareNetwork.post(
+                request, QByteArray::fromRawData(body->data(), static_cast<qsizetype>(body->size())));
+            fakes::runEventsUntil([reply] { return reply->isFinished(); }, 120'000);
+            reply->deleteLater();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        bodies.clear();
+        return seconds;
     }
 
     // The whole upload, as the engine drives it; answers whether every group was accepted.
@@ -103,6 +136,8 @@ struct UploadBench {
     bench::SyncBenchClient client{"inkStoreAddress", inkStore.address, bench::kSyncAccount, "acc.T0ken+/="};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
     sync::StrokeUploadContext context;
+    QNetworkAccessManager bareNetwork;
+    std::vector<std::shared_ptr<const std::string>> bodies;
 };
 
 void uploadsTheBacklogInFourRequests(benchmark::State& state)
@@ -110,13 +145,15 @@ void uploadsTheBacklogInFourRequests(benchmark::State& state)
     static UploadBench bench;
     std::size_t largestBody = 0;
     double encode = std::numeric_limits<double>::infinity();
+    double transfer = std::numeric_limits<double>::infinity();
     double upload = std::numeric_limits<double>::infinity();
     double peakRatio = 0;
     for (auto _ : state) {
         state.PauseTiming();
         markAllUnsynchronized();
-        // The baseline reads the same database, just as freshly unmarked.
+        // The baselines read the same database, just as freshly unmarked.
         encode = std::min(encode, bench.encodeSeconds(largestBody));
+        transfer = std::min(transfer, bench.bareTransferSeconds());
         markAllUnsynchronized();
         const std::size_t heldBefore = bench::liveBytes();
         bench::resetPeakBytes();
@@ -131,8 +168,12 @@ void uploadsTheBacklogInFourRequests(benchmark::State& state)
         peakRatio = double(bench::peakBytes() - heldBefore) / double(largestBody);
     }
     state.counters["largest_body_MB"] = double(largestBody) / 1e6;
+    state.counters["encode_ms"] = encode * 1000;
+    state.counters["bare_transfer_ms"] = transfer * 1000;
+    state.counters["whole_ms"] = upload * 1000;
     state.counters["time_per_encode_pass"] = upload / encode;
-    state.counters["peak_heap_per_body"] = peakRatio;
+    state.counters["ratio"] = upload / (encode + transfer);  // goal: <= 1.2
+    state.counters["peak_heap_per_body"] = peakRatio;       // goal: <= 3
 }
 BENCHMARK(uploadsTheBacklogInFourRequests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -831,6 +831,10 @@ Search for your pen to register it.</translation>
         <source>Eject</source>
         <translation>Eject</translation>
     </message>
+    <message id="TavoInfo_conversionUnavailable">
+        <source>Recordings cannot be converted: the media plugin is missing.</source>
+        <translation>Recordings cannot be converted: the media plugin is missing.</translation>
+    </message>
     <message id="Dialog_Tavo_checkTransfer">
         <source>Import the notes and recordings from the recorder? Once they are saved, they are deleted from the recorder.</source>
         <translation>Import the notes and recordings from the recorder? Once they are saved, they are deleted from the recorder.</translation>

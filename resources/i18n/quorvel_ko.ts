@@ -831,6 +831,10 @@ Search for your pen to register it.</source>
         <source>Eject</source>
         <translation>꺼내기</translation>
     </message>
+    <message id="TavoInfo_conversionUnavailable">
+        <source>Recordings cannot be converted: the media plugin is missing.</source>
+        <translation>녹음을 변환할 수 없습니다: 미디어 플러그인이 없습니다.</translation>
+    </message>
     <message id="Dialog_Tavo_checkTransfer">
         <source>Import the notes and recordings from the recorder? Once they are saved, they are deleted from the recorder.</source>
         <translation>녹음기의 노트와 녹음 파일을 가져올까요? 저장이 끝나면 녹음기에서는 삭제됩니다.</translation>

@@ -25,8 +25,7 @@
 #include "platform/UserDefaults.h"
 #include "recorder/ZorStorageManager.h"
 #include "recorder/import/SaveStep.h"
-#include "recorder/media/M4aExporter.h"
-#include "recorder/media/MediaRecordingDuration.h"
+#include "recorder/media/MediaPlugin.h"
 #include "recorder/panel/DeviceDataFolders.h"
 #include "recorder/panel/FirmwareDownloads.h"
 #include "recorder/panel/TavoInfoViewController.h"
@@ -116,19 +115,20 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
     // The program's one access manager on the main thread, for every request to the maker's services.
     QNetworkAccessManager network;
     const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
+    // The media plugin converts the device's recordings and reads their running times; opened on first
+    // use, so that the start loads none of FFmpeg.
+    recorder::MediaPlugin media;
     // The synchronisation engine, for the main view's tick and handle, the settings pane and sign-out;
-    // the media library reads the recordings' running times for their metadata.
-    recorder::MediaRecordingDuration recordingDurations;
+    // the media plugin reads the recordings' running times for their metadata.
     sync::SynchronizeURLSessionTaskHelper synchronizer({network, configuration, scheduler,
                                                         platform::SystemClock::shared(),
                                                         account::GoogleLoginDataFunction::shared(),
                                                         &terminateProgram,
-                                                        {}, &recordingDurations});
+                                                        {}, &media});
     sync::SynchronizeURLSessionTaskHelper::setShared(&synchronizer);
     // The device import sheet's services; while it imports, the engine holds its runs off.
-    recorder::M4aExporter exporter;
     recorder::DatabaseStrokeWriter strokeWriter;
-    recorder::registerDataTransferMaker({synchronizer.isTavoDataProcessing, exporter, scheduler, strokeWriter,
+    recorder::registerDataTransferMaker({synchronizer.isTavoDataProcessing, media, scheduler, strokeWriter,
                                          platform::cacheDirectory(), store::systemMountedVolumes});
     // The audio player plays through QtMultimedia, its display timer on the main thread; one opener
     // keeps it to one window for every quick-access panel's taps.
@@ -197,7 +197,8 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                      network,
                                      configuration.firmwareInfoURLStringForRelease(),
                                      configuration.firmwareUpdateBaseURLString(),
-                                     firmwareDownloads});
+                                     firmwareDownloads,
+                                     [&media] { return media.available(); }});
     const views::StoreTavoAccess tavoAccess(recorder::ZorStorageManager::shared(), bookmarks);
     const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
                                                  *services.defaults,

@@ -105,11 +105,12 @@ void LiveStrokeHandler::penUp(const pen::Dot& dot)
     lastPenUpTime_ = timeText();
 
     const std::string& note = stroke.noteInfo ? *stroke.noteInfo : latestNoteInfo_;
-    const auto link = services_.store.linkAt(lastLoginAccount_, note, dot.x, dot.y);
-    // Comparisons with a value that is not a number fail, so such a stroke is stored.
-    const bool tap = downUp <= kTapMaxSeconds && stroke.gapSincePenUp >= kTapMinGapSeconds &&
-                     stroke.length <= kTapMaxLength && link;
-    if (!tap || playTap(*link) == TapOutcome::store)
+    // Comparisons with a value that is not a number fail, so such a stroke is stored. The database is
+    // asked only for a stroke short, still and late enough to be a tap: most pen-ups never wait on it.
+    const bool tapShaped = downUp <= kTapMaxSeconds && stroke.gapSincePenUp >= kTapMinGapSeconds &&
+                           stroke.length <= kTapMaxLength;
+    const auto link = tapShaped ? services_.store.linkAt(lastLoginAccount_, note, dot.x, dot.y) : std::nullopt;
+    if (!link || playTap(*link) == TapOutcome::store)
         storeStroke(dot.macAddress, note, stroke, std::move(start), std::move(end));
     reset(stroke);
 }

@@ -1,6 +1,7 @@
 #include "shell/VolumeWatcher.h"
 
 #include "platform/Trace.h"
+#include "shell/MountTableWatcher.h"
 #include "shell/PollingVolumeWatcher.h"
 #include "shell/UDisks2VolumeWatcher.h"
 
@@ -76,7 +77,9 @@ std::unique_ptr<VolumeWatcher> makeSystemVolumeWatcher(platform::Scheduler& sche
         if (watcher->isWatching())
             return watcher;
     }
-    platform::trace("UDisks2 is not available: the mounts are read every 2 seconds");
+    if (auto watcher = MountTableWatcher::watch(store::systemMountedVolumes))
+        return watcher;
+    platform::trace("neither UDisks2 nor the mount table can be watched: the mounts are read every 2 seconds");
     return std::make_unique<PollingVolumeWatcher>(store::systemMountedVolumes, scheduler);
 }
 

@@ -46,8 +46,8 @@ private:
     std::vector<store::MountedVolume> known_;
 };
 
-// UDisks2 on the system bus when it is there; otherwise the mount table read every 2 seconds on
-// the scheduler (which runs its timers on the GUI thread).
+// UDisks2 on the system bus when it is there; otherwise the kernel's mount table, read as it
+// changes; failing that, read every 2 seconds on the scheduler (which runs its timers on the GUI thread).
 std::unique_ptr<VolumeWatcher> makeSystemVolumeWatcher(platform::Scheduler& scheduler);
 
 // The mount as the file system reports it at `rootPath`; unreadable when nothing is mounted there.

@@ -59,6 +59,7 @@ public:
         return process_.exitCode();
     }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    qint64 processId() const { return process_.processId(); }
     void signal(int number) { ::kill(pid_t(process_.processId()), number); }
     QByteArray errors() { return process_.readAllStandardError(); }
     QByteArray output() const { return output_; }

@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 using namespace quorvel;
 using app::test::ProgramProcess;
@@ -117,6 +120,42 @@ TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
     EXPECT_TRUE(next.waitForLine("authorize k s login"));
     next.signal(SIGTERM);
     EXPECT_EQ(next.waitForExit(kPatience), 0);
+}
+
+// The libraries a start must leave for their first use: FFmpeg (in the media plugin), QtWebEngine, QtPdf.
+QStringList heavyLibrariesMappedBy(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QStringList found;
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable maps")};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        for (const char* library : {"quorvel-media", "libavcodec", "libavformat", "libQt6WebEngine", "libQt6Pdf"}) {
+            if (line.contains(library) && !found.contains(QLatin1String(library)))
+                found << QLatin1String(library);
+        }
+    }
+    return found;
+}
+
+TEST_F(ProgramProcessTest, AStartLoadsNoneOfTheMediaPluginWebViewOrPdfAndRunsWithoutThePlugin)
+{
+    // The probe sits beside the program and its media plugin; a link to it in a folder of its own
+    // is a program without the plugin.
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(kProbe).dir().filePath(QStringLiteral("quorvel-media.so"))));
+    QTemporaryDir alone(QFileInfo(kProbe).dir().filePath(QStringLiteral("alone-XXXXXX")));
+    const QString probeAlone = alone.filePath(QStringLiteral("quorvel_probe"));
+    ASSERT_TRUE(::link(QFile::encodeName(kProbe).constData(), QFile::encodeName(probeAlone).constData()) == 0 ||
+                QFile::copy(kProbe, probeAlone));
+
+    for (const QString& program : {kProbe, probeAlone}) {
+        SCOPED_TRACE(program.toStdString());
+        ProgramProcess running(session, program);
+        ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
+        EXPECT_EQ(heavyLibrariesMappedBy(running.processId()), QStringList());
+        running.signal(SIGTERM);
+        EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
+    }
 }
 
 TEST_F(ProgramProcessTest, TerminationSignalsRunTheQuitStepsAndEndWithStatusZero)

@@ -18,6 +18,21 @@ public:
     std::vector<LinkDictionary> shown;
 };
 
+// The program's store, counting the link lookups the handler makes on the main thread.
+class CountingLiveStrokeStore final : public LiveStrokeStore {
+public:
+    std::optional<std::string> linkAt(std::string_view account, std::string_view noteInfo, double x,
+                                      double y) override
+    {
+        ++lookups;
+        return database.linkAt(account, noteInfo, x, y);
+    }
+    void addStroke(store::StrokeEntry entry) override { database.addStroke(std::move(entry)); }
+
+    DatabaseLiveStrokeStore database;
+    int lookups = 0;
+};
+
 inline constexpr const char* kPenA = "9c7bd2000001";
 inline constexpr const char* kPenB = "9c7bd2000002";
 // A linked stroke's rectangle; a tap at y 10.5 lies within 1.0 of its top edge.
@@ -100,7 +115,7 @@ protected:
     // 2026-12-13 12:00:00 UTC: time texts of 13 digits.
     platform::ManualScheduler clock{platform::Timestamp(std::chrono::milliseconds(1'797'163'200'000))};
     platform::ManualMainQueue mainQueue;
-    DatabaseLiveStrokeStore databaseStore;
+    CountingLiveStrokeStore databaseStore;
     std::shared_ptr<RecordingPlayerOpener> player = std::make_shared<RecordingPlayerOpener>();
     bool calibrationMode = false;
     std::unique_ptr<LiveStrokeHandler> handler;

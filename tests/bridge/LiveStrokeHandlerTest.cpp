@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 
 namespace quorvel::bridge::test {
 namespace {
@@ -37,11 +38,15 @@ protected:
             after(*row.gapMs);
         }
         const std::size_t before = writtenStrokes().size();
+        const int lookupsBefore = databaseStore.lookups;
         tap(row.durationMs, row.length, kPenA, note);
+        tapLookups = databaseStore.lookups - lookupsBefore;
         const bool stored = writtenStrokes().size() > before;
         const bool played = !player->shown.empty();
         return played && stored ? "played and stored" : played ? "played" : stored ? "stored" : "dropped";
     }
+
+    int tapLookups = 0;  // the database lookups of the last row's tap
 };
 
 TEST_F(LiveStrokeTaps, PlayOnlyWhenShortStillAfterAPauseAndOnAnAudioLink)
@@ -67,6 +72,21 @@ TEST_F(LiveStrokeTaps, PlayOnlyWhenShortStillAfterAPauseAndOnAnAudioLink)
     std::int64_t note = 700;
     for (const auto& row : cases)
         EXPECT_EQ(outcomeOf(row, ++note), row.expected) << row.name;
+}
+
+TEST_F(LiveStrokeTaps, OnlyAPenUpShapedLikeATapAsksTheDatabase)
+{
+    const TapCase cases[] = {
+        {"a tap", kAudioLink},
+        {"too long", kAudioLink, 501, 0, std::nullopt, "stored"},
+        {"too far", kAudioLink, 100, 0.7006, std::nullopt, "stored"},
+        {"too soon after another pen-up", kAudioLink, 100, 0, 600, "stored"},
+    };
+    std::int64_t note = 800;
+    for (const auto& row : cases) {
+        EXPECT_EQ(outcomeOf(row, ++note), row.expected) << row.name;
+        EXPECT_EQ(tapLookups, row.expected == std::string_view("played") ? 1 : 0) << row.name;
+    }
 }
 
 TEST_F(LiveStrokeTaps, APlayedTapOpensThePlayerWithTheLinkAfterTheDotAndStoresNothing)

@@ -1,12 +1,25 @@
-// Mount lists compared by root path, and the polling watcher in virtual time.
+// Mount lists compared by root path, the polling watcher in virtual time, and the mount table's
+// watcher on real mounts in a namespace of the test's own.
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
+#include "shell/MountTableWatcher.h"
 #include "shell/PollingVolumeWatcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace quorvel;
 using namespace quorvel::shell;
@@ -87,4 +100,60 @@ TEST(PollingVolumeWatcher, ReportsChangesAtEachReadingAndLeavesNoTimer)
         EXPECT_EQ(scheduler.pendingCount(), 1u);
     }
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+namespace {
+
+// A mount namespace of this process's own, where it may mount; false where the system allows none
+// or the process already runs threads.
+bool enterOwnMountNamespace()
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    const auto write = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        out << text;
+        out.close();
+        return !out.fail();
+    };
+    return write("/proc/self/setgroups", "deny") && write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+           write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1") &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+} // namespace
+
+TEST(MountTableWatcher, ReportsAMountAndItsUnmountAsTheyHappen)
+{
+    if (!enterOwnMountNamespace())
+        GTEST_SKIP() << "no mount namespace of its own here";
+    test::widgetApplication();
+    QTemporaryDir folder;
+    const std::string point = QDir(folder.path()).canonicalPath().toStdString();
+    auto watcher = MountTableWatcher::watch(store::systemMountedVolumes);
+    ASSERT_TRUE(watcher);
+    Paths events;
+    QObject::connect(watcher.get(), &VolumeWatcher::didMount, [&](const MountedVolume& volume) {
+        events.push_back("mount " + volume.rootPath.toStdString());
+    });
+    QObject::connect(watcher.get(), &VolumeWatcher::didUnmount, [&](const MountedVolume& volume) {
+        events.push_back("unmount " + volume.rootPath.toStdString());
+    });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.empty()) << "nothing changed yet";
+
+    ASSERT_EQ(::mount("quorvel-test", point.c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events, Paths{"mount " + point});
+    ASSERT_EQ(::umount(point.c_str()), 0) << std::strerror(errno);
+    EXPECT_TRUE(test::processEventsUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (Paths{"mount " + point, "unmount " + point}));
+}
+
+TEST(MountTableWatcher, WithoutTheTableThereIsNoWatcher)
+{
+    test::widgetApplication();
+    EXPECT_FALSE(MountTableWatcher::watch([] { return mounts({"/"}); }, "/nonexistent/mountinfo"));
 }

@@ -62,24 +62,26 @@ void Dot::assignEvent(ByteSpan payload, std::string_view macAddress, float maxFo
         isValid = false;
         return;
     }
-    ByteSpan body = payload.first(kDotEventSize);
+    // The length is checked once above; the fields are read straight from the bytes.
+    const std::uint8_t* body = payload.data();
     if (payload.size() == 14) {
         eventcount = payload[0];
-        body = payload.subspan(1, kDotEventSize);
+        ++body;
     } else if (payload.size() == 16) {
         reserved = {payload[13], payload[14]};
         nCheckSum = payload[15];
         CalCheckSum = static_cast<std::uint8_t>(byteSum(payload.first(15)));
     }
+    const auto u16 = [body](std::size_t at) { return static_cast<std::uint16_t>(body[at] | body[at + 1] << 8); };
     isValid = true;
     this->macAddress = macAddress;
     nTimeDelta = body[0];
-    force = static_cast<float>(readUInt16LE(body, 1)) / maxForce;
-    x = coordinate(readUInt16LE(body, 3), body[7]);
-    y = coordinate(readUInt16LE(body, 5), body[8]);
+    force = static_cast<float>(u16(1)) / maxForce;
+    x = coordinate(u16(3), body[7]);
+    y = coordinate(u16(5), body[8]);
     xtilt = body[9];
     ytilt = body[10];
-    twist = readUInt16LE(body, 11);
+    twist = u16(11);
 }
 
 Dot Dot::fromBlob16(ByteSpan blob)

@@ -1,6 +1,41 @@
 #include "pen/wire/OffLineData.h"
 
+#include <cstring>
+
 namespace quorvel::pen {
+namespace {
+
+// The sum of 16 bytes, eight at a time: byte pairs into four 16-bit lanes, the lanes added by one
+// multiplication. The same on either byte order.
+std::uint32_t byteSum16(const std::uint8_t* bytes)
+{
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    std::uint64_t words[2];
+    std::memcpy(words, bytes, sizeof words);
+    const std::uint64_t lanes = (words[0] & kEvenBytes) + ((words[0] >> 8) & kEvenBytes) + (words[1] & kEvenBytes) +
+                                ((words[1] >> 8) & kEvenBytes);
+    return static_cast<std::uint32_t>((lanes * 0x0001000100010001ull) >> 48);
+}
+
+// What Dot::assignEvent sets from a 16-byte dot event (reserved bytes and the pen's checksum) at
+// `event`, but the pen's address; inline here, as a chunk reads thousands of dots.
+void readStoredDot(const std::uint8_t* event, float maxForce, Dot& dot)
+{
+    const auto u16 = [event](std::size_t at) { return static_cast<std::uint16_t>(event[at] | event[at + 1] << 8); };
+    dot.reserved = {event[13], event[14]};
+    dot.nCheckSum = event[15];
+    dot.CalCheckSum = static_cast<std::uint8_t>(byteSum16(event) - event[15]);
+    dot.isValid = true;
+    dot.nTimeDelta = event[0];
+    dot.force = static_cast<float>(u16(1)) / maxForce;
+    dot.x = coordinate(u16(3), event[7]);
+    dot.y = coordinate(u16(5), event[8]);
+    dot.xtilt = event[9];
+    dot.ytilt = event[10];
+    dot.twist = u16(11);
+}
+
+} // namespace
 
 OffLineStroke OffLineStroke::readHeader(ByteSpan bytes)
 {
@@ -73,18 +108,23 @@ bool OfflineStrokeReader::read(ByteSpan strokeData, std::string_view macAddress,
             return false;
         }
         // Every dot here is read from the same 16-byte form, so one read in place over a dot of an
-        // earlier chunk leaves it exactly as a fresh read would.
+        // earlier chunk leaves it exactly as a fresh read would. A list this reader filled carries one
+        // pen's address throughout: when it is this pen's, only the dots added to it need the address,
+        // and the rest are not even touched there (the dots, not the inflate, are this step's cost).
+        const std::size_t addressed = !dots.empty() && dots.front().macAddress == macAddress ? dots.size() : 0;
         dots.resize(stroke.dotCount);
         std::size_t kept = 0;
-        for (std::size_t j = 0; j < stroke.dotCount; ++j) {
+        const std::uint8_t* event = strokeData.data() + at;  // dotBytes of them checked above
+        for (std::size_t j = 0; j < stroke.dotCount; ++j, event += OffLineStroke::kDotSize) {
             // A dot whose checksum does not match is left out: the next one takes its place.
             Dot& dot = dots[kept];
-            dot.assignEvent(strokeData.subspan(at + j * OffLineStroke::kDotSize, OffLineStroke::kDotSize), macAddress,
-                            maxForce);
+            readStoredDot(event, maxForce, dot);
             if (dot.nCheckSum == dot.CalCheckSum)
                 ++kept;
         }
         dots.resize(kept);
+        for (std::size_t j = addressed; j < kept; ++j)
+            dots[j].macAddress = macAddress;
         stroke.dotArray = std::move(dots);
         at += dotBytes;
     }

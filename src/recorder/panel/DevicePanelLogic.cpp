@@ -105,6 +105,7 @@ void DevicePanelLogic::tavoConnected()
 void DevicePanelLogic::showTavoExistState()
 {
     state_.deviceShown = true;
+    state_.conversionAvailable = !services_.conversionAvailable || services_.conversionAvailable();
     tavoDataExistChecker();
     updateDataButtonsByAccount();
     updateDataInitButton();

@@ -38,6 +38,7 @@ struct DevicePanelState {
     std::optional<StorageDisplay> storage;
     std::string firmwareVersion;       // the device's, as its version file says; shown as plain text
     bool firmwareOffered = false;      // the badge and an enabled download button, else neither
+    bool conversionAvailable = true;   // else a line says the recordings cannot be converted
 };
 
 // What the device panel works with; every reference outlives the panel.
@@ -56,6 +57,9 @@ struct DevicePanelServices {
     std::string firmwareListUrl;  // the release list
     std::string firmwareBaseUrl;  // where the list's locations lie
     FirmwareDownloads& downloads;
+    // Whether the device's recordings can be converted (the media plugin is there); asked as the
+    // device's box shows.
+    std::function<bool()> conversionAvailable = [] { return true; };
 };
 
 // The recording-device panel's decisions: its two states (no device, device present), the storage,

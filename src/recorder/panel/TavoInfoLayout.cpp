@@ -126,6 +126,12 @@ void TavoInfoViewController::buildOutlets()
     grid->addLayout(firmware, 2, 1);
     exist->addWidget(info);
 
+    // Without the media plugin the import cannot convert the recordings: said before it is tried.
+    o.conversionUnavailableTextField = views::makeTextLabel(o.tavoExistBox, "conversionUnavailableTextField", 13, "#F3");
+    o.conversionUnavailableTextField->setWordWrap(true);
+    fixedTexts_.emplace_back(o.conversionUnavailableTextField, "TavoInfo_conversionUnavailable");
+    exist->addWidget(o.conversionUnavailableTextField);
+
     o.tavoDataTransferButton = new shell::BlueButton(QString(), o.tavoExistBox);
     o.tavoDataTransferButton->setObjectName(QStringLiteral("tavoDataTransferButton"));
     o.tavoDataInitButton = new shell::WhiteButton(QString(), o.tavoExistBox);

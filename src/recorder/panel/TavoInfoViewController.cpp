@@ -73,6 +73,7 @@ void TavoInfoViewController::render()
     o.tavoFiremwareVersionTextField->setText(QString::fromStdString(state.firmwareVersion));
     o.newFirmwareVersionExistImageView->setVisible(state.firmwareOffered);
     o.firmwareUpdateButton->setEnabled(state.firmwareOffered);
+    o.conversionUnavailableTextField->setVisible(!state.conversionAvailable);
     const char* image = state.firmwareOffered ? "btn-firmware-down" : "btn-firmware-complete";
     o.firmwareUpdateButton->setProperty("imageName", QString::fromLatin1(image));
     o.firmwareUpdateButton->setIcon(shell::Theme::icon(image).value_or(QIcon()));

@@ -34,6 +34,7 @@ public:
         QLabel* newFirmwareVersionExistImageView = nullptr;
         QLabel* tavoFiremwareVersionTextField = nullptr;
         QPushButton* firmwareUpdateButton = nullptr;
+        QLabel* conversionUnavailableTextField = nullptr;
     };
 
     explicit TavoInfoViewController(DevicePanelServices services, QWidget* parent = nullptr);

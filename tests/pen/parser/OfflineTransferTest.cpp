@@ -252,3 +252,28 @@ TEST(CompressUtil, NamesZlibStatusesAndRefusesOversizedData)
     EXPECT_EQ(CompressUtil::uncompress(packed.data, 4000).data.size(), 2048u);
     EXPECT_EQ(CompressUtil::uncompress(Bytes{1, 2, 3}, 100).error->localizedDescription, "data error");
 }
+
+TEST(OfflineStrokeReader, EveryChunkReadsAsAFreshReaderWouldWhateverItsDotsLastHeld)
+{
+    // Chunks that shrink, grow, drop a dot and change pen, read one after another by one reader.
+    StoredNote wide = generatedNote(3, 50);
+    StoredNote narrow = generatedNote(2, 80);
+    narrow.strokes[0].dots[5].badChecksum = true;
+    const struct {
+        const StoredNote& note;
+        const char* mac;
+    } chunks[] = {{wide, "9c7bd2000001"}, {narrow, "9c7bd2000001"}, {wide, "9c7bd2000001"},
+                  {narrow, "9c7bd2000002"}, {wide, "9c7bd2000002"}};
+    OfflineStrokeReader reader;
+    OffLineData reused;
+    for (const auto& chunk : chunks) {
+        const Bytes data = fakes::storedStrokeData(chunk.note.strokes);
+        reused.nNumOfStrokes = static_cast<std::uint16_t>(chunk.note.strokes.size());
+        OffLineData fresh = reused;
+        fresh.strokeArray.clear();
+        ASSERT_TRUE(reader.read(data, chunk.mac, 256.0f, reused));
+        ASSERT_TRUE(OfflineStrokeReader().read(data, chunk.mac, 256.0f, fresh));
+        EXPECT_EQ(reused, fresh) << chunk.mac << ", " << chunk.note.strokes.size() << " strokes";
+        EXPECT_EQ(reused.strokeArray.back().dotArray.back().macAddress, chunk.mac);
+    }
+}

@@ -74,7 +74,8 @@ protected:
                 network,
                 server.url(QStringLiteral("/resource/fw20/firmware_all_3.json")).toString().toStdString(),
                 (server.address() + QStringLiteral("/resource/fw20")).toStdString(),
-                downloads};
+                downloads,
+                [this] { return conversionAvailable; }};
     }
 
     TavoInfoViewController& makePanel()
@@ -128,6 +129,7 @@ protected:
     fakes::FakeHttpResponse listAnswer = firmwareList("1.0.5");
     QNetworkAccessManager network;
     DeviceDataFolders folders;
+    bool conversionAvailable = true;  // the media plugin is there
     FirmwareDownloads downloads{network};
     int refreshes = 0;
     std::vector<std::filesystem::path> ejected;

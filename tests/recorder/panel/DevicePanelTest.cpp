@@ -6,6 +6,7 @@
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
+#include "shell/Localization.h"
 #include "shell/StoryboardFactory.h"
 #include "store/files/FileManagerHelper.h"
 
@@ -51,6 +52,21 @@ TEST_F(DevicePanelFixture, AMountedDeviceShowsItsStorageVersionAndFirmware)
     EXPECT_TRUE(o.firmwareUpdateButton->isEnabled());
     EXPECT_EQ(o.firmwareUpdateButton->property("imageName").toString(), "btn-firmware-down");
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(DevicePanelFixture, WithoutTheMediaPluginTheDevicesBoxSaysRecordingsCannotBeConverted)
+{
+    plugIn();
+    const QLabel* line = showPanel().outlets().conversionUnavailableTextField;
+    EXPECT_FALSE(line->isVisible());
+
+    conversionAvailable = false;
+    shell::setLanguage("en");
+    panel.reset();
+    showPanel();
+    line = panel->outlets().conversionUnavailableTextField;
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "Recordings cannot be converted: the media plugin is missing.");
 }
 
 TEST_F(DevicePanelFixture, TheVersionIsShownAsPlainTextAndAnUnreadableFileKeepsTheField)

@@ -1,0 +1,34 @@
+// The media plugin's entry: FFmpeg's exporter and running-time reader behind the program's interface.
+#include "platform/Trace.h"
+#include "recorder/media/M4aExporter.h"
+#include "recorder/media/MediaBackend.h"
+#include "recorder/media/MediaRecordingDuration.h"
+
+#include <type_traits>
+
+namespace quorvel::recorder {
+namespace {
+
+class FfmpegBackend final : public MediaBackend {
+public:
+    RecordingExporter& exporter() override { return exporter_; }
+    sync::RecordingDuration& recordingDuration() override { return duration_; }
+
+private:
+    M4aExporter exporter_;
+    MediaRecordingDuration duration_;
+};
+
+} // namespace
+} // namespace quorvel::recorder
+
+extern "C" __attribute__((visibility("default"))) quorvel::recorder::MediaBackend*
+quorvelMediaBackendV1(void (*hostTrace)(std::string_view line))
+{
+    static_assert(std::is_same_v<decltype(&quorvelMediaBackendV1), quorvel::recorder::MediaBackendEntry>);
+    // The plugin has its own copy of the trace; its lines go on to the program's.
+    if (hostTrace)
+        quorvel::platform::setTraceSink([hostTrace](std::string_view line) { hostTrace(line); });
+    static quorvel::recorder::FfmpegBackend backend;
+    return &backend;
+}

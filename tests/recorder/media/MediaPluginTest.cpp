@@ -1,0 +1,82 @@
+// The media plugin as the program opens it: the built plugin converts and reads running times; a
+// missing or broken one fails each call with its reason, and nothing else.
+#include "recorder/media/MediaPlugin.h"
+
+#include "fakes/DeviceWavWriter.h"
+#include "platform/Trace.h"
+#include "store/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace quorvel::recorder {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MediaPlugin, TheBuiltPluginConvertsARecordingAndReadsItsRunningTime)
+{
+    store::test::TempDir folder;
+    fakes::DeviceWavWriter wav;
+    wav.seconds = 3;
+    const fs::path source = folder.path() / "device.wav";
+    ASSERT_TRUE(wav.write(source));
+    MediaPlugin media{fs::path(QUORVEL_MEDIA_PLUGIN)};
+    EXPECT_TRUE(media.available());
+
+    const DurationProbe probe = media.probeDuration({source});
+    ASSERT_TRUE(probe.seconds) << probe.failure.message;
+    EXPECT_NEAR(*probe.seconds, 3.0, 0.01);
+    const fs::path recording = folder.path() / "recording.m4a";
+    ExportControl control;
+    ASSERT_EQ(media.exportM4a({source}, recording, control).status, ExportResult::Status::completed);
+    const auto microseconds = media.durationMicroseconds(recording);
+    ASSERT_TRUE(microseconds);
+    EXPECT_NEAR(double(*microseconds), 3'000'000.0, 64'000.0);
+    EXPECT_TRUE(media.available());
+}
+
+TEST(MediaPlugin, WithoutAUsablePluginEveryCallFailsWithTheReasonAndLeavesNoFile)
+{
+    store::test::TempDir folder;
+    const fs::path notALibrary = folder.path() / "quorvel-media.so";
+    std::ofstream(notALibrary) << "not a shared library\n";
+    struct Case {
+        const char* name;
+        fs::path file;
+        bool availableBeforeUse;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", folder.path() / "gone" / "quorvel-media.so", false, "cannot be opened"},
+        {"not a library", notALibrary, true, "cannot be opened"},
+        {"no full path", "quorvel-media.so", false, "has no place"},
+    };
+    for (const Case& row : cases) {
+        std::string traced;
+        platform::setTraceSink([&traced](std::string_view line) { traced += line; });
+        MediaPlugin media{row.file};
+        EXPECT_EQ(media.available(), row.availableBeforeUse) << row.name;
+
+        const fs::path output = folder.path() / "out.m4a";
+        ExportControl control;
+        const ExportResult result = media.exportM4a({notALibrary}, output, control);
+        EXPECT_EQ(result.status, ExportResult::Status::failed) << row.name;
+        EXPECT_NE(result.failure.message.find(row.reason), std::string::npos) << row.name << ": " << result.failure.message;
+        EXPECT_EQ(exportFailureCode(result.failure), "288") << row.name;
+        EXPECT_FALSE(fs::exists(output)) << row.name;
+        const DurationProbe probe = media.probeDuration({notALibrary});
+        EXPECT_FALSE(probe.seconds) << row.name;
+        EXPECT_EQ(probe.failure.message, result.failure.message) << row.name;
+        EXPECT_FALSE(media.durationMicroseconds(notALibrary)) << row.name;
+        EXPECT_FALSE(media.available()) << row.name;
+        // Tried once, traced once.
+        EXPECT_EQ(traced, "recordings cannot be converted: " + result.failure.message + "\n") << row.name;
+        platform::setTraceSink(nullptr);
+    }
+}
+
+} // namespace
+} // namespace quorvel::recorder
