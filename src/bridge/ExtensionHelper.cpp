@@ -14,13 +14,6 @@
 #include <QWebSocketServer>
 
 namespace quorvel::bridge {
-ExtensionHelper& ExtensionHelper::shared()
-{
-    // Never released: it serves until the process ends.
-    static ExtensionHelper* const instance = new ExtensionHelper(platform::NotificationCenter::defaultCenter());
-    return *instance;
-}
-
 ExtensionHelper::ExtensionHelper(platform::NotificationCenter& notifications, QObject* parent)
     : QObject(parent)
     , notifications_(notifications)

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -70,29 +69,23 @@ bool storePackage(const fs::path& body, const fs::path& toURL, const UnzipLimits
 
 } // namespace
 
-NoteDataTaskHelper& NoteDataTaskHelper::shared()
-{
-    static NoteDataTaskHelper helper;
-    // The network objects must go before the application does.
-    static const bool cleanup = [] {
-        qAddPostRoutine([] { helper.network_.reset(); });
-        return true;
-    }();
-    (void)cleanup;
-    return helper;
-}
-
 NoteDataTaskHelper::NoteDataTaskHelper() : NoteDataTaskHelper(Config{}) {}
 
 NoteDataTaskHelper::NoteDataTaskHelper(Config config)
     : config_(std::move(config)), packageQueue_(std::make_unique<platform::SerialQueue>("noteData_queue"))
 {
+    if (!config_.services) {
+        ownServices_ = std::make_unique<const platform::ServiceConfiguration>(platform::ServiceConfiguration::load());
+        config_.services = ownServices_.get();
+    }
 }
 
 NoteDataTaskHelper::~NoteDataTaskHelper() = default;
 
 QNetworkAccessManager& NoteDataTaskHelper::network()
 {
+    if (config_.network)
+        return *config_.network;
     if (!network_)
         network_ = std::make_unique<QNetworkAccessManager>();
     return *network_;
@@ -105,7 +98,7 @@ platform::UserDefaults& NoteDataTaskHelper::defaults() const
 
 const platform::ServiceConfiguration& NoteDataTaskHelper::services() const
 {
-    return config_.services ? *config_.services : platform::ServiceConfiguration::shared();
+    return *config_.services;
 }
 
 const platform::Clock& NoteDataTaskHelper::clock() const
