@@ -32,6 +32,11 @@ public:
         qtHookData[3] = reinterpret_cast<quintptr>(&added);
         qtHookData[4] = reinterpret_cast<quintptr>(&removed);
     }
+    static void uninstall()
+    {
+        qtHookData[3] = 0;
+        qtHookData[4] = 0;
+    }
     template <class T>
     static int count()
     {
@@ -43,15 +48,16 @@ public:
     }
 
 private:
+    // Never destroyed: objects still go after static destruction has begun.
     static std::mutex& mutex()
     {
-        static std::mutex m;
-        return m;
+        static auto* const m = new std::mutex;
+        return *m;
     }
     static std::set<QObject*>& objects()
     {
-        static std::set<QObject*> all;
-        return all;
+        static auto* const all = new std::set<QObject*>;
+        return *all;
     }
     static void added(QObject* object)
     {
@@ -150,5 +156,7 @@ int main(int argc, char* argv[])
         };
         quorvel::shell::setAlerts(std::make_shared<PrintingAlerts>(modalAlerts));
     };
-    return quorvel::app::runQuorvel(argc, argv, hooks);
+    const int status = quorvel::app::runQuorvel(argc, argv, hooks);
+    LiveObjects::uninstall();
+    return status;
 }

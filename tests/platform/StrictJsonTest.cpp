@@ -44,7 +44,7 @@ TEST(StrictJson, WholeNumberForms)
         {"-2^53 as a float", -9007199254740992.0, -9007199254740992},
         {"2^53 + 2 as a float", 9007199254740994.0, std::nullopt},
         {"1e18 as a float", 1e18, std::nullopt},
-        {"infinity-sized", json::parse("1e400"), std::nullopt},
+        {"infinity", std::numeric_limits<double>::infinity(), std::nullopt},
         {"text", "3", std::nullopt},
         {"true", true, std::nullopt},
         {"null", nullptr, std::nullopt},
