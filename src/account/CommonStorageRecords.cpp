@@ -1,12 +1,14 @@
 #include "account/CommonStorageRecords.h"
 
-#include "account/StrictRecordReader.h"
+#include "platform/StrictJson.h"
 
 namespace quorvel::account {
 
+using platform::JsonObjectReader;
+
 std::optional<AppVersionData> decodeAppVersionData(std::string_view json)
 {
-    return decodeStrictly<AppVersionData>(json, [](StrictReader& reader, AppVersionData& data) {
+    return platform::decodeJsonObject<AppVersionData>(json, [](JsonObjectReader& reader, AppVersionData& data) {
         reader.required("errorcode", data.errorcode);
         reader.required("version", data.version);
     });
@@ -14,7 +16,7 @@ std::optional<AppVersionData> decodeAppVersionData(std::string_view json)
 
 std::optional<BundleAndAppStoreURLData> decodeBundleAndAppStoreURLData(std::string_view json)
 {
-    return decodeStrictly<BundleAndAppStoreURLData>(json, [](StrictReader& reader, BundleAndAppStoreURLData& data) {
+    return platform::decodeJsonObject<BundleAndAppStoreURLData>(json, [](JsonObjectReader& reader, BundleAndAppStoreURLData& data) {
         reader.required("errorcode", data.errorcode);
         reader.required("bundleAndAppStoreURL", data.bundleAndAppStoreURL);
     });
@@ -22,7 +24,7 @@ std::optional<BundleAndAppStoreURLData> decodeBundleAndAppStoreURLData(std::stri
 
 std::optional<CheckForceDownloadModel> decodeCheckForceDownloadModel(std::string_view json)
 {
-    return decodeStrictly<CheckForceDownloadModel>(json, [](StrictReader& reader, CheckForceDownloadModel& data) {
+    return platform::decodeJsonObject<CheckForceDownloadModel>(json, [](JsonObjectReader& reader, CheckForceDownloadModel& data) {
         reader.required("errorcode", data.errorcode);
         reader.required("forced", data.forced);
     });
@@ -30,7 +32,7 @@ std::optional<CheckForceDownloadModel> decodeCheckForceDownloadModel(std::string
 
 std::optional<NoticeMessageData> decodeNoticeMessageData(std::string_view json)
 {
-    return decodeStrictly<NoticeMessageData>(json, [](StrictReader& reader, NoticeMessageData& data) {
+    return platform::decodeJsonObject<NoticeMessageData>(json, [](JsonObjectReader& reader, NoticeMessageData& data) {
         reader.required("errorcode", data.errorcode);
         reader.required("message", data.message);
     });
@@ -38,8 +40,8 @@ std::optional<NoticeMessageData> decodeNoticeMessageData(std::string_view json)
 
 std::optional<NoticeMessageList> decodeNoticeMessageList(std::string_view json)
 {
-    return decodeStrictly<NoticeMessageList>(json, [](StrictReader& reader, NoticeMessageList& list) {
-        reader.requiredList("messageList", list.messageList, [](StrictReader& entry, NoticeMessage& message) {
+    return platform::decodeJsonObject<NoticeMessageList>(json, [](JsonObjectReader& reader, NoticeMessageList& list) {
+        reader.requiredList("messageList", list.messageList, [](JsonObjectReader& entry, NoticeMessage& message) {
             entry.required("languageCode", message.languageCode);
             entry.required("message", message.message);
         });

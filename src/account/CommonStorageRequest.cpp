@@ -2,7 +2,7 @@
 
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
-#include "store/notebooks/NetworkReplies.h"
+#include "platform/NetworkReplies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -42,15 +42,15 @@ void getFromCommonStorage(QNetworkAccessManager& network, const platform::Servic
     request.setTransferTimeout(static_cast<int>(timeout.count()));
     QNetworkReply* reply = network.get(request);
     auto body = std::make_shared<QByteArray>();
-    auto bounded = store::BoundedReplyBody::follow(*reply, kMaximumReplyBytes, [body](const QByteArray& piece) {
+    auto bounded = platform::BoundedReplyBody::follow(*reply, kMaximumReplyBytes, [body](const QByteArray& piece) {
         body->append(piece);
         return true;
     });
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, bounded, body, done = std::move(done)] {
         bounded->drain();
         CommonStorageReply answer;
-        answer.status = store::httpStatus(*reply);
-        answer.answered = !bounded->tooLarge() && !store::isTransportError(*reply) && answer.status.has_value();
+        answer.status = platform::httpStatus(*reply);
+        answer.answered = !bounded->tooLarge() && !platform::isTransportError(*reply) && answer.status.has_value();
         if (answer.answered)
             answer.body = *body;
         if (!answer.isOK())

@@ -15,11 +15,6 @@ GoogleLoginDataFunction::GoogleLoginDataFunction(std::shared_ptr<platform::UserD
 {
 }
 
-GoogleLoginDataFunction GoogleLoginDataFunction::shared()
-{
-    return {platform::UserDefaults::standard(), shell::CredentialStore::standard()};
-}
-
 std::optional<platform::TextDictionary> GoogleLoginDataFunction::storedLoginEntries() const
 {
     return defaults_->storedDictionary(keys::loginAccountsInfo);

@@ -1,10 +1,13 @@
 #include "account/LoginRecords.h"
 
-#include "account/StrictRecordReader.h"
+#include "platform/StrictJson.h"
 
 #include <nlohmann/json.hpp>
 
 namespace quorvel::account {
+
+using platform::JsonObjectReader;
+
 namespace {
 
 using nlohmann::json;
@@ -65,7 +68,7 @@ std::string GoogleAccountData::authorization() const
 
 std::optional<GoogleAccessData> decodeGoogleAccessData(std::string_view text)
 {
-    return decodeStrictly<GoogleAccessData>(text, [](StrictReader& reader, GoogleAccessData& data) {
+    return platform::decodeJsonObject<GoogleAccessData>(text, [](JsonObjectReader& reader, GoogleAccessData& data) {
         reader.required("access_token", data.access_token);
         reader.required("refresh_token", data.refresh_token);
         reader.required("token_type", data.token_type);
@@ -77,7 +80,7 @@ std::optional<GoogleAccessData> decodeGoogleAccessData(std::string_view text)
 
 std::optional<GoogleLoginUserProfileData> decodeGoogleLoginUserProfileData(std::string_view text)
 {
-    return decodeStrictly<GoogleLoginUserProfileData>(text, [](StrictReader& reader, GoogleLoginUserProfileData& data) {
+    return platform::decodeJsonObject<GoogleLoginUserProfileData>(text, [](JsonObjectReader& reader, GoogleLoginUserProfileData& data) {
         reader.required("id", data.id);
         reader.optional("password", data.password);
         reader.required("name", data.name);
@@ -96,7 +99,7 @@ std::optional<GoogleLoginUserProfileData> decodeGoogleLoginUserProfileData(std::
 
 std::optional<GoogleAccountData> decodeGoogleAccountData(std::string_view text)
 {
-    return decodeStrictly<GoogleAccountData>(text, [](StrictReader& reader, GoogleAccountData& data) {
+    return platform::decodeJsonObject<GoogleAccountData>(text, [](JsonObjectReader& reader, GoogleAccountData& data) {
         reader.required("email", data.email);
         reader.required("accessToken", data.accessToken);
         reader.required("refreshToken", data.refreshToken);

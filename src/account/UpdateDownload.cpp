@@ -6,7 +6,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
-#include "store/notebooks/NetworkReplies.h"
+#include "platform/NetworkReplies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -49,15 +49,15 @@ void VersionControlHelper::downloadApplicationLatestVersion(const std::string& l
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(services_.timeout.count()));
     QNetworkReply* reply = services_.network.get(request);
-    auto body = store::BoundedReplyBody::follow(*reply, std::numeric_limits<qint64>::max(), [file](const QByteArray& piece) {
+    auto body = platform::BoundedReplyBody::follow(*reply, std::numeric_limits<qint64>::max(), [file](const QByteArray& piece) {
         return platform::writeAll(file->descriptor(), {piece.constData(), static_cast<std::size_t>(piece.size())});
     });
     connect(reply, &QNetworkReply::finished, this, [reply, body, file, completion = std::move(completion)] {
         reply->deleteLater();
         body->drain();
-        const std::optional<int> status = store::httpStatus(*reply);
+        const std::optional<int> status = platform::httpStatus(*reply);
         DownloadResult result;
-        if (body->sinkFailed() || store::isTransportError(*reply)) {
+        if (body->sinkFailed() || platform::isTransportError(*reply)) {
             platform::trace("VersionControlHelper: the update's download failed:", reply->error());
         } else if (status != 200) {
             platform::trace("VersionControlHelper: the update's download was answered", status.value_or(0));

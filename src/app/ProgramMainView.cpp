@@ -6,7 +6,6 @@
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Paths.h"
-#include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
 #include "shell/ApplicationPorts.h"
 #include "shell/CredentialStore.h"
@@ -21,28 +20,11 @@
 #include "views/PasswordViewController.h"
 #include "store/files/BookmarkManager.h"
 #include "sync/SyncErrorText.h"
-#include "sync/SynchronizeURLSessionTaskHelper.h"
 
 #include <QLocale>
 #include <QTimeZone>
 
 namespace quorvel::app {
-namespace {
-
-// The main view's timers and the sheets' waits, on the main thread.
-platform::QtScheduler& programScheduler()
-{
-    static platform::QtScheduler scheduler;
-    return scheduler;
-}
-
-} // namespace
-
-shell::Synchronizer& programSynchronizer()
-{
-    return sync::SynchronizeURLSessionTaskHelper::shared();
-}
-
 std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices services,
                                                 LiveStrokeHandlerMaker makeLiveStrokeHandler)
 {
@@ -53,18 +35,17 @@ std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices servi
     };
 }
 
-MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
-                                         MainViewMakers makers)
+MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHost::Maker makePanel,
+                                         std::function<void()> makeStatusBarMenu, MainViewMakers makers)
 {
-    static StorePenRecords records;
-    return {pen::ble::CentralHelper::shared(),
-            *pen::ZorPenHelper::shared(),
-            programScheduler(),
+    return {parts.central,
+            parts.hub,
+            parts.scheduler,
             platform::SystemClock::shared(),
             *platform::UserDefaults::standard(),
             platform::NotificationCenter::defaultCenter(),
-            records,
-            programSynchronizer(),
+            parts.records,
+            parts.synchronizer,
             *shell::CredentialStore::standard(),
             platform::appDataDirectory(),
             QDBusConnection::systemBus(),
@@ -73,22 +54,22 @@ MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::f
             std::move(makers.getNoticeMessage),
             [](std::string_view account) { return store::getConnectedPenMacList(account); },
             [](std::string_view account) { return store::isUserHandleDataExist(account); },
-            [](std::string_view account) { shell::DisconnectAllPen(account); },
+            [&hub = parts.hub](std::string_view account) { shell::DisconnectAllPen(account, hub); },
             std::move(makeStatusBarMenu),
             std::move(makers.makeAccountPopUp)};
 }
 
-void installMainViewServices(MainViewMakers makers)
+void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
 {
     pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
     views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), *platform::UserDefaults::standard(),
-                                       programScheduler(), *pen::ZorPenHelper::shared(), *pen::PenProfileHelper::shared(),
-                                       pen::ble::CentralHelper::shared(), *shell::CredentialStore::standard()});
+                                       parts.scheduler, parts.hub, *pen::PenProfileHelper::shared(),
+                                       parts.central, *shell::CredentialStore::standard()});
     views::registerPasswordViewMaker(
-        {*pen::ZorPenHelper::shared(), *shell::CredentialStore::standard(), *platform::UserDefaults::standard()});
-    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [makers = std::move(makers)] {
+        {parts.hub, *shell::CredentialStore::standard(), *platform::UserDefaults::standard()});
+    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(
-            &shell::StoryboardFactory::instantiate,
+            parts, &shell::StoryboardFactory::instantiate,
             [] {
                 if (auto* delegate = shell::applicationDelegate())
                     delegate->makeStatusBarMenu();
@@ -97,13 +78,14 @@ void installMainViewServices(MainViewMakers makers)
     });
 }
 
-void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks)
+void installSettingPane(shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
+                        const store::BookmarkManager& bookmarks)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC, [&opener, &loginItem, &bookmarks] {
+    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC, [&synchronizer, &opener, &loginItem, &bookmarks] {
         return new SettingSplitViewController(
             {*platform::UserDefaults::standard(),
              platform::NotificationCenter::defaultCenter(),
-             programSynchronizer(),
+             synchronizer,
              opener,
              loginItem,
              [&bookmarks] { bookmarks.loadBookmarks(); },

@@ -6,6 +6,12 @@
 #include <functional>
 #include <memory>
 
+namespace quorvel::pen {
+class ZorPenHelper;
+}
+namespace quorvel::pen::ble {
+class CentralHelper;
+}
 namespace quorvel::shell {
 class DesktopOpener;
 }
@@ -28,27 +34,34 @@ struct MainViewMakers {
     std::function<void(std::function<void(std::string notice)> done)> getNoticeMessage;
 };
 
+// What the program owns and the main view and the settings pane take; all outlive the views.
+struct ProgramParts {
+    pen::ble::CentralHelper& central;
+    pen::ZorPenHelper& hub;
+    platform::Scheduler& scheduler;  // the main thread's one
+    shell::Synchronizer& synchronizer;
+    PenRecords& records;
+};
+
 // A new quick-access panel for each main view, on `services`, each with a live-stroke handler of its
 // own (none: the live dots are dropped).
 std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices services,
                                                 LiveStrokeHandlerMaker makeLiveStrokeHandler);
 
-// The main view's services in the program: the shared central, hub, database, settings, credential
-// store, synchronisation engine, the system bus and a scheduler on the main thread. `makePanel` is
-// the view factory; `makeStatusBarMenu` puts the main menu in the status item.
-MainViewServices programMainViewServices(RightPanelHost::Maker makePanel, std::function<void()> makeStatusBarMenu,
-                                         MainViewMakers makers = {});
-
-// The program's synchronisation, for the main view and sign-out alike.
-shell::Synchronizer& programSynchronizer();
+// The main view's services in the program: its parts, the hub, database, settings, credential store
+// and the system bus. `makePanel` is the view factory; `makeStatusBarMenu` puts the main menu in the
+// status item.
+MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHost::Maker makePanel,
+                                         std::function<void()> makeStatusBarMenu, MainViewMakers makers = {});
 
 // What the start-up adds once the shell's services stand: the store's registered-pen names behind the
 // pen profiles, and in the view factory the main view with its quick-access panel, account pop-up and
 // notice, the pen management panel, its sheets and the password sheet.
-void installMainViewServices(MainViewMakers makers);
+void installMainViewServices(const ProgramParts& parts, MainViewMakers makers);
 
-// The settings pane in the view factory, over the program's services; the three outlive it.
-void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks);
+// The settings pane in the view factory, over the program's services; they outlive it.
+void installSettingPane(shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
+                        const store::BookmarkManager& bookmarks);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

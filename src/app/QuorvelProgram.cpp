@@ -11,12 +11,14 @@
 #include "app/PenFirmwareCatalog.h"
 #include "app/ProgramMainView.h"
 #include "app/SingleInstance.h"
+#include "app/StorePenRecords.h"
 #include "app/SystemTrayStatusItem.h"
 #include "bridge/ExtensionHelper.h"
 #include "bridge/LiveStrokeHandler.h"
 #include "bridge/PlayerWindowOpener.h"
 #include "bridge/QtAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
+#include "pen/ble/QtBluetoothCentral.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
@@ -55,25 +57,10 @@
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace quorvel::app {
 namespace {
-
-LaunchServices programServices(shell::DesktopOpener& opener, const store::BookmarkManager& bookmarks)
-{
-    LaunchServices services;
-    services.defaults = platform::UserDefaults::standard();
-    services.centralHelper = [] { return &pen::ble::CentralHelper::shared(); };
-    services.registerDefaultSettings = [defaults = services.defaults] { shell::registerDefaultSettings(*defaults); };
-    services.configureDatabase = [] { return store::configureDatabase(); };
-    services.uiLanguages = [] { return QLocale::system().uiLanguages(); };
-    services.setLanguage = [](const std::string& code) { shell::setLanguage(code); };
-    services.loadBookmarks = [&bookmarks] { bookmarks.loadBookmarks(); };
-    services.setAllPenDisconnected = [] { store::setAllPenDisconnected(); };
-    services.refreshNoteDataDaily = [] { store::NoteDataTaskHelper::shared().refreshNoteDataIfNeeded(); };
-    services.statusItem = std::make_unique<SystemTrayStatusItem>();
-    services.opener = &opener;
-    return services;
-}
 
 // The quit path, for the services that end the program themselves.
 void terminateProgram()
@@ -89,7 +76,224 @@ void route(void (*show)(shell::ZorWindowController&, const account::LeavingConte
         show(delegate->zorWindowController(), &leaveMainView);
 }
 
+// The shell's process-wide set-up, first of all: names, main-thread dispatch, settings, alerts,
+// sounds, the credential store and the hub's shell.
+struct ShellServicesInstalled {
+    ShellServicesInstalled() { shell::installShellServices(); }
+};
+
+std::shared_ptr<pen::ble::CentralHelper> startedCentral(const std::shared_ptr<pen::ble::QtBluetoothCentral>& radio,
+                                                        platform::Scheduler& scheduler)
+{
+    // The application's version stands where the pen expects the program's version text.
+    auto central = pen::ble::CentralHelper::make(radio, scheduler, QCoreApplication::applicationVersion().toStdString());
+    radio->start();
+    return central;
+}
+
 } // namespace
+
+// The whole program, put together once: every service is a member, made in the order it starts and
+// handed to whoever uses it; the members stop in the reverse order, the delegate and its windows first.
+class QuorvelProgram {
+public:
+    explicit QuorvelProgram(const ProgramHooks& hooks);
+    ~QuorvelProgram();
+    QuorvelProgram(const QuorvelProgram&) = delete;
+    QuorvelProgram& operator=(const QuorvelProgram&) = delete;
+
+    AppDelegate& delegate() { return *delegate_; }
+
+private:
+    LaunchServices launchServices();
+    // The view factory's makers, over the members.
+    void registerViews();
+    store::NoteDataTaskHelper& noteData();
+
+    ShellServicesInstalled shell_;
+    // The main thread's one scheduler and the one access manager for every request to the maker's services.
+    platform::QtScheduler scheduler_;
+    QNetworkAccessManager network_;
+    const platform::ServiceConfiguration configuration_ = platform::ServiceConfiguration::load();
+    const std::shared_ptr<platform::UserDefaults> defaults_ = platform::UserDefaults::standard();
+    // The signed-in account's stored entries and token.
+    const account::GoogleLoginDataFunction loginData_{defaults_, shell::CredentialStore::standard()};
+    // The Bluetooth radio and the pens' central over it.
+    const std::shared_ptr<pen::ble::QtBluetoothCentral> radio_ = std::make_shared<pen::ble::QtBluetoothCentral>();
+    const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_);
+    // The pen hub, its shell set by the shell's set-up.
+    const std::shared_ptr<pen::ZorPenHelper> hub_ = pen::ZorPenHelper::shared();
+    StorePenRecords penRecords_;
+    // The recording device's volumes and the user's consent to read them.
+    recorder::ZorStorageManager storage_{store::systemMountedVolumes};
+    shell::QtDesktopOpener opener_;
+    store::BookmarkManager bookmarks_{storage_};
+    // The notebook list's daily refresh; made on its first use (its archive queue is a thread).
+    std::optional<store::NoteDataTaskHelper> noteData_;
+    // The media plugin converts the device's recordings and reads their running times; opened on first
+    // use, so that the start loads none of FFmpeg.
+    recorder::MediaPlugin media_;
+    // The synchronisation engine, for the main view's tick and handle, the settings pane and sign-out;
+    // the media plugin reads the recordings' running times for their metadata.
+    sync::SynchronizeURLSessionTaskHelper synchronizer_{{network_, configuration_, scheduler_,
+                                                         platform::SystemClock::shared(),
+                                                         loginData_,
+                                                         &terminateProgram,
+                                                         {}, &media_}};
+    // The device import sheet's services; while it imports, the engine holds its runs off.
+    recorder::DatabaseStrokeWriter strokeWriter_;
+    // The audio player plays through QtMultimedia, its display timer on the main thread; one opener
+    // keeps it to one window for every quick-access panel's taps.
+    bridge::QtAudioBackend audioBackend_;
+    const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ = std::make_shared<bridge::PlayerWindowOpener>();
+    bridge::DatabaseLiveStrokeStore strokeStore_;
+    // The browser extension's WebSocket server, started by the first quick-access panel.
+    bridge::ExtensionHelper extension_{platform::NotificationCenter::defaultCenter()};
+    // The pens' firmware offers come from the list the recording device's panel reads.
+    PenFirmwareCatalog penFirmware_{network_, QUrl(QString::fromStdString(configuration_.firmwareInfoURLStringForRelease()))};
+    account::BrowserHelper browser_{opener_, *defaults_, configuration_.text("chromeDownloadPage")};
+    account::ZorLoginManager loginManager_{{network_, configuration_, loginData_,
+                                            platform::SystemClock::shared(),
+                                            [this](const QUrl& page) { browser_.openSocialLogin(page); },
+                                            [] { route(account::showMainSplitView); },
+                                            [] { route(account::showLoginView); }}};
+    // The start-up gates: the version check that ends the launch's first part, the terms of use, and
+    // the notice of the main view.
+    account::VersionControlHelper versionControl_{
+        {network_, configuration_, *defaults_,
+         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()}};
+    account::VersionGate versionGate_{{versionControl_, opener_,
+                                       [](const shell::StatusMenu& menu) {
+                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                               delegate->setStatusBarMenu(menu);
+                                       },
+                                       [] {
+                                           const shell::ApplicationDelegate* delegate = shell::applicationDelegate();
+                                           return delegate ? delegate->statusItemGeometry() : QRect();
+                                       }}};
+    // The recording device's mounts as they come and go, for every quick-access panel.
+    const std::unique_ptr<shell::VolumeWatcher> volumes_ = shell::makeSystemVolumeWatcher(scheduler_);
+    // The recording device's panel. Its firmware downloads, wipes and ejects belong to the program: each
+    // ends, and tells the user, when the panel that started it is gone.
+    recorder::FirmwareDownloads firmwareDownloads_{network_};
+    recorder::DeviceDataFolders deviceFolders_;
+    recorder::VolumeEjector ejector_{QDBusConnection::systemBus()};
+    const views::StoreTavoAccess tavoAccess_{storage_, bookmarks_};
+    const LoginItem loginItem_;
+    std::unique_ptr<AppDelegate> delegate_;
+};
+
+QuorvelProgram::QuorvelProgram(const ProgramHooks& hooks)
+{
+    registerViews();
+    LaunchServices services = launchServices();
+    if (hooks.adjustServices)
+        hooks.adjustServices(services);
+    delegate_ = std::make_unique<AppDelegate>(std::move(services));
+    shell::setApplicationDelegate(delegate_.get());
+}
+
+QuorvelProgram::~QuorvelProgram()
+{
+    // A player still open stops its timer while the scheduler is there.
+    bridge::closeAllPlayerWindows();
+    delegate_.reset();
+    shell::setApplicationDelegate(nullptr);
+    // The radio objects go while the application object still stands.
+    radio_->shutdown();
+}
+
+store::NoteDataTaskHelper& QuorvelProgram::noteData()
+{
+    if (!noteData_) {
+        store::NoteDataTaskHelper::Config config;
+        config.defaults = defaults_;
+        config.services = &configuration_;
+        config.network = &network_;
+        noteData_.emplace(std::move(config));
+    }
+    return *noteData_;
+}
+
+LaunchServices QuorvelProgram::launchServices()
+{
+    LaunchServices services;
+    services.defaults = defaults_;
+    services.centralHelper = [this] { return central_.get(); };
+    services.registerDefaultSettings = [defaults = defaults_] { shell::registerDefaultSettings(*defaults); };
+    services.configureDatabase = [] { return store::configureDatabase(); };
+    services.uiLanguages = [] { return QLocale::system().uiLanguages(); };
+    services.setLanguage = [](const std::string& code) { shell::setLanguage(code); };
+    services.loadBookmarks = [this] { bookmarks_.loadBookmarks(); };
+    services.setAllPenDisconnected = [] { store::setAllPenDisconnected(); };
+    services.refreshNoteDataDaily = [this] { noteData().refreshNoteDataIfNeeded(); };
+    services.statusItem = std::make_unique<SystemTrayStatusItem>();
+    services.opener = &opener_;
+    services.loginManager = &loginManager_;
+    services.versionCheck = &versionGate_;
+    return services;
+}
+
+void QuorvelProgram::registerViews()
+{
+    recorder::registerDataTransferMaker({synchronizer_.isTavoDataProcessing, media_, scheduler_, strokeWriter_,
+                                         platform::cacheDirectory(), store::systemMountedVolumes});
+    bridge::registerPlayerVC({audioBackend_, scheduler_, platform::NotificationCenter::defaultCenter()});
+    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_));
+    account::registerAccountViews(loginManager_, opener_, *defaults_);
+    views::registerPenInfoMaker({platform::NotificationCenter::defaultCenter(), *defaults_, scheduler_,
+                                 *hub_, *shell::CredentialStore::standard(), &network_,
+                                 configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
+    account::registerStartUpGateViews({{network_, configuration_, *defaults_},
+                                       [] {
+                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
+                                               delegate->checkTermsOfUseAgreement();
+                                       },
+                                       &terminateProgram});
+    recorder::registerTavoInfoMaker({*defaults_,
+                                     platform::NotificationCenter::defaultCenter(),
+                                     storage_,
+                                     store::systemMountedVolumes,
+                                     *volumes_,
+                                     deviceFolders_,
+                                     [this] { bookmarks_.loadBookmarks(); },
+                                     [this](const std::filesystem::path& root) { ejector_.eject(root); },
+                                     network_,
+                                     configuration_.firmwareInfoURLStringForRelease(),
+                                     configuration_.firmwareUpdateBaseURLString(),
+                                     firmwareDownloads_,
+                                     [this] { return media_.available(); }});
+    const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
+                                                 *defaults_,
+                                                 scheduler_,
+                                                 *hub_,
+                                                 storage_,
+                                                 *volumes_,
+                                                 extension_,
+                                                 nullptr,
+                                                 [hub = hub_](views::QuickAccessSplitViewController& panel) {
+                                                     return std::make_unique<views::QuickAccessPenTable>(panel, *hub);
+                                                 },
+                                                 views::makeQuickAccessBoxes({tavoAccess_, bookmarks_, opener_})};
+    const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
+                                           [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },
+                                           [hub = hub_] { shell::DisconnectAllHID(*hub); },
+                                           [] { bridge::closeAllPlayerWindows(); },
+                                           loginData_,
+                                           synchronizer_,
+                                           loginManager_};
+    installMainViewServices(
+        {*central_, *hub_, scheduler_, synchronizer_, penRecords_},
+        {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
+         // Each panel's strokes in the making live and die with it.
+         quickAccessPanelMaker(quickAccess, [this] {
+             return std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
+                 platform::SystemClock::shared(), strokeStore_, playerOpener_,
+                 [hub = hub_] { return hub->isCalibrationMode(); }});
+         }),
+         [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});
+    installSettingPane(synchronizer_, opener_, loginItem_, bookmarks_);
+}
 
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
 {
@@ -107,139 +311,14 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
         return SingleInstance::forward(SingleInstance::defaultFolder(), request) ? 0 : 1;
     }
 
-    shell::installShellServices();
-    shell::QtDesktopOpener opener;
-    // The recording device's volumes and the user's consent to read them, for the launch and the panels.
-    store::BookmarkManager bookmarks(recorder::ZorStorageManager::shared());
-    platform::QtScheduler scheduler;
-    // The program's one access manager on the main thread, for every request to the maker's services.
-    QNetworkAccessManager network;
-    const platform::ServiceConfiguration& configuration = platform::ServiceConfiguration::shared();
-    // The media plugin converts the device's recordings and reads their running times; opened on first
-    // use, so that the start loads none of FFmpeg.
-    recorder::MediaPlugin media;
-    // The synchronisation engine, for the main view's tick and handle, the settings pane and sign-out;
-    // the media plugin reads the recordings' running times for their metadata.
-    sync::SynchronizeURLSessionTaskHelper synchronizer({network, configuration, scheduler,
-                                                        platform::SystemClock::shared(),
-                                                        account::GoogleLoginDataFunction::shared(),
-                                                        &terminateProgram,
-                                                        {}, &media});
-    sync::SynchronizeURLSessionTaskHelper::setShared(&synchronizer);
-    // The device import sheet's services; while it imports, the engine holds its runs off.
-    recorder::DatabaseStrokeWriter strokeWriter;
-    recorder::registerDataTransferMaker({synchronizer.isTavoDataProcessing, media, scheduler, strokeWriter,
-                                         platform::cacheDirectory(), store::systemMountedVolumes});
-    // The audio player plays through QtMultimedia, its display timer on the main thread; one opener
-    // keeps it to one window for every quick-access panel's taps.
-    bridge::QtAudioBackend audioBackend;
-    bridge::registerPlayerVC({audioBackend, scheduler, platform::NotificationCenter::defaultCenter()});
-    const auto playerOpener = std::make_shared<bridge::PlayerWindowOpener>();
-    bridge::DatabaseLiveStrokeStore strokeStore;
-    LaunchServices services = programServices(opener, bookmarks);
-
-    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(&network));
-    account::BrowserHelper browser(opener, *services.defaults, configuration.text("chromeDownloadPage"));
-    account::ZorLoginManager loginManager({network, configuration, account::GoogleLoginDataFunction::shared(),
-                                           platform::SystemClock::shared(),
-                                           [&browser](const QUrl& page) { browser.openSocialLogin(page); },
-                                           [] { route(account::showMainSplitView); },
-                                           [] { route(account::showLoginView); }});
-    account::registerAccountViews(loginManager, opener, *services.defaults);
-    // The pens' firmware offers come from the list the recording device's panel reads.
-    PenFirmwareCatalog penFirmware(network, QUrl(QString::fromStdString(configuration.firmwareInfoURLStringForRelease())));
-    views::registerPenInfoMaker({platform::NotificationCenter::defaultCenter(), *services.defaults, scheduler,
-                                 *pen::ZorPenHelper::shared(), *shell::CredentialStore::standard(), &network,
-                                 configuration.firmwareUpdateBaseURLString(), penFirmware.port()});
-    const account::SignOutServices signOut{[] { pen::ble::CentralHelper::shared().stopScan(); },
-                                           [](std::string_view account) { shell::DisconnectAllPen(account); },
-                                           [] { shell::DisconnectAllHID(); },
-                                           [] { bridge::closeAllPlayerWindows(); },
-                                           account::GoogleLoginDataFunction::shared(),
-                                           synchronizer,
-                                           loginManager};
-    // The start-up gates: the version check that ends the launch's first part, the terms of use, and
-    // the notice of the main view.
-    account::VersionControlHelper versionControl(
-        {network, configuration, *services.defaults,
-         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()});
-    account::VersionGate versionGate({versionControl, opener,
-                                      [](const shell::StatusMenu& menu) {
-                                          if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                              delegate->setStatusBarMenu(menu);
-                                      },
-                                      [] {
-                                          const shell::ApplicationDelegate* delegate = shell::applicationDelegate();
-                                          return delegate ? delegate->statusItemGeometry() : QRect();
-                                      }});
-    account::registerStartUpGateViews({{network, configuration, *services.defaults},
-                                       [] {
-                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                               delegate->checkTermsOfUseAgreement();
-                                       },
-                                       &terminateProgram});
-    // The recording device's mounts as they come and go, for every quick-access panel, and what its
-    // boxes ask of the device and the user's consent.
-    const std::unique_ptr<shell::VolumeWatcher> volumes = shell::makeSystemVolumeWatcher(scheduler);
-    // The recording device's panel. Its firmware downloads, wipes and ejects belong to the program: each
-    // ends, and tells the user, when the panel that started it is gone.
-    recorder::FirmwareDownloads firmwareDownloads(network);
-    recorder::DeviceDataFolders deviceFolders;
-    recorder::VolumeEjector ejector(QDBusConnection::systemBus());
-    recorder::registerTavoInfoMaker({*services.defaults,
-                                     platform::NotificationCenter::defaultCenter(),
-                                     recorder::ZorStorageManager::shared(),
-                                     store::systemMountedVolumes,
-                                     *volumes,
-                                     deviceFolders,
-                                     [&bookmarks] { bookmarks.loadBookmarks(); },
-                                     [&ejector](const std::filesystem::path& root) { ejector.eject(root); },
-                                     network,
-                                     configuration.firmwareInfoURLStringForRelease(),
-                                     configuration.firmwareUpdateBaseURLString(),
-                                     firmwareDownloads,
-                                     [&media] { return media.available(); }});
-    const views::StoreTavoAccess tavoAccess(recorder::ZorStorageManager::shared(), bookmarks);
-    const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
-                                                 *services.defaults,
-                                                 scheduler,
-                                                 *pen::ZorPenHelper::shared(),
-                                                 recorder::ZorStorageManager::shared(),
-                                                 *volumes,
-                                                 bridge::ExtensionHelper::shared(),
-                                                 nullptr,
-                                                 [](views::QuickAccessSplitViewController& panel) {
-                                                     return std::make_unique<views::QuickAccessPenTable>(
-                                                         panel, *pen::ZorPenHelper::shared());
-                                                 },
-                                                 views::makeQuickAccessBoxes({tavoAccess, bookmarks, opener})};
-    installMainViewServices(
-        {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
-         // Each panel's strokes in the making live and die with it.
-         quickAccessPanelMaker(quickAccess, [&strokeStore, playerOpener] {
-             return std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
-                 platform::SystemClock::shared(), strokeStore, playerOpener,
-                 [] { return pen::ZorPenHelper::shared()->isCalibrationMode(); }});
-         }),
-         [&versionControl](std::function<void(std::string)> done) { versionControl.getNoticeMessage(std::move(done)); }});
-    const LoginItem loginItem;
-    installSettingPane(opener, loginItem, bookmarks);
-    services.loginManager = &loginManager;
-    services.versionCheck = &versionGate;
-    if (hooks.adjustServices)
-        hooks.adjustServices(services);
-
-    AppDelegate delegate(std::move(services));
-    shell::setApplicationDelegate(&delegate);
+    QuorvelProgram program(hooks);
+    AppDelegate& delegate = program.delegate();
     delegate.quitPath().watchTerminationSignals();
     instance.setRequestHandler([&delegate](const InstanceRequest& request) { delegate.handleInstanceRequest(request); });
     delegate.applicationDidFinishLaunching(application.arguments());
     if (hooks.delegateReady)
         hooks.delegateReady(delegate);
-    const int status = application.exec();
-    // A player still open stops its timer while the scheduler is there.
-    bridge::closeAllPlayerWindows();
-    return status;
+    return application.exec();
 }
 
 } // namespace quorvel::app

@@ -25,13 +25,6 @@ void closeUnserved(QWebSocket* socket, QWebSocketProtocol::CloseCode code, const
 
 } // namespace
 
-ExtensionHelper& ExtensionHelper::shared()
-{
-    // Never released: it serves until the process ends.
-    static ExtensionHelper* const instance = new ExtensionHelper(platform::NotificationCenter::defaultCenter());
-    return *instance;
-}
-
 ExtensionHelper::ExtensionHelper(platform::NotificationCenter& notifications, QObject* parent)
     : QObject(parent)
     , notifications_(notifications)

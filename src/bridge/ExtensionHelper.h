@@ -41,9 +41,6 @@ class ExtensionHelper : public QObject, public shell::BridgeServer {
 public:
     using SessionId = std::uint64_t;
 
-    // Made on first use, on the main thread, and kept for the life of the process.
-    static ExtensionHelper& shared();
-
     explicit ExtensionHelper(platform::NotificationCenter& notifications, QObject* parent = nullptr);
     ~ExtensionHelper() override;
 

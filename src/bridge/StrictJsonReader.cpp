@@ -1,28 +1,11 @@
 #include "bridge/StrictJsonReader.h"
 
+#include "platform/StrictJson.h"
+
 #include <cmath>
 #include <limits>
 
 namespace quorvel::bridge {
-
-std::optional<std::int64_t> wholeInt64(const nlohmann::json& value)
-{
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        // 2^63 itself is out of range; -2^63 is in.
-        const double number = value.get<double>();
-        if (std::isfinite(number) && number == std::trunc(number) && number >= -0x1p63 && number < 0x1p63)
-            return static_cast<std::int64_t>(number);
-    }
-    return std::nullopt;
-}
 
 StrictJsonReader::StrictJsonReader(nlohmann::json& object, std::string path, std::string& failure)
     : object_(object)
@@ -83,7 +66,7 @@ void StrictJsonReader::required(std::string_view key, std::string& out)
 void StrictJsonReader::required(std::string_view key, std::int64_t& out)
 {
     if (nlohmann::json* value = requiredMember(key)) {
-        if (const auto number = wholeInt64(*value))
+        if (const auto number = platform::wholeNumber(*value))
             out = *number;
         else
             fail(key, "is not a whole number within 64 bits");
@@ -132,7 +115,7 @@ void StrictJsonReader::optional(std::string_view key, std::optional<std::int64_t
 {
     Presence presence;
     if (nlohmann::json* value = member(key, presence)) {
-        if (const auto number = wholeInt64(*value))
+        if (const auto number = platform::wholeNumber(*value))
             out = *number;
         else
             fail(key, "is not a whole number within 64 bits");

@@ -12,9 +12,10 @@ namespace quorvel::bridge {
 
 // Reads the members of one JSON object strictly, the way the extension's records are decoded:
 // a required member is present, not null and of its type; an optional one is absent, null or of
-// its type; integers are whole values within 64 bits (3 and 3.0 pass, 3.5 does not). Members
-// nobody asks for are ignored. The first failure is kept, named by the member's path, and every
-// later read does nothing. Strings are moved out of the object, so it is read once.
+// its type; integers are whole numbers by the program's one rule (platform::wholeNumber: 3 and 3.0
+// pass, 3.5 does not). Members nobody asks for are ignored. The first failure is kept, named by the
+// member's path, and every later read does nothing. Strings are moved out of the object, so it is
+// read once.
 class StrictJsonReader {
 public:
     // `object` must be a JSON object; `path` names it in failures ("" for the top level).
@@ -48,8 +49,5 @@ private:
     std::string path_;
     std::string& failure_;
 };
-
-// A whole JSON number within the signed 64-bit range, or none.
-std::optional<std::int64_t> wholeInt64(const nlohmann::json& value);
 
 } // namespace quorvel::bridge

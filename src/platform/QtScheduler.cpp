@@ -5,10 +5,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
 namespace quorvel::platform {
+namespace {
+std::atomic<int> live{0};
+}
 
 struct QtScheduler::State {
     QPointer<QObject> context;
@@ -32,12 +36,19 @@ QtScheduler::QtScheduler(QObject* context)
     : state_(std::make_shared<State>())
 {
     state_->context = context ? context : QCoreApplication::instance();
+    ++live;
 }
 
 QtScheduler::~QtScheduler()
 {
+    --live;
     std::lock_guard lock(state_->mutex);
     state_->pending.clear();
+}
+
+int QtScheduler::liveCount()
+{
+    return live;
 }
 
 Scheduler::TimerId QtScheduler::schedule(Duration delay, std::function<void()> work)

@@ -21,6 +21,9 @@ public:
     TimerId schedule(Duration delay, std::function<void()> work) override;
     void cancel(TimerId timer) override;
 
+    // How many stand at the moment: the program keeps one for its main thread.
+    static int liveCount();
+
 private:
     struct State;
     std::shared_ptr<State> state_;

@@ -121,12 +121,6 @@ ServiceConfiguration ServiceConfiguration::withOverrides(std::string_view json)
     return ServiceConfiguration(merged(shippedValues(), bytes, QStringLiteral("the given overrides")));
 }
 
-const ServiceConfiguration& ServiceConfiguration::shared()
-{
-    static const ServiceConfiguration configuration = load();
-    return configuration;
-}
-
 std::string ServiceConfiguration::text(std::string_view key) const
 {
     return values_.value(keyText(key)).toString().toStdString();

@@ -28,7 +28,6 @@ class ServiceConfiguration {
 public:
     static ServiceConfiguration load();                             // shipped + user file
     static ServiceConfiguration withOverrides(std::string_view json);  // shipped + a JSON object text
-    static const ServiceConfiguration& shared();                    // load(), on first use
 
     std::string text(std::string_view key) const;     // empty when absent or not text
     bool flag(std::string_view key) const;            // false when absent or not a Boolean

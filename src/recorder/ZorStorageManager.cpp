@@ -4,12 +4,6 @@ namespace quorvel::recorder {
 
 ZorStorageManager::ZorStorageManager(MountSource mounts) : mounts_(std::move(mounts)) {}
 
-ZorStorageManager& ZorStorageManager::shared()
-{
-    static ZorStorageManager manager(store::systemMountedVolumes);
-    return manager;
-}
-
 std::optional<std::vector<store::ZorStorageInfoData>> ZorStorageManager::tavoStorageInfoList() const
 {
     return store::tavoStorageInfoListFrom(mounts_());

@@ -15,8 +15,6 @@ public:
     using MountSource = std::function<std::vector<store::MountedVolume>()>;
 
     explicit ZorStorageManager(MountSource mounts);
-    // Over the system's mounts.
-    static ZorStorageManager& shared();
 
     std::optional<std::vector<store::ZorStorageInfoData>> tavoStorageInfoList() const override;
     bool isTavoVolumeMounted() const override;

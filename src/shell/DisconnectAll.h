@@ -12,9 +12,9 @@ namespace quorvel::shell {
 // every pen of every account, then shows "all pens disconnected" through the hub's shell. Without a
 // connected pen it writes nothing and shows nothing; when no write commits it traces that and
 // shows nothing.
-void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub = *pen::ZorPenHelper::shared());
+void DisconnectAllPen(std::string_view account, pen::ZorPenHelper& hub);
 
 // Asks every dongle of the hub to drop its pen, closes its serial line and empties the hub's table.
-void DisconnectAllHID(pen::ZorPenHelper& hub = *pen::ZorPenHelper::shared());
+void DisconnectAllHID(pen::ZorPenHelper& hub);
 
 } // namespace quorvel::shell

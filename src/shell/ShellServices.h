@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's start-up set-up of what every window uses, in main() right after the application
-// object and before anything takes CentralHelper::shared() (the pens' version requests carry the
+// object and before the program makes the pens' central (the pens' version requests carry the
 // application version set here):
 //  - the application's name, organisation and version (currentAppVersion());
 //  - postToMain() on the Qt event loop;

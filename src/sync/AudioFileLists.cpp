@@ -67,7 +67,7 @@ std::vector<std::string> getNotUploadedFileFromLocal(const std::vector<std::stri
     if (!folder)
         return {};
     const std::unordered_set<std::string> stored(inkStorageFileArray.begin(), inkStorageFileArray.end());
-    std::vector<std::string> local = store::FileManagerHelper::shared().audioContentsOfDirectory(*folder);
+    std::vector<std::string> local = store::FileManagerHelper().audioContentsOfDirectory(*folder);
     std::erase_if(local, [&](const std::string& name) { return stored.contains(name); });
     platform::trace("NotUploaded Files:", listText(local));
     return local;

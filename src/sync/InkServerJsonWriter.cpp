@@ -1,5 +1,5 @@
 #include "platform/Trace.h"
-#include "sync/Base64.h"
+#include "platform/Base64Encoding.h"
 #include "sync/CompactJsonWriter.h"
 #include "sync/InkServerRecords.h"
 
@@ -112,7 +112,7 @@ std::size_t measure(const InkServerData& data, std::string& error)
 // The JSON text fed to Base64 as it is written.
 struct Base64Output {
     static constexpr bool counting = false;
-    Base64Appender& base64;
+    platform::Base64Appender& base64;
     void push(char c) { base64.push(c); }
     void append(std::string_view text) { base64.append(text); }
 };
@@ -145,7 +145,7 @@ std::optional<std::size_t> InkServerData::jsonSize() const
 
 void InkServerData::appendJsonBase64(std::string& out) const
 {
-    Base64Appender base64(out);
+    platform::Base64Appender base64(out);
     Base64Output output{base64};
     JsonWriter write(output);
     writeInkServerData(write, *this);

@@ -1,7 +1,7 @@
 #include "sync/InkStoreDotEntry.h"
 
 #include "pen/wire/Bytes.h"
-#include "sync/Base64.h"
+#include "platform/Base64Encoding.h"
 
 #include <algorithm>
 #include <bit>
@@ -62,7 +62,7 @@ std::string inkStoreDotText(std::span<const store::ExtensionDotInfoData> dotInfo
     std::vector<std::uint8_t> entries;
     appendInkStoreDotEntries(dotInfo, entries);
     std::string text;
-    appendBase64(entries, text);
+    platform::appendBase64(entries, text);
     return text;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/Trace.h"
 #include "store/DBFunctionForQuorvel.h"
-#include "sync/Base64.h"
+#include "platform/Base64Encoding.h"
 #include "sync/DefaultAbout.h"
 #include "sync/StrokeConversion.h"
 
@@ -27,7 +27,7 @@ struct WrittenPage {
 
 std::size_t itemSize(const WrittenPage& page)
 {
-    return kItemStart.size() + base64Length(page.jsonSize) + kTagKey.size() + page.tag.size() + kDateKey.size() +
+    return kItemStart.size() + platform::base64Length(page.jsonSize) + kTagKey.size() + page.tag.size() + kDateKey.size() +
            page.item->element.createDate.size() + kItemEnd.size();
 }
 

@@ -21,8 +21,6 @@ namespace {
 
 namespace keys = shell::defaultsKey;
 
-SynchronizeURLSessionTaskHelper* sharedEngine = nullptr;
-
 void storeState(platform::UserDefaults& defaults, InkServerSynchronizeState state)
 {
     platform::trace("InkServer state set:", text(state));
@@ -107,20 +105,8 @@ SynchronizeURLSessionTaskHelper::SynchronizeURLSessionTaskHelper(Services servic
 
 SynchronizeURLSessionTaskHelper::~SynchronizeURLSessionTaskHelper()
 {
-    if (sharedEngine == this)
-        sharedEngine = nullptr;
     // A run's requests end with the engine; nothing of them reports.
     state_->abortRequests();
-}
-
-SynchronizeURLSessionTaskHelper& SynchronizeURLSessionTaskHelper::shared()
-{
-    return *sharedEngine;
-}
-
-void SynchronizeURLSessionTaskHelper::setShared(SynchronizeURLSessionTaskHelper* engine)
-{
-    sharedEngine = engine;
 }
 
 void SynchronizeURLSessionTaskHelper::setPhaseHook(std::function<void(InkServerSynchronizePhase)> hook)

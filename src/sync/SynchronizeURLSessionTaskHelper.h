@@ -43,10 +43,6 @@ public:
     explicit SynchronizeURLSessionTaskHelper(Services services);
     ~SynchronizeURLSessionTaskHelper() override;
 
-    // The program's engine, made by main() and kept for the life of the process.
-    static SynchronizeURLSessionTaskHelper& shared();
-    static void setShared(SynchronizeURLSessionTaskHelper* engine);
-
     void createUserDataHandle(std::function<void(bool created)> done) override;
     void startSynchronize() override;
     void cancelSynchronize() override;

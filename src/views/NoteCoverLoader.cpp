@@ -1,7 +1,7 @@
 #include "views/NoteCoverLoader.h"
 
 #include "platform/Trace.h"
-#include "store/notebooks/NetworkReplies.h"
+#include "platform/NetworkReplies.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -33,7 +33,7 @@ void NoteCoverLoader::fetch(const OfflineNoteKey& note, const QString& address)
     if (!covers_.try_emplace(note).second)
         return;
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || !store::isWebUrl(url)) {
+    if (!url.isValid() || !platform::isWebUrl(url)) {
         platform::trace("No cover for note", note.note, ": not a web address");
         finished(note, {}, false);
         return;
@@ -43,14 +43,14 @@ void NoteCoverLoader::fetch(const OfflineNoteKey& note, const QString& address)
     QNetworkReply* reply = network_.get(request);
     reply->setParent(this);  // a fetch still running when the sheet goes is aborted with it
     auto body = std::make_shared<QByteArray>();
-    const auto bounded = store::BoundedReplyBody::follow(*reply, kMaxCoverBytes, [body](const QByteArray& piece) {
+    const auto bounded = platform::BoundedReplyBody::follow(*reply, kMaxCoverBytes, [body](const QByteArray& piece) {
         body->append(piece);
         return true;
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, note, body, bounded] {
         reply->deleteLater();
         bounded->drain();
-        const auto status = store::httpStatus(*reply);
+        const auto status = platform::httpStatus(*reply);
         const bool ok = reply->error() == QNetworkReply::NoError && !bounded->tooLarge() && status && *status >= 200
                         && *status < 300;
         finished(note, *body, ok);

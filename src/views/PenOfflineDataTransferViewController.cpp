@@ -29,10 +29,11 @@ namespace quorvel::views {
 using platform::trace;
 using shell::localized;
 
-PenOfflineDataTransferServices storeOfflineDataTransferServices(QNetworkAccessManager* network)
+PenOfflineDataTransferServices storeOfflineDataTransferServices(std::shared_ptr<pen::ZorPenHelper> hub,
+                                                                QNetworkAccessManager* network)
 {
     PenOfflineDataTransferServices services;
-    services.hub = pen::ZorPenHelper::shared();
+    services.hub = std::move(hub);
     services.network = network;
     services.noteTitle = [](const OfflineNoteKey& note) {
         return store::getNoteTitle(note.section, note.owner, note.note);

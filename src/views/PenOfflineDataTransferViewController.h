@@ -38,9 +38,10 @@ struct PenOfflineDataTransferServices {
     OfflineChunkStore storeChunk;
 };
 
-// The program's: the shared hub, the store's notebooks and pens, the store's stroke table; covers
-// come through `network` (none without one).
-PenOfflineDataTransferServices storeOfflineDataTransferServices(QNetworkAccessManager* network);
+// The program's: its pen hub, the store's notebooks and pens, the store's stroke table; covers come
+// through `network` (none without one).
+PenOfflineDataTransferServices storeOfflineDataTransferServices(std::shared_ptr<pen::ZorPenHelper> hub,
+                                                                QNetworkAccessManager* network);
 
 // The sheet that moves the notes stored in a pen into the database ("penOfflineDataTransferVC"). It
 // asks the pens of `connectedPenMacList` for their notes once it is shown over a window, lists them

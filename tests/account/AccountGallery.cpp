@@ -20,12 +20,13 @@ namespace {
 // What the views reach, made once the application exists.
 struct GalleryAccount {
     QNetworkAccessManager network;
+    const platform::ServiceConfiguration configuration = platform::ServiceConfiguration::load();
     platform::ManualScheduler clock;
     std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     account::GoogleLoginDataFunction loginData{defaults, shell::CredentialStore::makeInMemory()};
     fakes::RecordingOpener opener;
     fakes::FakeSynchronizer synchronizer;
-    account::ZorLoginManager manager{{network, platform::ServiceConfiguration::shared(), loginData, clock, {}, {}, {}}};
+    account::ZorLoginManager manager{{network, configuration, loginData, clock, {}, {}, {}}};
 };
 
 GalleryAccount& galleryAccount()

@@ -14,6 +14,7 @@ namespace {
 
 struct GalleryNetwork {
     QNetworkAccessManager network;
+    const platform::ServiceConfiguration configuration = platform::ServiceConfiguration::load();
     platform::InMemoryUserDefaults defaults;
 };
 
@@ -21,7 +22,7 @@ QWidget* agreementAt(int agrees)
 {
     static GalleryNetwork* const services = new GalleryNetwork;
     auto* window = new account::UserAgreementWindow(
-        {{services->network, platform::ServiceConfiguration::shared(), services->defaults}, {}, {}});
+        {{services->network, services->configuration, services->defaults}, {}, {}});
     for (int i = 0; i < agrees; ++i)
         window->flow().agree();
     return window;

@@ -25,10 +25,11 @@ struct GalleryMainView {
     fakes::FakeVolumeWatcher volumes{mounts};
     fakes::RecordingBridge bridge;
     QNetworkAccessManager network;
+    const platform::ServiceConfiguration configuration = platform::ServiceConfiguration::load();
     account::GoogleLoginDataFunction loginData{std::make_shared<platform::InMemoryUserDefaults>(),
                                                shell::CredentialStore::makeInMemory()};
     account::ZorLoginManager manager{
-        {network, platform::ServiceConfiguration::shared(), loginData, fixture.scheduler, {}, {}, {}}};
+        {network, configuration, loginData, fixture.scheduler, {}, {}, {}}};
 
     GalleryMainView()
     {

@@ -108,6 +108,15 @@ TEST_F(ProgramProcessTest, ALaterStartHandsItsLinkToTheFirstsLogin)
     EXPECT_EQ(first.linesStartingWith("authorize"), 1);
 }
 
+TEST_F(ProgramProcessTest, TheRunningProgramHasOneMainThreadSchedulerAndOneNetworkAccessManager)
+{
+    ProgramProcess running(session, kProbe);
+    ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
+    EXPECT_TRUE(running.waitForLine("schedulers 1, network access managers 1"));
+    running.signal(SIGTERM);
+    EXPECT_EQ(running.waitForExit(kPatience), 0);
+}
+
 TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
 {
     ProgramProcess killed(session, kProbe);

@@ -2,18 +2,74 @@
 // it is handed to stdout, one line per event; the launch's pen marking and a later start's hand-over
 // are reported as they happen.
 // Alerts are printed too; with QUORVEL_PROBE_MODAL_ALERTS=1 they are also shown, modal, as usual.
+// Once the pens are marked it prints how many main-thread schedulers and network access managers stand.
 #include "app/LaunchServices.h"
 #include "app/QuorvelProgram.h"
+#include "platform/QtScheduler.h"
 #include "shell/Alerts.h"
 #include "shell/DesktopNotifications.h"
 #include "shell/QtAlerts.h"
 
+#include <QNetworkAccessManager>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
+// Qt's table of hooks for object trackers: every QObject reports its construction and destruction.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
 namespace {
+
+// Every QObject alive, through Qt's tracker hooks (entries 3 and 4: added and removed objects).
+class LiveObjects {
+public:
+    static void install()
+    {
+        qtHookData[3] = reinterpret_cast<quintptr>(&added);
+        qtHookData[4] = reinterpret_cast<quintptr>(&removed);
+    }
+    static void uninstall()
+    {
+        qtHookData[3] = 0;
+        qtHookData[4] = 0;
+    }
+    template <class T>
+    static int count()
+    {
+        std::lock_guard lock(mutex());
+        int found = 0;
+        for (QObject* object : objects())
+            found += qobject_cast<T*>(object) ? 1 : 0;
+        return found;
+    }
+
+private:
+    // Never destroyed: objects still go after static destruction has begun.
+    static std::mutex& mutex()
+    {
+        static auto* const m = new std::mutex;
+        return *m;
+    }
+    static std::set<QObject*>& objects()
+    {
+        static auto* const all = new std::set<QObject*>;
+        return *all;
+    }
+    static void added(QObject* object)
+    {
+        std::lock_guard lock(mutex());
+        objects().insert(object);
+    }
+    static void removed(QObject* object)
+    {
+        std::lock_guard lock(mutex());
+        objects().erase(object);
+    }
+};
 
 void say(const std::string& line)
 {
@@ -85,6 +141,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char* argv[])
 {
+    LiveObjects::install();
     PrintingLoginManager login;
     const bool modalAlerts = std::getenv("QUORVEL_PROBE_MODAL_ALERTS") != nullptr;
     quorvel::app::ProgramHooks hooks;
@@ -94,8 +151,12 @@ int main(int argc, char* argv[])
         services.setAllPenDisconnected = [marked = services.setAllPenDisconnected] {
             marked();
             say("pens disconnected");
+            say("schedulers " + std::to_string(quorvel::platform::QtScheduler::liveCount()) + ", network access managers "
+                + std::to_string(LiveObjects::count<QNetworkAccessManager>()));
         };
         quorvel::shell::setAlerts(std::make_shared<PrintingAlerts>(modalAlerts));
     };
-    return quorvel::app::runQuorvel(argc, argv, hooks);
+    const int status = quorvel::app::runQuorvel(argc, argv, hooks);
+    LiveObjects::uninstall();
+    return status;
 }

@@ -5,6 +5,8 @@
 #include "fakes/RunEventsUntil.h"
 #include "platform/Clock.h"
 #include "platform/ServiceConfiguration.h"
+#include "platform/UserDefaults.h"
+#include "shell/CredentialStore.h"
 #include "sync/SyncErrorText.h"
 #include "sync/SynchronizeURLSessionTaskHelper.h"
 
@@ -41,7 +43,7 @@ TEST(SettingPaneWithEngine, ShowsRunningThenFinishedWithTheClocksDateThenAnError
     const auto configuration = platform::ServiceConfiguration::withOverrides("{}");
     fakes::RecordingSyncSteps* steps = nullptr;
     auto engine = std::make_unique<sync::SynchronizeURLSessionTaskHelper>(sync::SynchronizeURLSessionTaskHelper::Services{
-        network, configuration, clock, clock, account::GoogleLoginDataFunction::shared(), [] {},
+        network, configuration, clock, clock, account::GoogleLoginDataFunction(platform::UserDefaults::standard(), shell::CredentialStore::standard()), [] {},
         [&steps](sync::SyncStepServices) {
             auto made = std::make_unique<fakes::RecordingSyncSteps>();
             steps = made.get();

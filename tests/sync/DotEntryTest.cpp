@@ -1,4 +1,4 @@
-#include "sync/Base64.h"
+#include "platform/Base64Encoding.h"
 #include "sync/InkStoreDotEntry.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST(InkStoreDotEntry, DotTextIsOneUnbrokenBase64Line)
         for (auto& byte : bytes)
             byte = static_cast<std::uint8_t>(random());
         std::string text;
-        appendBase64(bytes, text);
+        platform::appendBase64(bytes, text);
         EXPECT_EQ(text, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(size)).toBase64().toStdString());
         EXPECT_EQ(text.find('\n'), std::string::npos);
     }

@@ -1,4 +1,4 @@
-#include "sync/Base64.h"
+#include "platform/Base64Encoding.h"
 #include "sync/DefaultAbout.h"
 #include "sync/InkStoreDotEntry.h"
 #include "sync/StrokeConversion.h"
@@ -70,7 +70,7 @@ TEST_F(StoredStrokeTest, APageSentAsAnElementReadsBackToItsStrokesAndDotBytes)
     sent.page = Page{3, 27, 601, "Idea pad", 1, strokesInPage_.at("3_27_601_1"), makeDefaultAbout()};
     const std::string page = sent.jsonString();
     std::string data;
-    appendBase64(std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()), data);
+    platform::appendBase64(std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()), data);
     const json reply{{"kind", "k"}, {"totalElements", 1}, {"nextDataPointer", "n"}, {"previousDataPointer", "p"},
                      {"totalDataSize", 1}, {"hasMore", false},
                      {"resultElements", json::array({{{"userDataId", "u"}, {"uploadHandle", "h"},

@@ -64,8 +64,7 @@ protected:
 
     PenOfflineDataTransferServices services()
     {
-        PenOfflineDataTransferServices made = storeOfflineDataTransferServices(nullptr);  // no covers
-        made.hub = hub;
+        PenOfflineDataTransferServices made = storeOfflineDataTransferServices(hub, nullptr);  // no covers
         made.penName = [](const std::string&) { return std::string("My Pen"); };
         return made;
     }

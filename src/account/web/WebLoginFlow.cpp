@@ -8,7 +8,7 @@
 #include "platform/Trace.h"
 #include "shell/Alerts.h"
 #include "shell/Localization.h"
-#include "store/notebooks/NetworkReplies.h"
+#include "platform/NetworkReplies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -126,8 +126,8 @@ void WebLoginFlow::getAuthorizedToken(const std::string& code)
 
 void WebLoginFlow::tokenReplied(QNetworkReply& reply)
 {
-    const std::optional<int> status = store::httpStatus(reply);
-    if (store::isTransportError(reply)) {
+    const std::optional<int> status = platform::httpStatus(reply);
+    if (platform::isTransportError(reply)) {
         platform::trace("WebLoginFlow: the token request failed:", reply.error());
         endSheetWithAlert(shell::localized("Dialog_Google_Login_Failed"));
         return;
@@ -171,11 +171,11 @@ void WebLoginFlow::requestUserProfile(const GoogleAccessData& accessData)
 void WebLoginFlow::profileReplied(QNetworkReply& reply, const GoogleAccessData& accessData)
 {
     // A lost profile leaves the sheet open: the user can close it.
-    if (store::isTransportError(reply) || !store::httpStatus(reply)) {
+    if (platform::isTransportError(reply) || !platform::httpStatus(reply)) {
         platform::trace("WebLoginFlow: the profile request failed:", reply.error());
         return;
     }
-    const int status = *store::httpStatus(reply);
+    const int status = *platform::httpStatus(reply);
     const QByteArray body = reply.readAll();
     const std::optional<GoogleLoginUserProfileData> profile =
         status == 200 ? decodeGoogleLoginUserProfileData(bodyText(body)) : std::nullopt;

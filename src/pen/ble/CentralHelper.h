@@ -28,8 +28,6 @@ public:
     // `programVersion` is what the pens' transports put into their version requests.
     static std::shared_ptr<CentralHelper> make(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
                                                std::string programVersion = {});
-    // The program's instance on Qt Bluetooth, made on first use; needs the Qt application object.
-    static CentralHelper& shared();
     ~CentralHelper() override;
 
     void setDelegate(std::shared_ptr<ZorPenConenctDelegate> delegate);

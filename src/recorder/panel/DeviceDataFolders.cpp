@@ -7,13 +7,13 @@ namespace quorvel::recorder {
 
 bool DeviceDataFolders::isTavoDirectoryEmpty(const std::filesystem::path& volume) const
 {
-    return store::FileManagerHelper::shared().isTavoDirectoryEmpty(volume);
+    return store::FileManagerHelper().isTavoDirectoryEmpty(volume);
 }
 
 void DeviceDataFolders::initTavoDirectory(const std::filesystem::path& volume, std::function<void(bool)> done)
 {
     queue_.post([volume, done = std::move(done)] {
-        const bool removed = store::FileManagerHelper::shared().initTavoDirectory(volume);
+        const bool removed = store::FileManagerHelper().initTavoDirectory(volume);
         platform::postToMain([done, removed] { done(removed); });
     });
 }

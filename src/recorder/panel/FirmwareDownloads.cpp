@@ -6,7 +6,7 @@
 #include "recorder/panel/FirmwareNames.h"
 #include "shell/Alerts.h"
 #include "shell/Localization.h"
-#include "store/notebooks/NetworkReplies.h"
+#include "platform/NetworkReplies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,7 +59,7 @@ void FirmwareDownloads::downloadTavoFirmware(const QUrl& url, const fs::path& ro
     download->size = size;
     Download& held = *download;
     // The body goes to the file as it arrives and stops past `size`: memory holds a piece at a time.
-    held.body = store::BoundedReplyBody::follow(*reply, size, [this, reply, &held](const QByteArray& piece) {
+    held.body = platform::BoundedReplyBody::follow(*reply, size, [this, reply, &held](const QByteArray& piece) {
         return take(*reply, held, piece);
     });
     reply->setReadBufferSize(kReadBufferBytes);
@@ -83,7 +83,7 @@ bool FirmwareDownloads::take(QNetworkReply& reply, Download& download, const QBy
 // At the first piece of the body, once the answer's status and headers are known.
 bool FirmwareDownloads::prepareFile(QNetworkReply& reply, Download& download)
 {
-    const auto status = store::httpStatus(reply);
+    const auto status = platform::httpStatus(reply);
     const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
     const auto name = firmwareFileName(reply.rawHeader("Content-Disposition"), reply.url());
     std::error_code error;
@@ -114,7 +114,7 @@ void FirmwareDownloads::finished(QNetworkReply& reply)
         return;
     Download& download = *node.mapped();
     download.body->drain();
-    const auto status = store::httpStatus(reply);
+    const auto status = platform::httpStatus(reply);
     if (!status) {
         trace("downloadTavoFirmware: no answer:", reply.errorString().toStdString());
         return;  // the temporary file, if any, goes with the download

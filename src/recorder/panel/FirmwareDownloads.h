@@ -16,7 +16,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-namespace quorvel::store {
+namespace quorvel::platform {
 class BoundedReplyBody;
 }
 
@@ -50,7 +50,7 @@ private:
         std::optional<platform::ExclusiveTempFile> file;
         std::int64_t written = 0;
         std::string refusal;  // why the answer cannot land; empty while it still may
-        std::shared_ptr<store::BoundedReplyBody> body;
+        std::shared_ptr<platform::BoundedReplyBody> body;
     };
 
     bool take(QNetworkReply& reply, Download& download, const QByteArray& piece);

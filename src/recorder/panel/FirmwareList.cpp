@@ -1,13 +1,13 @@
 #include "recorder/panel/FirmwareList.h"
 
-#include "sync/core/StrictJson.h"
+#include "platform/StrictJson.h"
 
 namespace quorvel::recorder {
 
 // Found by the strict reader's templates through the records' namespace.
 bool readJson(const nlohmann::json& value, Common& into, std::string& error)
 {
-    return sync::JsonObjectReader(value, error)
+    return platform::JsonObjectReader(value, error)
         .required("version", into.version)
         .required("location", into.location)
         .required("size", into.size)
@@ -17,7 +17,7 @@ bool readJson(const nlohmann::json& value, Common& into, std::string& error)
 
 bool readJson(const nlohmann::json& value, FirmwareDataValue& into, std::string& error)
 {
-    return sync::JsonObjectReader(value, error).required("COMMON", into.common).ok();
+    return platform::JsonObjectReader(value, error).required("COMMON", into.common).ok();
 }
 
 std::optional<FirmwareInfoData> decodeFirmwareList(std::string_view body, std::string& why)

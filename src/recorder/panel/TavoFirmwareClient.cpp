@@ -1,7 +1,7 @@
 #include "recorder/panel/TavoFirmwareClient.h"
 
 #include "platform/Trace.h"
-#include "store/notebooks/NetworkReplies.h"
+#include "platform/NetworkReplies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,7 +15,7 @@ constexpr int kTimeoutMs = 60'000;
 FirmwareListAnswer answerOf(QNetworkReply& reply, const QByteArray& body, bool tooLarge)
 {
     // Qt flags a 404 as an error too, but any status is the server's answer.
-    const auto status = store::httpStatus(reply);
+    const auto status = platform::httpStatus(reply);
     if (!status) {
         trace("tavoFirmwarLatestVersionChecker error:", reply.errorString().toStdString());
         return {};
@@ -65,7 +65,7 @@ void TavoFirmwareClient::requestFirmwareList(Done done)
     QNetworkReply* reply = network_.get(request);
     reply_ = reply;
     auto body = std::make_shared<QByteArray>();
-    const auto bounded = store::BoundedReplyBody::follow(*reply, maxListBytes, [body](const QByteArray& piece) {
+    const auto bounded = platform::BoundedReplyBody::follow(*reply, maxListBytes, [body](const QByteArray& piece) {
         body->append(piece);
         return true;
     });

@@ -185,7 +185,7 @@ void DataTransferDialog::copyAndParse()
         trace("tavoPenDataDestination is missing");
     if (flow_.appeared(hasVolume && hasFolder) != ImportSheetFlow::State::Running)
         return;
-    store::FileManagerHelper::shared().createDirectoryIfNeeded(*session_->tavoPenDataDestinationURL);
+    store::FileManagerHelper().createDirectoryIfNeeded(*session_->tavoPenDataDestinationURL);
     trace("==================== copy and parse ====================");
     run_->copyAndParseDirectoryItem(QUrl(zorStorageInfoData_->filePath).toLocalFile().toStdString());
 }

@@ -33,12 +33,6 @@ std::string listText(const std::vector<Item>& items)
 }
 } // namespace
 
-FileManagerHelper& FileManagerHelper::shared()
-{
-    static FileManagerHelper helper;
-    return helper;
-}
-
 std::vector<fs::path> FileManagerHelper::tavoDirectories(const fs::path& volume)
 {
     return {volume / "REC", volume / "PEN_DATA"};

@@ -15,7 +15,6 @@ inline constexpr std::string_view TavoDataRemovedKey = "isTavoDataRemoved";
 // traced and absorbed, so callers never see an error.
 class FileManagerHelper {
 public:
-    static FileManagerHelper& shared();
 
     // Removes a folder of the device with everything in it; nothing happens when it is missing. A link
     // in its place stays: what the device holds there is not the device's own folder.

@@ -2,18 +2,17 @@
 
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
+#include "platform/NetworkReplies.h"
 #include "platform/SerialQueue.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "store/DBFunctionForQuorvel.h"
-#include "store/notebooks/NetworkReplies.h"
 #include "store/notebooks/NoteServerData.h"
 #include "store/notebooks/PgdefReader.h"
 
 #include <nlohmann/json.hpp>
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -70,29 +69,23 @@ bool storePackage(const fs::path& body, const fs::path& toURL, const UnzipLimits
 
 } // namespace
 
-NoteDataTaskHelper& NoteDataTaskHelper::shared()
-{
-    static NoteDataTaskHelper helper;
-    // The network objects must go before the application does.
-    static const bool cleanup = [] {
-        qAddPostRoutine([] { helper.network_.reset(); });
-        return true;
-    }();
-    (void)cleanup;
-    return helper;
-}
-
 NoteDataTaskHelper::NoteDataTaskHelper() : NoteDataTaskHelper(Config{}) {}
 
 NoteDataTaskHelper::NoteDataTaskHelper(Config config)
     : config_(std::move(config)), packageQueue_(std::make_unique<platform::SerialQueue>("noteData_queue"))
 {
+    if (!config_.services) {
+        ownServices_ = std::make_unique<const platform::ServiceConfiguration>(platform::ServiceConfiguration::load());
+        config_.services = ownServices_.get();
+    }
 }
 
 NoteDataTaskHelper::~NoteDataTaskHelper() = default;
 
 QNetworkAccessManager& NoteDataTaskHelper::network()
 {
+    if (config_.network)
+        return *config_.network;
     if (!network_)
         network_ = std::make_unique<QNetworkAccessManager>();
     return *network_;
@@ -105,7 +98,7 @@ platform::UserDefaults& NoteDataTaskHelper::defaults() const
 
 const platform::ServiceConfiguration& NoteDataTaskHelper::services() const
 {
-    return config_.services ? *config_.services : platform::ServiceConfiguration::shared();
+    return *config_.services;
 }
 
 const platform::Clock& NoteDataTaskHelper::clock() const
@@ -121,7 +114,7 @@ void NoteDataTaskHelper::waitUntilIdle()
 void NoteDataTaskHelper::getNoteDataFromNoteServer(Done done)
 {
     const QUrl url(QString::fromStdString(services().noteServer()));
-    if (!isWebUrl(url)) {
+    if (!platform::isWebUrl(url)) {
         trace("getNoteDataFromNoteServer error : not a web address: " + url.toString().toStdString());
         report(done, false);
         return;
@@ -130,10 +123,11 @@ void NoteDataTaskHelper::getNoteDataFromNoteServer(Done done)
     request.setTransferTimeout(kRequestTimeoutMs);
     QNetworkReply* reply = network().get(request);
     auto text = std::make_shared<QByteArray>();
-    const auto body = BoundedReplyBody::follow(*reply, config_.maxNoteListBytes, [text](const QByteArray& piece) {
-        text->append(piece);
-        return true;
-    });
+    const auto body =
+        platform::BoundedReplyBody::follow(*reply, config_.maxNoteListBytes, [text](const QByteArray& piece) {
+            text->append(piece);
+            return true;
+        });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, body, text, done] {
         reply->deleteLater();
         body->drain();
@@ -149,7 +143,7 @@ void NoteDataTaskHelper::finishNoteList(QNetworkReply& reply, const QByteArray& 
         report(done, false);
         return;
     }
-    if (isTransportError(reply)) {
+    if (platform::isTransportError(reply)) {
         trace("getNoteDataFromNoteServer error : " + reply.errorString().toStdString());
         report(done, false);
         return;
@@ -198,7 +192,7 @@ void NoteDataTaskHelper::refreshNoteDataIfNeeded(Done done)
 void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& toURL, Done done)
 {
     // Links come from the server; only the web's own schemes are fetched.
-    if (!isWebUrl(atURL)) {
+    if (!platform::isWebUrl(atURL)) {
         trace(std::string(kDownloadTrace) + " refused link: " + atURL.toString().toStdString());
         report(done, false);
         return;
@@ -221,8 +215,8 @@ void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& 
     QNetworkRequest request(atURL);
     request.setTransferTimeout(kRequestTimeoutMs);
     QNetworkReply* reply = network().get(request);
-    const auto body = BoundedReplyBody::follow(*reply, config_.maxPackageBytes,
-                                               [file](const QByteArray& piece) { return file->write(piece) >= 0; });
+    const auto body = platform::BoundedReplyBody::follow(*reply, config_.maxPackageBytes,
+                                                         [file](const QByteArray& piece) { return file->write(piece) >= 0; });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, file, body, toURL, done] {
         reply->deleteLater();
         body->drain();
@@ -245,13 +239,13 @@ void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& 
 void NoteDataTaskHelper::finishDownload(QNetworkReply& reply, const fs::path& body, const fs::path& toURL,
                                         Done done)
 {
-    if (isTransportError(reply)) {
+    if (platform::isTransportError(reply)) {
         removeQuietly(body);
         trace(std::string(kDownloadTrace) + " download task error: " + reply.errorString().toStdString());
         report(done, false);
         return;
     }
-    const auto status = httpStatus(reply);
+    const auto status = platform::httpStatus(reply);
     if (!status) {
         removeQuietly(body);
         report(done, false);

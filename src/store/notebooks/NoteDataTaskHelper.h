@@ -42,11 +42,10 @@ public:
         qint64 maxNoteListBytes = qint64{16} << 20;
         qint64 maxPackageBytes = qint64{1} << 30;
         std::shared_ptr<platform::UserDefaults> defaults;  // the standard ones when null
-        const platform::ServiceConfiguration* services = nullptr;  // the shared one when null
+        const platform::ServiceConfiguration* services = nullptr;  // one loaded for it when null
         const platform::Clock* clock = nullptr;           // the system clock when null
+        QNetworkAccessManager* network = nullptr;         // one of its own when null; outlives the helper
     };
-
-    static NoteDataTaskHelper& shared();
 
     NoteDataTaskHelper();
     explicit NoteDataTaskHelper(Config config);
@@ -82,6 +81,7 @@ private:
                         const std::filesystem::path& toURL, Done done);
 
     Config config_;
+    std::unique_ptr<const platform::ServiceConfiguration> ownServices_;
     std::unique_ptr<QNetworkAccessManager> network_;
     std::unique_ptr<platform::SerialQueue> packageQueue_;
 };

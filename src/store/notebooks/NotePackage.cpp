@@ -240,7 +240,7 @@ bool unzipNoteFile(const fs::path& archive, const fs::path& packageFolder, const
         return false;
     }
     trace("Unzipping Finished");
-    FileManagerHelper::shared().removeFile(archive);
+    FileManagerHelper().removeFile(archive);
     return true;
 }
 

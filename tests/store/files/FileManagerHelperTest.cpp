@@ -22,7 +22,7 @@ using quorvel::platform::ScopedObserver;
 using quorvel::platform::valueAs;
 
 namespace {
-const FileManagerHelper& files = FileManagerHelper::shared();
+const FileManagerHelper files{};
 
 // Records every TavoDataInitialized with whether the folders were reported gone.
 struct InitializedNotes {

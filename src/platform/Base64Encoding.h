@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvel::sync {
+namespace quorvel::platform {
 
 // Standard Base64 ("+", "/", "=" padding), one unbroken line, appended to out.
 void appendBase64(std::span<const std::uint8_t> bytes, std::string& out);
@@ -33,4 +33,4 @@ private:
     std::size_t heldCount_ = 0;
 };
 
-} // namespace quorvel::sync
+} // namespace quorvel::platform

@@ -1,10 +1,10 @@
-#include "store/notebooks/NetworkReplies.h"
+#include "platform/NetworkReplies.h"
 
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QUrl>
 
-namespace quorvel::store {
+namespace quorvel::platform {
 
 bool isWebUrl(const QUrl& url)
 {
@@ -79,4 +79,4 @@ void BoundedReplyBody::stop(bool& reason)
         reply_.abort();
 }
 
-} // namespace quorvel::store
+} // namespace quorvel::platform

@@ -1,6 +1,6 @@
-#include "sync/Base64.h"
+#include "platform/Base64Encoding.h"
 
-namespace quorvel::sync {
+namespace quorvel::platform {
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 } // namespace
@@ -66,4 +66,4 @@ void Base64Appender::finish()
         flushHeld();
 }
 
-} // namespace quorvel::sync
+} // namespace quorvel::platform

@@ -11,7 +11,7 @@ class QByteArray;
 class QNetworkReply;
 class QUrl;
 
-namespace quorvel::store {
+namespace quorvel::platform {
 
 // True for http and https links, the only ones the note server's data may make us fetch.
 bool isWebUrl(const QUrl& url);
@@ -52,4 +52,4 @@ private:
     bool sinkFailed_ = false;
 };
 
-} // namespace quorvel::store
+} // namespace quorvel::platform

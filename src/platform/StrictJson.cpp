@@ -1,9 +1,9 @@
-#include "sync/core/StrictJson.h"
+#include "platform/StrictJson.h"
 
 #include <cmath>
 #include <limits>
 
-namespace quorvel::sync {
+namespace quorvel::platform {
 namespace {
 
 bool mismatch(const json& value, const char* expected, std::string& error)
@@ -57,6 +57,13 @@ bool readJson(const json& value, std::int64_t& into, std::string& error)
     return mismatch(value, "an integer", error);
 }
 
+std::optional<std::int64_t> wholeNumber(const json& value)
+{
+    std::string error;
+    std::int64_t number = 0;
+    return readJson(value, number, error) ? std::optional(number) : std::nullopt;
+}
+
 bool readJson(const json& value, std::int32_t& into, std::string& error)
 {
     std::int64_t wide = 0;
@@ -99,6 +106,11 @@ JsonObjectReader::JsonObjectReader(const json& value, std::string& error)
         ok_ = mismatch(value, "an object", error_);
 }
 
+bool JsonObjectReader::mismatchedArray(const json& value)
+{
+    return mismatch(value, "an array", error_);
+}
+
 const json* JsonObjectReader::member(const char* key, bool required)
 {
     if (!ok_)
@@ -122,4 +134,4 @@ bool JsonObjectReader::take(const char* key, bool taken)
     return taken;
 }
 
-} // namespace quorvel::sync
+} // namespace quorvel::platform
