@@ -38,7 +38,7 @@ public:
     }
     bool waitForLine(const QByteArray& line, int timeoutMs = 60'000)
     {
-        return fakes::runEventsUntil([&] { return hasLine(line); }, timeoutMs);
+        return fakes::runEventsUntil([&] { return hasLine(line); });
     }
     int linesStartingWith(const QByteArray& start)
     {
@@ -51,7 +51,7 @@ public:
     // The exit status, or nothing when the process is still running after the timeout or crashed.
     std::optional<int> waitForExit(int timeoutMs)
     {
-        if (!fakes::runEventsUntil([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs))
+        if (!fakes::runEventsUntil([&] { return process_.state() == QProcess::NotRunning; }))
             return std::nullopt;
         output_ += process_.readAllStandardOutput();
         if (process_.exitStatus() != QProcess::NormalExit)

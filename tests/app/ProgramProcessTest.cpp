@@ -73,8 +73,7 @@ TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLea
                 firstSeen(asking, first.hasLine("handing over") || second.hasLine("handing over"));
                 firstSeen(gone, !first.isRunning() || !second.isRunning());
                 return answering >= 0 && asking >= 0 && gone >= 0;
-            },
-            60'000));
+            }));
         ProgramProcess& loser = first.isRunning() ? second : first;
         ProgramProcess& winner = first.isRunning() ? first : second;
         EXPECT_EQ(loser.waitForExit(0), 0) << loser.errors().toStdString();
@@ -167,7 +166,7 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
 TEST_F(ProgramProcessTest, TheProgramWithoutABluetoothAdapterMakesItsDatabaseAtVersionOneAndEndsOnASignal)
 {
     ProgramProcess running(session, kProgram);
-    ASSERT_TRUE(fakes::runEventsUntil([&] { return QFileInfo::exists(databasePath(session)); }, 20'000))
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return QFileInfo::exists(databasePath(session)); }))
         << running.errors().toStdString();
     sqlite3* database = nullptr;
     ASSERT_EQ(sqlite3_open_v2(databasePath(session).toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr),
@@ -181,8 +180,7 @@ TEST_F(ProgramProcessTest, TheProgramWithoutABluetoothAdapterMakesItsDatabaseAtV
                 version = sqlite3_column_int(statement, 0);
             sqlite3_finalize(statement);
             return version == 1;
-        },
-        20'000));
+        }));
     sqlite3_close(database);
     EXPECT_TRUE(running.isRunning());
     running.signal(SIGTERM);
@@ -198,7 +196,7 @@ TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
     database.close();
 
     ProgramProcess running(session, kProbe, {}, with("QUORVEL_PROBE_MODAL_ALERTS", "1"));
-    ASSERT_TRUE(fakes::runEventsUntil([&] { return running.linesStartingWith("alert ") == 1; }, 20'000));
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return running.linesStartingWith("alert ") == 1; }));
     EXPECT_TRUE(running.isRunning()) << "the alert waits for the user";
     running.signal(SIGTERM);
     EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();

@@ -41,7 +41,7 @@ public:
     bool waitUntilClosed(int deadlineMs = 20'000)
     {
         return ::quorvel::test::processEventsUntil(
-            [this] { return socket_->state() == QAbstractSocket::UnconnectedState; }, deadlineMs);
+            [this] { return socket_->state() == QAbstractSocket::UnconnectedState; });
     }
 
     void close() { socket_->close(); waitUntilClosed(); }

@@ -1,7 +1,7 @@
 #include "pen/dongle/HIDDongleController.h"
 
 #include "TraceRecorder.h"
-#include "WaitUntil.h"
+#include "fakes/WaitUntil.h"
 #include "fakes/FakeDongle.h"
 #include "fakes/RecordingPenDelegate.h"
 #include "pen/wire/PenFrame.h"
@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using tests::waitUntil;
+using fakes::waitUntil;
 
 const Bytes kDongleInfoReply = {0x81, 0x00, 0x0E, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x34, 0x12, 0x56, 0x78, 0x9A, 0x00};
 const Bytes kStateRequest = {0x03, 0x00, 0x00};
