@@ -157,8 +157,7 @@ TEST_F(ExtensionHelperTest, AMessageOverTheLimitClosesOnlyItsSender)
     ASSERT_TRUE(other.open(port));
 
     flooder.send(QString(33 * 1024 * 1024, QLatin1Char('a')));
-    // 33 MiB through both ends takes seconds in the sanitizer build on a busy machine.
-    ASSERT_TRUE(flooder.waitUntilClosed(120'000));
+    ASSERT_TRUE(flooder.waitUntilClosed());
     EXPECT_EQ(flooder.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
 
     other.send(fixture::validCommand());

@@ -38,7 +38,7 @@ public:
         return ::quorvel::test::processEventsUntil([&] { return received.size() >= count; });
     }
 
-    bool waitUntilClosed(int deadlineMs = 20'000)
+    bool waitUntilClosed()
     {
         return ::quorvel::test::processEventsUntil(
             [this] { return socket_->state() == QAbstractSocket::UnconnectedState; });

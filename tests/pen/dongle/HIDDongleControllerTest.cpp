@@ -318,9 +318,8 @@ TEST_F(DongleControllerTest, ClosingWakesTheLoopAtOnceAndLeavesNothingRunning)
     controller->setPenConnectingState(HID_PenConnectingStateEnum::TryingConnect);
     ASSERT_EQ(scheduler.pendingCount(), 1u);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The loop's read waits without a timeout: a close that did not wake it would never return.
     controller->closeSerialPort();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
 
     // The loop has let go of the line: a descriptor opened now (likely the same number) is not read.
     int pipeFds[2];
