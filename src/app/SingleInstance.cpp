@@ -111,9 +111,10 @@ void SingleInstance::readRequest(QLocalSocket& connection)
         handler_(*request);
 }
 
-bool SingleInstance::forward(const QString& folder, const InstanceRequest& request, std::chrono::milliseconds timeout)
+bool SingleInstance::forward(const QString& folder, const InstanceRequest& request,
+                             std::chrono::milliseconds connectTimeout, std::chrono::milliseconds answerTimeout)
 {
-    const QDeadlineTimer deadline(timeout);
+    QDeadlineTimer deadline(connectTimeout);
     QLocalSocket socket;
     while (true) {
         socket.connectToServer(socketPathIn(folder));
@@ -124,6 +125,7 @@ bool SingleInstance::forward(const QString& folder, const InstanceRequest& reque
         QThread::msleep(kConnectRetryMs);
     }
     socket.write(instanceRequestLine(request));
+    deadline.setRemainingTime(answerTimeout);
     QByteArray answer;
     while (!answer.endsWith('\n') && answer.size() < 16) {
         if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0))))

@@ -34,9 +34,12 @@ public:
     void setRequestHandler(std::function<void(const InstanceRequest&)> handler);
 
     // From a later start: sends the request and waits for the running instance's "ok". Keeps trying
-    // to connect until the timeout, since the first start may still be setting up its socket.
+    // to connect until the connect timeout, since the first start may still be setting up its socket.
+    // The running instance answers only once its own start reached its event loop, which on a busy
+    // machine may take far longer than connecting: the answer has a timeout of its own.
     static bool forward(const QString& folder, const InstanceRequest& request,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                        std::chrono::milliseconds connectTimeout = std::chrono::seconds(5),
+                        std::chrono::milliseconds answerTimeout = std::chrono::minutes(1));
 
     QString socketPath() const;
 

@@ -25,7 +25,7 @@ protected:
     template <typename Condition>
     static bool waitFor(Condition condition)
     {
-        return quorvel::test::processEventsUntil(condition, 10'000);
+        return quorvel::test::processEventsUntil(condition);
     }
 
     // Lets queued work run out, so that a second answer would show.

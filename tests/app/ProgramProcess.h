@@ -36,9 +36,9 @@ public:
         output_ += process_.readAllStandardOutput();
         return output_.split('\n').contains(line);
     }
-    bool waitForLine(const QByteArray& line, int timeoutMs = 60'000)
+    bool waitForLine(const QByteArray& line)
     {
-        return fakes::runEventsUntil([&] { return hasLine(line); }, timeoutMs);
+        return fakes::runEventsUntil([&] { return hasLine(line); });
     }
     int linesStartingWith(const QByteArray& start)
     {
@@ -48,10 +48,10 @@ public:
             count += line.startsWith(start) ? 1 : 0;
         return count;
     }
-    // The exit status, or nothing when the process is still running after the timeout or crashed.
-    std::optional<int> waitForExit(int timeoutMs)
+    // The exit status, or nothing when the process crashed or outlived the tests' hang guard.
+    std::optional<int> waitForExit()
     {
-        if (!fakes::runEventsUntil([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs))
+        if (!fakes::runEventsUntil([&] { return process_.state() == QProcess::NotRunning; }))
             return std::nullopt;
         output_ += process_.readAllStandardOutput();
         if (process_.exitStatus() != QProcess::NormalExit)

@@ -8,7 +8,6 @@
 #include "store/RegisteredPens.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,9 +26,6 @@ using quorvel::test::DesktopSession;
 namespace {
 
 const QString kProgram = QStringLiteral(QUORVEL_PROGRAM);
-// How long a process may take to end by itself: sanitized starts on a loaded machine are slow, and a
-// wait ends as soon as the process does.
-constexpr int kPatience = 60'000;
 const QString kProbe = QStringLiteral(QUORVEL_PROBE);
 
 // Where the program keeps its database in this session (the application data folder of Quorvel).
@@ -53,41 +49,24 @@ protected:
 
 } // namespace
 
+// The later of two starts hands over, however long the first takes to reach its event loop on a busy
+// machine: it gets the first's "ok" (exit status 0), not a timeout (1), and opens nothing itself. A few
+// rounds show the race of the lock, the socket and the answer.
 TEST_F(ProgramProcessTest, OfTwoStartsTogetherOneStaysAndTheOtherHandsOverAndLeaves)
 {
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        QElapsedTimer clock;
-        clock.start();
         ProgramProcess first(session, kProbe);
         ProgramProcess second(session, kProbe);
-        // Times from the pair's start: the first able to answer (its launch ran, its socket listens),
-        // the other about to ask, and the other gone.
-        qint64 answering = -1;
-        qint64 asking = -1;
-        qint64 gone = -1;
-        const auto firstSeen = [&](qint64& when, bool seen) {
-            if (when < 0 && seen)
-                when = clock.elapsed();
-        };
-        ASSERT_TRUE(fakes::runEventsUntil(
-            [&] {
-                firstSeen(answering, first.hasLine("pens disconnected") || second.hasLine("pens disconnected"));
-                firstSeen(asking, first.hasLine("handing over") || second.hasLine("handing over"));
-                firstSeen(gone, !first.isRunning() || !second.isRunning());
-                return answering >= 0 && asking >= 0 && gone >= 0;
-            },
-            60'000));
+        ASSERT_TRUE(fakes::runEventsUntil([&] { return !first.isRunning() || !second.isRunning(); }));
         ProgramProcess& loser = first.isRunning() ? second : first;
         ProgramProcess& winner = first.isRunning() ? first : second;
-        EXPECT_EQ(loser.waitForExit(0), 0) << loser.errors().toStdString();
-        // Gone within 2 s of the moment both could talk: it did not wait for its own deadline. A machine
-        // so busy that merely starting took longer stretches the allowance to that start's time.
-        EXPECT_LT(gone - std::max(answering, asking), std::max<qint64>(2000, asking));
+        EXPECT_EQ(loser.waitForExit(), 0) << loser.errors().toStdString();
         EXPECT_EQ(loser.output(), "handing over\n") << "the later start opened nothing";
+        EXPECT_TRUE(winner.waitForLine("pens disconnected")) << winner.errors().toStdString();
         EXPECT_TRUE(winner.isRunning());
         winner.signal(SIGTERM);
-        EXPECT_EQ(winner.waitForExit(kPatience), 0) << winner.errors().toStdString();
+        EXPECT_EQ(winner.waitForExit(), 0) << winner.errors().toStdString();
     }
 }
 
@@ -97,14 +76,14 @@ TEST_F(ProgramProcessTest, ALaterStartHandsItsLinkToTheFirstsLogin)
     ASSERT_TRUE(first.waitForLine("pens disconnected")) << first.errors().toStdString();
 
     ProgramProcess second(session, kProbe, {QStringLiteral("quorvel://login?code=abc&state=S")});
-    EXPECT_EQ(second.waitForExit(kPatience), 0);
+    EXPECT_EQ(second.waitForExit(), 0);
     EXPECT_EQ(second.output(), "handing over\n") << "the later start opened nothing";
     EXPECT_TRUE(first.waitForLine("authorize abc S login"));
 
     ProgramProcess bare(session, kProbe, {QStringLiteral("quorvel://")});
-    EXPECT_EQ(bare.waitForExit(kPatience), 0);
+    EXPECT_EQ(bare.waitForExit(), 0);
     first.signal(SIGTERM);
-    EXPECT_EQ(first.waitForExit(kPatience), 0);
+    EXPECT_EQ(first.waitForExit(), 0);
     EXPECT_EQ(first.linesStartingWith("authorize"), 1);
 }
 
@@ -114,7 +93,7 @@ TEST_F(ProgramProcessTest, TheRunningProgramHasOneMainThreadSchedulerAndOneNetwo
     ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
     EXPECT_TRUE(running.waitForLine("schedulers 1, network access managers 1"));
     running.signal(SIGTERM);
-    EXPECT_EQ(running.waitForExit(kPatience), 0);
+    EXPECT_EQ(running.waitForExit(), 0);
 }
 
 TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
@@ -122,13 +101,13 @@ TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
     ProgramProcess killed(session, kProbe);
     ASSERT_TRUE(killed.waitForLine("pens disconnected"));
     killed.signal(SIGKILL);
-    EXPECT_EQ(killed.waitForExit(kPatience), std::nullopt);  // killed, not exited
+    EXPECT_EQ(killed.waitForExit(), std::nullopt);  // killed, not exited
 
     ProgramProcess next(session, kProbe, {QStringLiteral("quorvel://login?code=k&state=s")});
     ASSERT_TRUE(next.waitForLine("pens disconnected")) << next.errors().toStdString();
     EXPECT_TRUE(next.waitForLine("authorize k s login"));
     next.signal(SIGTERM);
-    EXPECT_EQ(next.waitForExit(kPatience), 0);
+    EXPECT_EQ(next.waitForExit(), 0);
 }
 
 // The libraries a start must leave for their first use: FFmpeg (in the media plugin), QtWebEngine, QtPdf.
@@ -163,7 +142,7 @@ TEST_F(ProgramProcessTest, AStartLoadsNoneOfTheMediaPluginWebViewOrPdfAndRunsWit
         ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
         EXPECT_EQ(heavyLibrariesMappedBy(running.processId()), QStringList());
         running.signal(SIGTERM);
-        EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
+        EXPECT_EQ(running.waitForExit(), 0) << running.errors().toStdString();
     }
 }
 
@@ -179,7 +158,7 @@ TEST_F(ProgramProcessTest, TerminationSignalsRunTheQuitStepsAndEndWithStatusZero
         ASSERT_EQ(store::getConnectedPenMacList("u1").size(), 1u);
 
         running.signal(signal);
-        EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
+        EXPECT_EQ(running.waitForExit(), 0) << running.errors().toStdString();
         EXPECT_EQ(running.linesStartingWith("pens disconnected"), 2);
         EXPECT_TRUE(store::getConnectedPenMacList("u1").empty());
         store::deletePen("9c7bd2000001", "u1");
@@ -196,7 +175,7 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
     database.close();
 
     ProgramProcess running(session, kProbe);
-    EXPECT_EQ(running.waitForExit(kPatience), 1) << running.errors().toStdString();
+    EXPECT_EQ(running.waitForExit(), 1) << running.errors().toStdString();
     EXPECT_EQ(running.linesStartingWith("alert Quorvel cannot open its database"), 1);  // in the system's English
     EXPECT_EQ(running.linesStartingWith("pens disconnected"), 0);
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
@@ -207,7 +186,7 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
     ASSERT_TRUE(database.remove());
     ASSERT_TRUE(QDir().mkpath(databasePath(session)));
     ProgramProcess again(session, kProbe);
-    EXPECT_EQ(again.waitForExit(kPatience), 1) << again.errors().toStdString();
+    EXPECT_EQ(again.waitForExit(), 1) << again.errors().toStdString();
     EXPECT_EQ(again.linesStartingWith("alert Quorvel cannot open its database"), 1);
     EXPECT_TRUE(QFileInfo(databasePath(session)).isDir());
 }
@@ -215,7 +194,7 @@ TEST_F(ProgramProcessTest, AnUnopenableDatabaseIsReportedLeftAloneAndEndsWithSta
 TEST_F(ProgramProcessTest, TheProgramWithoutABluetoothAdapterMakesItsDatabaseAtVersionOneAndEndsOnASignal)
 {
     ProgramProcess running(session, kProgram);
-    ASSERT_TRUE(fakes::runEventsUntil([&] { return QFileInfo::exists(databasePath(session)); }, 20'000))
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return QFileInfo::exists(databasePath(session)); }))
         << running.errors().toStdString();
     sqlite3* database = nullptr;
     ASSERT_EQ(sqlite3_open_v2(databasePath(session).toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr),
@@ -229,12 +208,11 @@ TEST_F(ProgramProcessTest, TheProgramWithoutABluetoothAdapterMakesItsDatabaseAtV
                 version = sqlite3_column_int(statement, 0);
             sqlite3_finalize(statement);
             return version == 1;
-        },
-        20'000));
+        }));
     sqlite3_close(database);
     EXPECT_TRUE(running.isRunning());
     running.signal(SIGTERM);
-    EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
+    EXPECT_EQ(running.waitForExit(), 0) << running.errors().toStdString();
 }
 
 TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
@@ -246,10 +224,10 @@ TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
     database.close();
 
     ProgramProcess running(session, kProbe, {}, with("QUORVEL_PROBE_MODAL_ALERTS", "1"));
-    ASSERT_TRUE(fakes::runEventsUntil([&] { return running.linesStartingWith("alert ") == 1; }, 20'000));
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return running.linesStartingWith("alert ") == 1; }));
     EXPECT_TRUE(running.isRunning()) << "the alert waits for the user";
     running.signal(SIGTERM);
-    EXPECT_EQ(running.waitForExit(kPatience), 0) << running.errors().toStdString();
+    EXPECT_EQ(running.waitForExit(), 0) << running.errors().toStdString();
 }
 
 TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)

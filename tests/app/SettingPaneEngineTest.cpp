@@ -52,7 +52,7 @@ TEST(SettingPaneWithEngine, ShowsRunningThenFinishedWithTheClocksDateThenAnError
     f.synchronizerInUse = engine.get();
     f.show();
     const auto shows = [&f](const char* field, const QString& text) {
-        return fakes::runEventsUntil([&] { return textOf(f, field) == text; }, 5'000);
+        return fakes::runEventsUntil([&] { return textOf(f, field) == text; });
     };
 
     steps->holdAt = "page";
@@ -66,7 +66,7 @@ TEST(SettingPaneWithEngine, ShowsRunningThenFinishedWithTheClocksDateThenAnError
     clock.advance(std::chrono::hours(1));
     steps->holdAt = "list Upload";
     f.outlet<QPushButton>("synchronizeNowButton")->click();
-    ASSERT_TRUE(fakes::runEventsUntil([&] { return steps->calls.back() == "list Upload"; }, 5'000));
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return steps->calls.back() == "list Upload"; }));
     steps->run->context(sync::RequestKind::fileListForUpload).report(sync::SyncError::refreshTokenExpiredError);
     steps->run->stepFailed();
     EXPECT_TRUE(shows("synchronizeErrorTextField", QStringLiteral("Your sign-in has expired. Please sign in again.")));

@@ -34,8 +34,7 @@ protected:
             [&] {
                 answer += socket.readAll();
                 return socket.state() == QLocalSocket::UnconnectedState;
-            },
-            5000));
+            }));
         return answer + socket.readAll();
     }
 

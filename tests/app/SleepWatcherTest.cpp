@@ -1,10 +1,11 @@
 // Sleep and wake against a fake login manager on a private session bus (run under dbus-run-session).
 #include "app/SleepWatcher.h"
+#include "fakes/RunEventsUntil.h"
+
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,14 +51,7 @@ signals:
     void PrepareForSleep(bool start);
 };
 
-template <typename Condition>
-bool runUntil(Condition condition)
-{
-    const QDeadlineTimer deadline(10'000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
+using fakes::runEventsUntil;
 } // namespace
 
 TEST(SleepWatcher, HoldsADelayInhibitorUntilTheSleepStepsRanAndTakesANewOneAtWake)
@@ -75,17 +69,17 @@ TEST(SleepWatcher, HoldsADelayInhibitorUntilTheSleepStepsRanAndTakesANewOneAtWak
         [&] { steps.push_back(login1.isReleased(0) ? "sleep without inhibitor" : "sleep"); },
         [&] { steps.push_back("wake"); });
     ASSERT_TRUE(watcher.isWatching());
-    ASSERT_TRUE(runUntil([&] { return watcher.holdsInhibitor(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return watcher.holdsInhibitor(); }));
     EXPECT_EQ(login1.modes, QStringList{"sleep/delay"});
     EXPECT_FALSE(login1.isReleased(0));
 
     emit login1.PrepareForSleep(true);
-    ASSERT_TRUE(runUntil([&] { return !steps.empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return !steps.empty(); }));
     EXPECT_EQ(steps, std::vector<std::string>{"sleep"});
-    EXPECT_TRUE(runUntil([&] { return login1.isReleased(0); }));
+    EXPECT_TRUE(runEventsUntil([&] { return login1.isReleased(0); }));
 
     emit login1.PrepareForSleep(false);
-    ASSERT_TRUE(runUntil([&] { return watcher.holdsInhibitor() && login1.readEnds.size() == 2; }));
+    ASSERT_TRUE(runEventsUntil([&] { return watcher.holdsInhibitor() && login1.readEnds.size() == 2; }));
     EXPECT_EQ(steps, (std::vector<std::string>{"sleep", "wake"}));
     EXPECT_FALSE(login1.isReleased(1));
     service.unregisterService(QStringLiteral("org.freedesktop.login1"));

@@ -131,8 +131,7 @@ protected:
                 store::realmDBQueue().waitUntilIdle();
                 QCoreApplication::processEvents();
                 return condition();
-            },
-            20'000);
+            });
     }
     void connectPen()
     {

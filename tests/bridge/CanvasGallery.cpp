@@ -64,8 +64,7 @@ QWidget* canvas()
                     if (const QRgb pixel = shown.pixel(x, y); qRed(pixel) < 96 && qGreen(pixel) < 96)
                         return true;  // ink, not the red around the page
             return false;
-        },
-        5000);
+        });
     return view;
 }
 

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -162,17 +163,41 @@ TEST_F(ExtensionHelperTest, RefusesWebPagesAndOtherPathsAtTheDoor)
     }
 }
 
+// A sender that announces a frame one byte over the limit is closed for it before the bridge reads
+// the frame: a few bytes on the wire show the limit that a whole 32 MiB message would.
 TEST_F(ExtensionHelperTest, AMessageOverTheLimitClosesOnlyItsSender)
 {
-    TestClient flooder;
+    QTcpSocket flooder;
     TestClient other;
-    ASSERT_TRUE(flooder.open(port));
+    flooder.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(processEventsUntil([&] { return flooder.state() == QAbstractSocket::ConnectedState; }));
+    flooder.write(QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: ")
+                  + TestClient::extensionOrigin + "\r\n\r\n");
+    QByteArray heard;
+    ASSERT_TRUE(processEventsUntil([&] {
+        heard += flooder.readAll();
+        return heard.contains("\r\n\r\n");
+    }));
+    ASSERT_TRUE(heard.startsWith("HTTP/1.1 101")) << heard.toStdString();
     ASSERT_TRUE(other.open(port));
 
-    flooder.send(QString(33 * 1024 * 1024, QLatin1Char('a')));
-    // 33 MiB through both ends takes seconds in the sanitizer build on a busy machine.
-    ASSERT_TRUE(flooder.waitUntilClosed(120'000));
-    EXPECT_EQ(flooder.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    // A masked text frame with a 64-bit length of the limit plus one, and the start of its payload.
+    QByteArray frame("\x81\xFF", 2);
+    const quint64 length = ExtensionHelper::maxMessageBytes + 1;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        frame.append(char(length >> shift));
+    frame.append("\x01\x02\x03\x04", 4).append(64, 'a');
+    flooder.write(frame);
+    heard = flooder.readAll();
+    ASSERT_TRUE(processEventsUntil([&] {
+        heard += flooder.readAll();
+        return heard.size() >= 4 || flooder.state() == QAbstractSocket::UnconnectedState;
+    }));
+    // The close frame: opcode 8, then the status code 1009 (too much data).
+    ASSERT_GE(heard.size(), 4) << heard.toHex().toStdString();
+    EXPECT_EQ(quint8(heard[0]), 0x88);
+    EXPECT_EQ((quint8(heard[2]) << 8) | quint8(heard[3]), int(QWebSocketProtocol::CloseCodeTooMuchData));
 
     other.send(fixture::validCommand());
     ASSERT_TRUE(other.waitForReplies(1));

@@ -38,10 +38,10 @@ public:
         return ::quorvel::test::processEventsUntil([&] { return received.size() >= count; });
     }
 
-    bool waitUntilClosed(int deadlineMs = 20'000)
+    bool waitUntilClosed()
     {
         return ::quorvel::test::processEventsUntil(
-            [this] { return socket_->state() == QAbstractSocket::UnconnectedState; }, deadlineMs);
+            [this] { return socket_->state() == QAbstractSocket::UnconnectedState; });
     }
 
     void close() { socket_->close(); waitUntilClosed(); }

@@ -1,23 +1,34 @@
 #pragma once
 
+#include "fakes/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <chrono>
+
 namespace quorvel::fakes {
 
-// Runs the application's event loop until the condition holds; the deadline only bounds a failing
-// test. The application object must exist.
+// Runs the application's event loop until the condition holds, within the hang guard. The
+// application object must exist.
 template <typename Condition>
-bool runEventsUntil(Condition condition, int deadlineMs)
+bool runEventsUntil(Condition condition)
 {
-    const QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
+    return waitUntil(condition, [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    });
+}
+
+// Runs the event loop for a while: for a test that looks for something that must not happen, where
+// a busy machine can only make the look weaker, never make it fail.
+inline void runEventsFor(std::chrono::milliseconds span)
+{
+    const QDeadlineTimer end(span);
+    while (!end.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        int(std::max<qint64>(end.remainingTime(), 1)));
 }
 
 } // namespace quorvel::fakes

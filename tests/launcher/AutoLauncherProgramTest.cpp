@@ -31,7 +31,7 @@ TEST(AutoLauncherProgram, OnAnXServerCallsTheDesktopOpenerOnceWithTheSchemeAndSt
                 QStringLiteral(QUORVEL_AUTOLAUNCHER_PROGRAM)});
     ASSERT_TRUE(xvfb.waitForStarted());
 
-    ASSERT_TRUE(quorvel::fakes::runEventsUntil([&] { return session.read(QStringLiteral("home/opened")).endsWith('\n'); }, 20'000))
+    ASSERT_TRUE(quorvel::fakes::runEventsUntil([&] { return session.read(QStringLiteral("home/opened")).endsWith('\n'); }))
         << xvfb.readAllStandardError().toStdString();
     const pid_t launcher = session.read(QStringLiteral("home/launcher.pid")).trimmed().toInt();
     ASSERT_GT(launcher, 0);

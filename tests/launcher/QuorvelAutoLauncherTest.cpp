@@ -40,7 +40,7 @@ TEST(QuorvelAutoLauncher, AsksTheDesktopOnceToOpenTheMainProgramAfterTheLoopStar
     delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(opener.requests.isEmpty());  // nothing before the event loop turns
 
-    ASSERT_TRUE(quorvel::fakes::runEventsUntil([&] { return !opener.requests.isEmpty(); }, 5000));
+    ASSERT_TRUE(quorvel::fakes::runEventsUntil([&] { return !opener.requests.isEmpty(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(opener.requests.size(), 1);
     EXPECT_EQ(opener.requests.front(), QUrl(QStringLiteral("quorvel://")));

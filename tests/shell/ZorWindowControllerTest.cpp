@@ -19,8 +19,7 @@ bool deletedLater(const QPointer<QLabel>& widget)
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return widget.isNull();
-        },
-        2000);
+        });
 }
 } // namespace
 

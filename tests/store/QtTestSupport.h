@@ -23,12 +23,12 @@ inline QCoreApplication& testApplication()
     return *application;
 }
 
-// Runs the event loop until the condition holds; the deadline only bounds a failing test.
+// Runs the event loop until the condition holds, within the tests' hang guard.
 template <typename Condition>
-bool runUntil(Condition condition, int deadlineMs = 30'000)
+bool runUntil(Condition condition)
 {
     testApplication();
-    return fakes::runEventsUntil(condition, deadlineMs);
+    return fakes::runEventsUntil(condition);
 }
 
 } // namespace quorvel::store::test

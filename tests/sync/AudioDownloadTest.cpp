@@ -57,7 +57,7 @@ protected:
         for (const std::string& name : names)
             steps_->getFileDownloadURLFromInkStorage(run, name, group->enter());
         group->notify([this] { ++groupEnds_; });
-        const bool ended = quorvel::test::processEventsUntil([this] { return groupEnds_ > 0; }, 5000);
+        const bool ended = quorvel::test::processEventsUntil([this] { return groupEnds_ > 0; });
         settle();
         return ended;
     }

@@ -120,7 +120,7 @@ protected:
         return error;
     }
     // Gives late answers and queued work the chance to come, for a test that checks none does.
-    static void settle() { quorvel::test::processEventsUntil([] { return false; }, 50); }
+    static void settle() { quorvel::test::processEventsFor(std::chrono::milliseconds(50)); }
 
     int failuresReported() const { return static_cast<int>(std::count(announced_.begin(), announced_.end(), "error")); }
 

@@ -26,7 +26,7 @@ protected:
         const std::size_t before = phases_.size();
         engine_->startSynchronize();
         const bool finished = quorvel::test::processEventsUntil(
-            [&] { return phases_.size() > before && phases_.back() == 6; }, 5000);
+            [&] { return phases_.size() > before && phases_.back() == 6; });
         settle();
         return finished;
     }
@@ -115,7 +115,7 @@ TEST_F(StrokeDownloadTest, AReplyThatDoesNotDecodeReportsAndEndsTheRunWithNothin
     pages_.addReply("", reply);
 
     engine_->startSynchronize();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }, 5000));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }));
     settle();
 
     EXPECT_EQ(lastFailure(), kDecodingError);
@@ -151,7 +151,7 @@ TEST_F(StrokeDownloadTest, APageDeliveredAgainAfterAFailedPointerMoveAddsOnlyWha
     pages_.moveRefusals[3] = 500;
 
     engine_->startSynchronize();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }, 5000));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }));
     settle();
     EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::httpResponseError, 500, ""}));
     EXPECT_EQ(allStrokes().size(), 3u);
@@ -175,7 +175,7 @@ TEST_F(StrokeDownloadTest, APageThatCannotBeStoredIsReportedAndThePointerStays)
     pages_.addReply("", dataReply({base64Of(pageText({inkStroke(1000)}))}, false, "p1"));
 
     engine_->startSynchronize();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }, 5000));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }));
     settle();
 
     EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::dataError, 0, "Fail_Stroke_Download"}));
@@ -217,7 +217,7 @@ TEST_F(StrokeDownloadTest, TheFourthRefusalInARowGivesTheRequestsReason)
         const qsizetype before = server_.received(c.pointer ? "PUT" : "GET", refusedPath).size();
 
         engine_->startSynchronize();
-        ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }, 5000));
+        ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }));
         settle();
 
         EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::dataError, 0, c.reason}));

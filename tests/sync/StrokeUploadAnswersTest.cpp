@@ -87,7 +87,7 @@ TEST_F(UploadTest, AClosedPortAndATimeOutAreReportedAsTheirNetworkErrors)
     startUpload();
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return uploads().size() == 1; }));
     clock_.advance(59s);
-    quorvel::test::processEventsUntil([] { return false; }, 50);
+    quorvel::test::processEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(completions_, 0);
     clock_.advance(2s);
     ASSERT_TRUE(waitForCompletion());
@@ -102,7 +102,7 @@ TEST_F(UploadTest, AHeldRefreshHoldsTheGroupAndTheCompletion)
     refresher_->hold = true;
     startUpload();
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return refresher_->calls == 1; }));
-    quorvel::test::processEventsUntil([] { return false; }, 50);
+    quorvel::test::processEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(completions_, 0);
     refresher_->answerWaiting();
     ASSERT_TRUE(waitForCompletion());

@@ -120,7 +120,7 @@ TEST_F(UploadTest, ACancelAbortsThePostAndNothingMoreIsReportedSentOrMarked)
     ASSERT_TRUE(waitForCompletion());
     server_.release();
     strokeQueue_.waitUntilIdle();
-    quorvel::test::processEventsUntil([] { return false; }, 100);
+    quorvel::test::processEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(uploads().size(), 1);
     EXPECT_TRUE(reports().empty());
     EXPECT_EQ(unsynchronized().size(), 6u);

@@ -137,7 +137,7 @@ TEST_F(SyncHttpTest, AMinuteWithoutAnAnswerTimesOutAndACancelHasItsOwnCode)
               SyncHttp::Start::started);
     ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return server_.received().size() == 1; }));
     clock_.advance(59s);
-    quorvel::test::processEventsUntil([] { return false; }, 50);
+    quorvel::test::processEventsFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(reply);
     clock_.advance(1s);
     ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return reply.has_value(); }));

@@ -26,7 +26,7 @@ protected:
         engine_->createUserDataHandle([&answers](bool created) { answers.push_back(created); });
         quorvel::test::processEventsUntil([&answers] { return !answers.empty(); });
         // A second answer would come after the first: give it the chance.
-        quorvel::test::processEventsUntil([] { return false; }, 50);
+        quorvel::test::processEventsFor(std::chrono::milliseconds(50));
         return answers;
     }
     // The entry's token no longer works: the ink store answers 401 until a refresh.

@@ -3,7 +3,7 @@
 
 #include "fakes/FakeDongle.h"
 #include "gallery/WidgetTests.h"
-#include "pen/dongle/WaitUntil.h"
+#include "fakes/WaitUntil.h"
 #include "pen/dongle/HIDCommandParser.h"
 #include "pen/dongle/HIDDongleController.h"
 #include "pen/hub/ZorPenHelper.h"
@@ -47,7 +47,7 @@ protected:
         controller->closeSerialPort();
         const std::weak_ptr<HIDDongleController> gone = controller;
         controller.reset();
-        EXPECT_TRUE(tests::waitUntil([&] { return gone.expired(); }));
+        EXPECT_TRUE(fakes::waitUntil([&] { return gone.expired(); }));
     }
 
     HIDCalibrationViewController* open(bool withController = true)

@@ -97,17 +97,17 @@ TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
     sheet->present();
 
     // A browser that cannot start here never asks for the page.
-    if (!quorvel::test::processEventsUntil([&] { return !server.received("GET", "/login_social").isEmpty(); }, 30'000)) {
+    if (!quorvel::test::processEventsUntil([&] { return !server.received("GET", "/login_social").isEmpty(); })) {
         delete sheet;
         GTEST_SKIP() << "QtWebEngine loads no page in this environment (offscreen, sandbox off): the sheet is "
                         "covered by the flow's tests only";
     }
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return ended.has_value(); }, 30'000));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return ended.has_value(); }));
     EXPECT_EQ(ended, SheetResponse::OK);
     EXPECT_EQ(server.received("POST", "/oauth/token").size(), 1);
     EXPECT_TRUE(account::GoogleLoginDataFunction(defaults, credentials).getUserGoogleAccountData());
     EXPECT_TRUE(alerts->shown().empty());
-    quorvel::test::processEventsUntil([] { return false; }, 200);
+    quorvel::test::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(browserHome().webData(), QStringList());
     shell::setAlerts(nullptr);
     platform::setLoopbackHttpAllowedForTests(false);
@@ -137,7 +137,7 @@ QWidget* loginWebSheet()
                                                        {page->defaults, shell::CredentialStore::makeInMemory()}});
     bool loaded = false;
     QObject::connect(sheet->webView(), &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-    quorvel::test::processEventsUntil([&] { return loaded; }, 20'000);
+    quorvel::test::processEventsUntil([&] { return loaded; });
     return sheet;
 }
 

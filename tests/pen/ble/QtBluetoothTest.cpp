@@ -1,3 +1,4 @@
+#include "fakes/RunEventsUntil.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "pen/ble/QtBluetoothCentral.h"
@@ -9,7 +10,6 @@
 
 #include <QBluetoothLocalDevice>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 using namespace quorvel;
 using namespace quorvel::pen::ble;
@@ -79,11 +79,8 @@ TEST(QtBluetoothCentral, WithoutAnAdapterTheCentralReportsPowerOffAndStopsCleanl
         std::lock_guard lock(delegate->mutex);
         return !delegate->disconnections.empty();
     };
-    // Generous: the first look for an adapter may wait on the system bus.
-    QDeadlineTimer deadline(30'000);
-    while (!reported() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(reported());
+    // The first look for an adapter may wait on the system bus.
+    ASSERT_TRUE(fakes::runEventsUntil(reported));
     EXPECT_EQ(radio->state(), CentralState::poweredOff);
     {
         std::lock_guard lock(delegate->mutex);

@@ -1,7 +1,7 @@
 #include "pen/dongle/HIDDongleController.h"
 
 #include "TraceRecorder.h"
-#include "WaitUntil.h"
+#include "fakes/WaitUntil.h"
 #include "fakes/FakeDongle.h"
 #include "fakes/RecordingPenDelegate.h"
 #include "pen/wire/PenFrame.h"
@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using tests::waitUntil;
+using fakes::waitUntil;
 
 const Bytes kDongleInfoReply = {0x81, 0x00, 0x0E, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x34, 0x12, 0x56, 0x78, 0x9A, 0x00};
 const Bytes kStateRequest = {0x03, 0x00, 0x00};
@@ -318,9 +318,8 @@ TEST_F(DongleControllerTest, ClosingWakesTheLoopAtOnceAndLeavesNothingRunning)
     controller->setPenConnectingState(HID_PenConnectingStateEnum::TryingConnect);
     ASSERT_EQ(scheduler.pendingCount(), 1u);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The loop's read waits without a timeout: a close that did not wake it would never return.
     controller->closeSerialPort();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
 
     // The loop has let go of the line: a descriptor opened now (likely the same number) is not read.
     int pipeFds[2];

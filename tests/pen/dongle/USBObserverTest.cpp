@@ -1,7 +1,7 @@
 // Runs under umockdev-wrapper: udev sees only the devices of the test bed.
 #include "pen/dongle/USBObserver.h"
 
-#include "WaitUntil.h"
+#include "fakes/WaitUntil.h"
 #include "platform/MainQueue.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using tests::waitUntil;
+using fakes::waitUntil;
 
 class RecordingDelegate final : public USBObservingDelegate {
 public:

@@ -163,8 +163,9 @@ TEST_F(PenCommParserOnQueue, RequestsFromOtherThreadsWhileDotsStream)
 {
     pen->onRequest(CMD::PEN_STATE, {packets::settingsAnswer({})});
     std::atomic<bool> stop{false};
+    // At least one round, however late a busy machine starts the thread.
     std::thread caller([&] {
-        while (!stop) {
+        do {
             parser->requestPenSettingInfo();
             parser->requestComparePasswordSDK2("1234");
             parser->setCancelOfflineSync(true);
@@ -173,7 +174,7 @@ TEST_F(PenCommParserOnQueue, RequestsFromOtherThreadsWhileDotsStream)
             (void)parser->penVersionInfo();
             (void)pen->penSetting();
             std::this_thread::yield();
-        }
+        } while (!stop);
     });
     for (int stroke = 0; stroke < 50; ++stroke)
         pen->sendUnsolicited({packets::pageAddress(3, 27, 610, 1), packets::penDown(stroke * 1000),

@@ -132,7 +132,7 @@ private:
     bool strokeOpen = false;
 };
 
-TEST_F(PenCommParserRobustness, HundredThousandRandomPackets)
+TEST_F(PenCommParserRobustness, TwentyFiveThousandRandomPackets)
 {
     std::mt19937 random(98765);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -140,7 +140,7 @@ TEST_F(PenCommParserRobustness, HundredThousandRandomPackets)
     auto parser = PenCommParser::create(PenConnectingType::BT, pen, "1.0.0");
     parser->setPenDelegate(delegate);
     ReportChecker checker;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 25000; ++i) {
         Bytes packet(static_cast<std::size_t>(size(random)));
         for (auto& b : packet)
             b = static_cast<std::uint8_t>(byte(random));

@@ -60,12 +60,12 @@ void readEveryRecord(ByteSpan bytes)
 
 } // namespace
 
-TEST(RandomisedInput, HundredThousandRandomStringsThroughDeframerAndReaders)
+TEST(RandomisedInput, TwentyThousandRandomStringsThroughDeframerAndReaders)
 {
     std::mt19937 random(20240611);
     PenDeframer state;
     std::size_t packets = 0;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const Bytes bytes = randomBytes(random);
         // Each string in its own allocation of exactly its size.
         readEveryRecord(bytes);

@@ -2,6 +2,7 @@
 // parsing queue for the note in flight only, and every answer brought onto the main thread.
 #include "views/offline/OfflineTransferSession.h"
 
+#include "fakes/WaitUntil.h"
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/MainQueue.h"
@@ -173,17 +174,20 @@ TEST(OfflineTransferSession, ChunksFromAParsingQueueMeetTheMainThreadOnlyThrough
     bench.session->transfer();
 
     std::size_t deletes = 0;
-    // The deadline only bounds a failing test.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int round = 0; deletes < kNotes && std::chrono::steady_clock::now() < deadline; ++round) {
-        bench.mainQueue.pump();
-        bench.session->setTicked(kNotes - 1, true);  // the user keeps clicking meanwhile
-        deletes = 0;
-        for (const auto& call : bench.parser->calls())
-            deletes += call.rfind("delete ", 0) == 0 ? 1 : 0;
-        if (round % 64 == 0)
-            std::this_thread::yield();
-    }
+    int round = 0;
+    fakes::waitUntil(
+        [&] {
+            bench.mainQueue.pump();
+            bench.session->setTicked(kNotes - 1, true);  // the user keeps clicking meanwhile
+            deletes = 0;
+            for (const auto& call : bench.parser->calls())
+                deletes += call.rfind("delete ", 0) == 0 ? 1 : 0;
+            return deletes >= kNotes;
+        },
+        [&] {
+            if (++round % 64 == 0)
+                std::this_thread::yield();
+        });
     parsing.waitUntilIdle();
     bench.mainQueue.pump();
     EXPECT_EQ(deletes, kNotes);
