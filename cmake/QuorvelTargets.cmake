@@ -18,12 +18,13 @@ function(quorvel_library name)
   quorvel_warnings(${name})
 endfunction()
 
-# quorvel_test(<name> SOURCES ... [DEPENDS ...] [LABELS ...] [LAUNCHER command ...]): one GoogleTest
-# program, discovered by CTest; end-to-end programs carry the label e2e and run one at a time, since
-# they time whole processes; a launcher (such as dbus-run-session --) starts the program for discovery
-# and each test.
+# quorvel_test(<name> [TSAN] SOURCES ... [DEPENDS ...] [LABELS ...] [LAUNCHER command ...]): one
+# GoogleTest program, discovered by CTest; end-to-end programs carry the label e2e and run one at a
+# time, since they time whole processes; a launcher (such as dbus-run-session --) starts the program for
+# discovery and each test. TSAN: a program of a Qt-based folder that the Qt-free (ThreadSanitizer)
+# build builds and runs too, with the libraries it links; that build leaves out every other one.
 function(quorvel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN" "" "SOURCES;DEPENDS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_LAUNCHER)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
@@ -31,6 +32,15 @@ function(quorvel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main Threads::Threads)
   quorvel_warnings(${name})
+  if(QUORVEL_CORE_ONLY AND QUORVEL_QT_FOLDER)
+    # The Qt-free build leaves the folder out of "all" and runs none of its other programs.
+    if(NOT ARG_TSAN)
+      return()
+    endif()
+    # Qt itself is not instrumented: the suppressions say what of it the sanitizer cannot see.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL OFF)
+    target_link_libraries(${name} PRIVATE quorvel_tsan_suppressions)
+  endif()
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
@@ -53,16 +63,30 @@ function(quorvel_benchmark name)
 endfunction()
 
 # quorvel_add_folders(CORE ... QT ...): adds, in the order given, each folder that has a
-# CMakeLists.txt; the QT folders stay out of the Qt-free (ThreadSanitizer) build.
+# CMakeLists.txt. In the Qt-free (ThreadSanitizer) build the QT folders are left out of "all", and of
+# their test programs only those marked TSAN are made.
 function(quorvel_add_folders)
   cmake_parse_arguments(ARG "" "" "CORE;QT" ${ARGN})
-  set(folders ${ARG_CORE})
-  if(NOT QUORVEL_CORE_ONLY)
-    list(APPEND folders ${ARG_QT})
-  endif()
-  foreach(folder IN LISTS folders)
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+  foreach(folder IN LISTS ARG_CORE ARG_QT)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+      continue()
+    endif()
+    set(QUORVEL_QT_FOLDER OFF)
+    if(folder IN_LIST ARG_QT)
+      set(QUORVEL_QT_FOLDER ON)
+    endif()
+    if(QUORVEL_CORE_ONLY AND QUORVEL_QT_FOLDER)
+      add_subdirectory(${folder} EXCLUDE_FROM_ALL)
+    else()
       add_subdirectory(${folder})
     endif()
   endforeach()
+endfunction()
+
+# quorvel_qt_target(<target>...): Qt-based targets of a Qt-free folder, which the Qt-free build makes
+# only for a test program marked TSAN.
+function(quorvel_qt_target)
+  if(QUORVEL_CORE_ONLY)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()

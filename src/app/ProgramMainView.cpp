@@ -97,9 +97,10 @@ void installMainViewServices(MainViewMakers makers)
     });
 }
 
-void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks)
+void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks,
+                        std::function<void()> signInAgain)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC, [&opener, &loginItem, &bookmarks] {
+    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC, [&opener, &loginItem, &bookmarks, signInAgain] {
         return new SettingSplitViewController(
             {*platform::UserDefaults::standard(),
              platform::NotificationCenter::defaultCenter(),
@@ -108,7 +109,8 @@ void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem
              loginItem,
              [&bookmarks] { bookmarks.loadBookmarks(); },
              [](std::string_view code) { shell::setLanguage(code); },
-             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [] { return sync::getInkServerSyncErrorReason(); })});
+             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [] { return sync::getInkServerSyncErrorReason(); }),
+             signInAgain});
     });
 }
 

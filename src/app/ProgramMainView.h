@@ -48,7 +48,9 @@ shell::Synchronizer& programSynchronizer();
 void installMainViewServices(MainViewMakers makers);
 
 // The settings pane in the view factory, over the program's services; the three outlive it.
-void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks);
+// signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
+void installSettingPane(shell::DesktopOpener& opener, const LoginItem& loginItem, const store::BookmarkManager& bookmarks,
+                        std::function<void()> signInAgain);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

@@ -2,6 +2,7 @@
 
 #include "account/AccountPopUpButton.h"
 #include "account/AccountViews.h"
+#include "account/SignOut.h"
 #include "account/BrowserHelper.h"
 #include "account/LoginRouting.h"
 #include "account/VersionGate.h"
@@ -35,6 +36,7 @@
 #include "shell/DesktopOpener.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
 #include "shell/VolumeWatcher.h"
@@ -155,6 +157,11 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                            account::GoogleLoginDataFunction::shared(),
                                            synchronizer,
                                            loginManager};
+    // A sign-in the account service refused is mended only by a new one; the strokes stay for it.
+    const auto signInAgain = [signOut] {
+        account::logout(account::GoogleLoginDataFunction::shared().lastLoginAccount().value_or(std::string(shell::Guest)),
+                        signOut);
+    };
     // The start-up gates: the version check that ends the launch's first part, the terms of use, and
     // the notice of the main view.
     account::VersionControlHelper versionControl(
@@ -208,7 +215,9 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
                                                      return std::make_unique<views::QuickAccessPenTable>(
                                                          panel, *pen::ZorPenHelper::shared());
                                                  },
-                                                 views::makeQuickAccessBoxes({tavoAccess, bookmarks, opener})};
+                                                 views::makeQuickAccessBoxes({tavoAccess, bookmarks, opener}),
+                                                 [&synchronizer] { return synchronizer.isSignInNeeded(); },
+                                                 signInAgain};
     installMainViewServices(
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
@@ -219,7 +228,7 @@ int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
          }),
          [&versionControl](std::function<void(std::string)> done) { versionControl.getNoticeMessage(std::move(done)); }});
     const LoginItem loginItem;
-    installSettingPane(opener, loginItem, bookmarks);
+    installSettingPane(opener, loginItem, bookmarks, signInAgain);
     services.loginManager = &loginManager;
     services.versionCheck = &versionGate;
     if (hooks.adjustServices)

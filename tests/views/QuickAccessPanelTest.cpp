@@ -215,6 +215,38 @@ TEST_F(QuickAccessPanelTest, OnlyAnErrorStateShowsTheSyncIcon)
     EXPECT_TRUE(traced("Recived sync state is nil... return"));
 }
 
+TEST_F(QuickAccessPanelTest, AnErrorThatOnlyANewSignInMendsOffersOneUnderTheSettingsBox)
+{
+    bool signInNeeded = false;
+    int signInRequests = 0;
+    QuickAccessServices services = world.services();
+    services.isSignInNeeded = [&signInNeeded] { return signInNeeded; };
+    services.signInAgain = [&signInRequests] { ++signInRequests; };
+    panels.push_back(std::make_unique<QuickAccessSplitViewController>(services));
+    auto& panel = *panels.back();
+    panel.show();
+    queue->pump();
+    QPushButton* signInAgain = panel.outlets().signInAgainButton;
+    EXPECT_EQ(signInAgain->text(), QStringLiteral("Sign in again"));
+    const struct {
+        const char* state;
+        bool needed;
+        bool offered;
+    } cases[] = {{"error", false, false}, {"error", true, true}, {"none", false, false}, {"running", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        signInNeeded = c.needed;
+        world.notifications.post(names::inkServerSynchronizeStateChanged, {{"syncState", std::string(c.state)}});
+        queue->pump();
+        EXPECT_EQ(signInAgain->isVisible(), c.offered);
+    }
+    signInNeeded = true;
+    world.notifications.post(names::inkServerSynchronizeStateChanged, {{"syncState", std::string("error")}});
+    queue->pump();
+    QTest::mouseClick(signInAgain, Qt::LeftButton);
+    EXPECT_EQ(signInRequests, 1);
+}
+
 TEST_F(QuickAccessPanelTest, AfterTwoShowingsEachNotificationRunsItsHandlerOnce)
 {
     auto& panel = makePanel();
