@@ -7,6 +7,7 @@
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/HoverButtons.h"
+#include "shell/Localization.h"
 #include "shell/Sheet.h"
 #include "shell/Theme.h"
 #include "shell/TrackingViews.h"
@@ -227,7 +228,7 @@ TEST_F(QuickAccessPanelTest, AnErrorThatOnlyANewSignInMendsOffersOneUnderTheSett
     panel.show();
     queue->pump();
     QPushButton* signInAgain = panel.outlets().signInAgainButton;
-    EXPECT_EQ(signInAgain->text(), QStringLiteral("Sign in again"));
+    EXPECT_EQ(signInAgain->text(), shell::localized("Sync_signInAgain"));
     const struct {
         const char* state;
         bool needed;
