@@ -30,20 +30,18 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override
+    // Qt reads the event (its only kind here) on our behalf: not even its type is read by our code.
+    void customEvent(QEvent*) override
     {
-        if (event->type() != kRun)
-            return QObject::event(event);
         std::function<void()> next;
         {
             std::lock_guard lock(mutex_);
             if (pending_.empty())
-                return true;
+                return;
             next = std::move(pending_.front());
             pending_.pop_front();
         }
         next();
-        return true;
     }
 
 private:
