@@ -675,6 +675,10 @@ Search for your pen to register it.</translation>
         <source>Sync Now</source>
         <translation>Sync Now</translation>
     </message>
+    <message id="Sync_signInAgain">
+        <source>Sign in again</source>
+        <translation>Sign in again</translation>
+    </message>
     <message id="Setting_lastSync_Running">
         <source>Synchronising…</source>
         <translation>Synchronising…</translation>

@@ -675,6 +675,10 @@ Search for your pen to register it.</source>
         <source>Sync Now</source>
         <translation>지금 동기화</translation>
     </message>
+    <message id="Sync_signInAgain">
+        <source>Sign in again</source>
+        <translation>다시 로그인</translation>
+    </message>
     <message id="Setting_lastSync_Running">
         <source>Synchronising…</source>
         <translation>동기화 중…</translation>

@@ -79,9 +79,10 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
 }
 
 void installSettingPane(shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
-                        const store::BookmarkManager& bookmarks)
+                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC, [&synchronizer, &opener, &loginItem, &bookmarks] {
+    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC,
+                                            [&synchronizer, &opener, &loginItem, &bookmarks, signInAgain] {
         return new SettingSplitViewController(
             {*platform::UserDefaults::standard(),
              platform::NotificationCenter::defaultCenter(),
@@ -90,7 +91,8 @@ void installSettingPane(shell::Synchronizer& synchronizer, shell::DesktopOpener&
              loginItem,
              [&bookmarks] { bookmarks.loadBookmarks(); },
              [](std::string_view code) { shell::setLanguage(code); },
-             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [] { return sync::getInkServerSyncErrorReason(); })});
+             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [] { return sync::getInkServerSyncErrorReason(); }),
+             signInAgain});
     });
 }
 

@@ -60,8 +60,9 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
 void installMainViewServices(const ProgramParts& parts, MainViewMakers makers);
 
 // The settings pane in the view factory, over the program's services; they outlive it.
+// signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
 void installSettingPane(shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
-                        const store::BookmarkManager& bookmarks);
+                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

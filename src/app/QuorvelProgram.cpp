@@ -2,6 +2,7 @@
 
 #include "account/AccountPopUpButton.h"
 #include "account/AccountViews.h"
+#include "account/SignOut.h"
 #include "account/BrowserHelper.h"
 #include "account/LoginRouting.h"
 #include "account/VersionGate.h"
@@ -37,6 +38,7 @@
 #include "shell/DesktopOpener.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "shell/ShellServices.h"
 #include "shell/VolumeWatcher.h"
@@ -263,6 +265,17 @@ void QuorvelProgram::registerViews()
                                      configuration_.firmwareUpdateBaseURLString(),
                                      firmwareDownloads_,
                                      [this] { return media_.available(); }});
+    const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
+                                           [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },
+                                           [hub = hub_] { shell::DisconnectAllHID(*hub); },
+                                           [] { bridge::closeAllPlayerWindows(); },
+                                           loginData_,
+                                           synchronizer_,
+                                           loginManager_};
+    // A sign-in the account service refused is mended only by a new one; the strokes stay for it.
+    const auto signInAgain = [signOut, this] {
+        account::logout(loginData_.lastLoginAccount().value_or(std::string(shell::Guest)), signOut);
+    };
     const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
                                                  *defaults_,
                                                  scheduler_,
@@ -274,14 +287,9 @@ void QuorvelProgram::registerViews()
                                                  [hub = hub_](views::QuickAccessSplitViewController& panel) {
                                                      return std::make_unique<views::QuickAccessPenTable>(panel, *hub);
                                                  },
-                                                 views::makeQuickAccessBoxes({tavoAccess_, bookmarks_, opener_})};
-    const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
-                                           [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },
-                                           [hub = hub_] { shell::DisconnectAllHID(*hub); },
-                                           [] { bridge::closeAllPlayerWindows(); },
-                                           loginData_,
-                                           synchronizer_,
-                                           loginManager_};
+                                                 views::makeQuickAccessBoxes({tavoAccess_, bookmarks_, opener_}),
+                                                 [this] { return synchronizer_.isSignInNeeded(); },
+                                                 signInAgain};
     installMainViewServices(
         {*central_, *hub_, scheduler_, synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
@@ -292,7 +300,7 @@ void QuorvelProgram::registerViews()
                  [hub = hub_] { return hub->isCalibrationMode(); }});
          }),
          [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});
-    installSettingPane(synchronizer_, opener_, loginItem_, bookmarks_);
+    installSettingPane(synchronizer_, opener_, loginItem_, bookmarks_, signInAgain);
 }
 
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)

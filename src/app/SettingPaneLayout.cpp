@@ -158,6 +158,10 @@ void SettingSplitViewController::buildOutlets()
         if (const auto help = shell::Theme::icon("ic-help"))
             synchronizeHelpButton_->setIcon(*help);
         synchronizeHelpButton_->setIconSize(QSize(18, 18));
+        signInAgainButton_ = new shell::WhiteButton(QString(), synchronize);
+        signInAgainButton_->setObjectName(QStringLiteral("signInAgainButton"));
+        signInAgainButton_->hide();
+        buttons->addWidget(signInAgainButton_);
         buttons->addWidget(synchronizeNowButton_);
         buttons->addWidget(synchronizeHelpButton_);
         rows->addLayout(buttons, row, 2, Qt::AlignRight);
@@ -176,6 +180,7 @@ void SettingSplitViewController::retranslate()
     for (const Switch& entry : switches_)
         entry.textField->setText(shell::localized(entry.labelKey));
     synchronizeNowButton_->setText(shell::localized("Setting_synchronizeNow"));
+    signInAgainButton_->setText(shell::localized("Sync_signInAgain"));
 }
 
 } // namespace quorvel::app

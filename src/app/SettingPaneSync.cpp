@@ -49,11 +49,17 @@ void SettingSplitViewController::showSynchronizeState()
     synchronizeStateTextField_->setText(texts.state);
     synchronizeErrorTextField_->setText(texts.error);
     synchronizeErrorTextField_->setVisible(!texts.error.isEmpty());
+    // Only a new sign-in mends a refused one: that is what the pane offers instead of another try.
+    const bool signInNeeded = services_.synchronizer.isSignInNeeded();
+    signInAgainButton_->setVisible(signInNeeded);
+    synchronizeNowButton_->setVisible(!signInNeeded);
 }
 
 void SettingSplitViewController::synchronizeNow()
 {
     auto& defaults = services_.defaults;
+    // The user asks now: earlier failures no longer hold the run back.
+    services_.synchronizer.resetBackOff();
     if (defaults.stringForKey(keys::inkServerSynchronizeState) == "error")
         defaults.set(keys::inkServerSynchronizeState, std::string("none"));
     // The restarted tick fires at once and starts the run.

@@ -55,6 +55,10 @@ SettingSplitViewController::SettingSplitViewController(SettingPaneServices servi
     connect(languagePopUpButton_, &QComboBox::activated, this,
             [this](int index) { changeLanguage(languagePopUpButton_->itemText(index)); });
     connect(synchronizeNowButton_, &QPushButton::clicked, this, &SettingSplitViewController::synchronizeNow);
+    connect(signInAgainButton_, &QPushButton::clicked, this, [this] {
+        if (services_.signInAgain)
+            services_.signInAgain();
+    });
     connect(synchronizeHelpButton_, &QPushButton::clicked, this, &SettingSplitViewController::openSynchronizeHelp);
     retranslate();
 }

@@ -45,6 +45,9 @@ struct SettingPaneServices {
     std::function<void(std::string_view code)> setLanguage;
     // The dates' locale and time zone, and the text of the kept synchronisation failure.
     SyncStateDisplay syncState;
+    // Signs the account out and shows the login view, its strokes kept: offered once the account
+    // service has refused the sign-in that the synchronisation uses.
+    std::function<void()> signInAgain;
 };
 
 // The right item while the settings box has the focus: seven switches (each label clicks its
@@ -106,6 +109,7 @@ private:
     QLabel* synchronizeStateTextField_ = nullptr;
     QLabel* synchronizeErrorTextField_ = nullptr;
     QPushButton* synchronizeNowButton_ = nullptr;
+    QPushButton* signInAgainButton_ = nullptr;
     QPushButton* synchronizeHelpButton_ = nullptr;
     std::vector<std::pair<QLabel*, std::string_view>> fixedTexts_;
     platform::KeyObservation stateObservation_;

@@ -3,16 +3,63 @@
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 
+#include <deque>
+#include <mutex>
+
 namespace quorvel::platform {
+namespace {
+
+// The closures wait in a queue of ours, under a lock that the thread sanitizer sees; Qt's event only
+// wakes the main thread and carries nothing of them. (Qt's own locks are invisible to a sanitizer
+// that Qt was not built with: closures carried inside its events would look unordered.) One event per
+// closure, so that each runs in its own turn, in the order posted.
+class MainWork final : public QObject {
+public:
+    static constexpr QEvent::Type kRun = QEvent::Type(QEvent::User + 0x5157);
+
+    void post(std::function<void()> work)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(std::move(work));
+        }
+        QCoreApplication::postEvent(this, new QEvent(kRun));
+    }
+
+protected:
+    // Qt reads the event (its only kind here) on our behalf: not even its type is read by our code.
+    void customEvent(QEvent*) override
+    {
+        std::function<void()> next;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty())
+                return;
+            next = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        next();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> pending_;
+};
+
+} // namespace
 
 void installQtMainDispatcher()
 {
-    setMainDispatcher([](std::function<void()> work) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-    });
+    // Made on the main thread and kept for the life of the process, like the application's statics.
+    static MainWork* const mainWork = [] {
+        auto* made = new MainWork;
+        made->moveToThread(QCoreApplication::instance()->thread());
+        return made;
+    }();
+    setMainDispatcher([](std::function<void()> work) { mainWork->post(std::move(work)); });
 }
 
 bool onMainThread()

@@ -20,6 +20,12 @@ std::string basicAuthorization(const platform::ServiceConfiguration& configurati
     return "Basic " + QByteArray::fromStdString(pair).toBase64().toStdString();
 }
 
+// The token service's refusal of a grant (OAuth's invalid_grant, invalid_client): 400 or 401.
+bool isRefusedGrant(int status)
+{
+    return status == 400 || status == 401;
+}
+
 // The new entry: the reply's tokens, the rest of the old entry.
 account::GoogleAccountData refreshedEntry(const account::GoogleAccountData& old, const account::GoogleAccessData& reply)
 {
@@ -98,7 +104,12 @@ void AccountTokenRefresher::State::answered(const StrokeUploadContext& context, 
     }
     platform::trace("reissueAccessToken: status", *reply.status);
     if (*reply.status != 200) {
-        context.report(SyncError::refreshTokenExpiredError);
+        // Only a refusal of the grant means the token is dead; a server that could not answer now
+        // (5xx, throttling) may take it later.
+        if (isRefusedGrant(*reply.status))
+            context.report(SyncError::refreshTokenExpiredError);
+        else
+            context.report(SyncError::httpResponseError, *reply.status);
         done(false);
         return;
     }

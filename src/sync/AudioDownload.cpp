@@ -66,7 +66,7 @@ struct AudioDownload::FileDownload : std::enable_shared_from_this<FileDownload> 
         if (sink->pendingBytes() < AudioFileSink::kHighMark)
             return SyncHttp::Take::more;
         // The disk is behind: the network waits until the queue has caught up.
-        sink->resumeWhenDrained([weak = stream] {
+        sink->resumeWhenDrained([weak = std::weak_ptr(stream)] {
             platform::postToMain([weak] {
                 if (const auto paused = weak.lock())
                     paused->resume();
@@ -77,6 +77,7 @@ struct AudioDownload::FileDownload : std::enable_shared_from_this<FileDownload> 
 
     void end(const SyncReply& reply)
     {
+        stream.reset();
         if (run.cancelled())
             return settle();
         if (tooLarge) {
@@ -139,7 +140,8 @@ struct AudioDownload::FileDownload : std::enable_shared_from_this<FileDownload> 
     TaskGroup::Membership membership;
     platform::SerialQueue& queue;
     std::shared_ptr<AudioFileSink> sink;
-    std::weak_ptr<SyncHttp::Stream> stream;
+    // Owned until the download ends: a reply that finished during a pause no longer holds it.
+    std::shared_ptr<SyncHttp::Stream> stream;
     std::optional<qint64> length;
     bool tooLarge = false;
 };

@@ -95,8 +95,9 @@ void StrokeDownload::getUserStrokeDataFromInkServer(const SyncRun& run)
         }
         context.retryCount->accepted();
         if (reply.errorCode != 0) {
+            // Cut short or past the cap: the page stays unread, the uploads still go.
             run.report(SyncError::nsError, reply.errorCode);
-            run.stepFailed();
+            run.strokeDownloadAbandoned();
             return;
         }
         parseUserDataFromInkServer(run, std::move(reply.body));
@@ -160,6 +161,13 @@ void StrokeDownload::parseUserDataFromInkServer(const SyncRun& run, QByteArray r
             if (run.cancelled())
                 return;
             if (!head) {
+                run.strokeDownloadAbandoned();
+                return;
+            }
+            // A next page that is no page, or one already read in this run, would loop for ever.
+            if (head->hasMore && (head->nextDataPointer.empty() || !run.firstSightOfDataPointer(head->nextDataPointer))) {
+                platform::trace("stroke page: the next-data pointer is empty or came back within one run; the run ends");
+                run.report(SyncError::decodingError);
                 run.stepFailed();
                 return;
             }

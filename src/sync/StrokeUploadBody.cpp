@@ -1,5 +1,6 @@
 #include "sync/StrokeUploadBody.h"
 
+#include "platform/MainQueue.h"
 #include "platform/Trace.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "platform/Base64Encoding.h"
@@ -57,7 +58,10 @@ std::optional<WrittenPage> readPage(const UploadItem& item, const About& about, 
     const auto size = page.data.jsonSize();
     if (!size) {
         platform::trace("stroke upload: page", item.element.pageKey, "cannot be written; its strokes wait");
-        context.report(SyncError::dataError, 0, std::string(text(SyncFailDataEnum::strokeUploadFail)));
+        // Built on a worker queue: the report reaches the run on the main thread, as every report does.
+        platform::postToMain([context] {
+            context.report(SyncError::dataError, 0, std::string(text(SyncFailDataEnum::strokeUploadFail)));
+        });
         return std::nullopt;
     }
     page.jsonSize = *size;

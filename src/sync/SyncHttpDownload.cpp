@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <utility>
+
 namespace quorvel::sync {
 namespace {
 
@@ -27,6 +29,8 @@ struct SyncHttp::Streaming final : Watch, Stream {
     bool finished = false;  // the transfer is over; the end waits for pieces held by a pause
     bool ended = false;
     std::int64_t errorCode = 0;
+    // The last bytes of a reply that finished during a pause: the reply goes, its bytes wait here.
+    QByteArray held;
 
     void resume() override
     {
@@ -40,8 +44,15 @@ struct SyncHttp::Streaming final : Watch, Stream {
     // and nothing is held back, the end.
     void takeAvailable()
     {
-        while (!paused && !stopped && reply && reply->isOpen() && reply->bytesAvailable() > 0) {
-            const Take take = handlers.piece(reply->readAll());
+        while (!paused && !stopped) {
+            QByteArray piece;
+            if (!held.isEmpty())
+                piece = std::exchange(held, {});
+            else if (reply && reply->isOpen() && reply->bytesAvailable() > 0)
+                piece = reply->readAll();
+            else
+                break;
+            const Take take = handlers.piece(std::move(piece));
             if (take == Take::pause)
                 paused = true;
             else if (take == Take::stop)
@@ -63,8 +74,10 @@ struct SyncHttp::Streaming final : Watch, Stream {
         if (ended)
             return;
         ended = true;
-        handlers.end(SyncReply{status, errorCode, {}});
-        handlers = {};
+        held = {};
+        // Let go of the handlers (and what they hold) only once their end has returned.
+        const StreamHandlers last = std::exchange(handlers, {});
+        last.end(SyncReply{status, errorCode, {}});
     }
 };
 
@@ -134,6 +147,9 @@ SyncHttp::Start SyncHttp::download(const QUrl& url, std::chrono::milliseconds to
                          platform::trace("sync download ended, status:", streaming->status.value_or(0),
                                          "error:", streaming->errorCode);
                          streaming->finished = true;
+                         // The reply goes with this turn: what it still holds waits for the resume.
+                         if (streaming->paused && !streaming->stopped && reply->isOpen())
+                             streaming->held += reply->readAll();
                          if (streaming->stopped || !streaming->headTaken || streaming->errorCode != 0)
                              streaming->end();
                          else if (!streaming->paused)

@@ -1,6 +1,7 @@
 #include "sync/SyncRun.h"
 
 #include <array>
+#include <unordered_set>
 
 namespace quorvel::sync {
 namespace {
@@ -33,6 +34,7 @@ struct SyncRun::Shared {
     EndPoster post;
     std::array<std::shared_ptr<RetryCounter>, kKinds> counters = freshCounters();
     AudioFileInfoDict audioFileInfoDict;
+    std::unordered_set<std::string> dataPointersSeen;
 };
 
 SyncRun::SyncRun(std::uint64_t id, StrokeUploadContext base, EndPoster post)
@@ -78,6 +80,11 @@ AudioFileInfoDict& SyncRun::audioFileInfoDict() const
     return shared_->audioFileInfoDict;
 }
 
+bool SyncRun::firstSightOfDataPointer(const std::string& pointer) const
+{
+    return shared_->dataPointersSeen.insert(pointer).second;
+}
+
 void SyncRun::strokePageHandled(bool hasMore, std::optional<std::string> nextDataPointer) const
 {
     end({.kind = StepEnd::Kind::strokePageHandled, .hasMore = hasMore, .nextDataPointer = std::move(nextDataPointer)});
@@ -106,6 +113,11 @@ void SyncRun::metadataUpdatesEnded() const
 void SyncRun::strokeUploadEnded() const
 {
     end(StepEnd::Kind::strokeUploadEnded);
+}
+
+void SyncRun::strokeDownloadAbandoned() const
+{
+    end(StepEnd::Kind::strokeDownloadAbandoned);
 }
 
 void SyncRun::stepFailed() const

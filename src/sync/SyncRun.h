@@ -54,6 +54,9 @@ public:
     // The recordings linked from the run's unsynchronised strokes (from the set-up), to which the audio
     // upload adds what it uploads; the metadata step reads them. Main thread only.
     AudioFileInfoDict& audioFileInfoDict() const;
+    // False when the ink store has named this next-data pointer before in the run: following it again
+    // would read the same pages for ever. Main thread only.
+    bool firstSightOfDataPointer(const std::string& pointer) const;
 
     // The step ends. Each is queued for the engine; after a cancel none is delivered.
     void strokePageHandled(bool hasMore, std::optional<std::string> nextDataPointer) const;
@@ -62,6 +65,8 @@ public:
     void fileUploadsEnded() const;
     void metadataUpdatesEnded() const;
     void strokeUploadEnded() const;
+    // After the step's own report, when a stroke page cannot be read: the download ends, the run goes on.
+    void strokeDownloadAbandoned() const;
     // After the step's own report, when the chain cannot go on (a page, pointer or file list failure).
     void stepFailed() const;
 

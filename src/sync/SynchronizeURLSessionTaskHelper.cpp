@@ -14,7 +14,9 @@
 #include "sync/core/SyncErrorSink.h"
 #include "sync/core/SyncMachine.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace quorvel::sync {
 namespace {
@@ -41,6 +43,7 @@ struct SynchronizeURLSessionTaskHelper::State {
     void abortRequests();
     void stepEnded(std::uint64_t runId, const StepEnd& end);
     void reported(std::uint64_t runId, const SyncErrorType& error);
+    void noteRefusedRefresh(const SyncErrorType& error);
     StrokeUploadContext freshHandleContext() const;
 
     Services services;
@@ -60,6 +63,11 @@ struct SynchronizeURLSessionTaskHelper::State {
     SyncMachine machine;
     std::optional<SyncRun> run;
     PageStrokeIndex strokesInPage;
+    // The back-off after failed runs, measured from the start of the last run.
+    int failedRunsInARow = 0;
+    platform::Timestamp lastRunStarted;
+    // The refresh token was refused: no run starts until sign-out.
+    bool signInNeeded = false;
     // Queued work finds the engine gone through this.
     std::shared_ptr<State*> self = std::make_shared<State*>(this);
 };
@@ -76,10 +84,14 @@ SynchronizeURLSessionTaskHelper::State::State(Services given, SynchronizeURLSess
     // mark it failed, through the run's own reporter.
     refresher = std::make_shared<AccountTokenRefresher>(AccountTokenRefresher::Services{
         http, services.configuration, services.loginData, [weak, clock](const SyncErrorType& error) {
-            if (const auto alive = weak.lock(); alive && (*alive)->machine.runActive())
+            const auto alive = weak.lock();
+            if (alive && (*alive)->machine.runActive()) {
                 (*alive)->reported((*alive)->machine.runId(), error);
-            else
-                inkServerSyncErrorHandler(error, *clock);
+                return;
+            }
+            if (alive)
+                (*alive)->noteRefusedRefresh(error);
+            inkServerSyncErrorHandler(error, *clock);
         }});
     sharedRefresh = std::make_shared<SharedTokenRefresh>(refresher);
     handleContext = freshHandleContext();
@@ -120,8 +132,46 @@ void SynchronizeURLSessionTaskHelper::createUserDataHandle(std::function<void(bo
     state_->handleCreation.createUserDataHandle(state_->handleContext, std::move(done));
 }
 
+platform::Duration SynchronizeURLSessionTaskHelper::backOff(int failedRunsInARow)
+{
+    constexpr platform::Duration tick = std::chrono::seconds(10);
+    constexpr platform::Duration longest = std::chrono::minutes(10);
+    if (failedRunsInARow <= 0)
+        return platform::Duration::zero();
+    platform::Duration delay = tick;
+    for (int i = 1; i < failedRunsInARow && delay < longest; ++i)
+        delay *= 2;
+    return std::min(delay, longest);
+}
+
+bool SynchronizeURLSessionTaskHelper::isSignInNeeded() const
+{
+    return state_->signInNeeded;
+}
+
+void SynchronizeURLSessionTaskHelper::resetBackOff()
+{
+    state_->failedRunsInARow = 0;
+}
+
 void SynchronizeURLSessionTaskHelper::startSynchronize()
 {
+    State& state = *state_;
+    if (state.machine.runActive())
+        return;
+    // The same refused token would be sent again and again: the error stays until a new sign-in.
+    if (state.signInNeeded) {
+        platform::trace("synchronize: a new sign-in is needed... return");
+        return;
+    }
+    // A second of slack: the tick's timer may fire a little before its ten seconds are up.
+    const platform::Timestamp now = state.services.clock.now();
+    if (now + std::chrono::seconds(1) < state.lastRunStarted + backOff(state.failedRunsInARow)) {
+        platform::trace("synchronize: backing off after", state.failedRunsInARow, "failed runs... return");
+        return;
+    }
+    if (!isTavoDataProcessing.load())
+        state.lastRunStarted = now;
     const auto stored = state_->defaults->stringForKey(keys::inkServerSynchronizeState);
     state_->apply(state_->machine.start(stored ? synchronizeStateFromText(*stored) : std::nullopt,
                                         isTavoDataProcessing.load()));
@@ -129,7 +179,12 @@ void SynchronizeURLSessionTaskHelper::startSynchronize()
 
 void SynchronizeURLSessionTaskHelper::cancelSynchronize()
 {
-    state_->apply(state_->machine.cancel());
+    State& state = *state_;
+    // Sign-out: the next account starts afresh.
+    state.failedRunsInARow = 0;
+    if (std::exchange(state.signInNeeded, false) && !state.machine.runActive())
+        state.apply({SyncEffect{.kind = SyncEffect::Kind::storeNone}, SyncEffect{.kind = SyncEffect::Kind::announceNone}});
+    state.apply(state.machine.cancel());
 }
 
 void SynchronizeURLSessionTaskHelper::State::apply(const SyncMachine::Effects& effects)
@@ -190,8 +245,15 @@ void SynchronizeURLSessionTaskHelper::State::beginRun()
     strokesInPage.clear();
 }
 
+void SynchronizeURLSessionTaskHelper::State::noteRefusedRefresh(const SyncErrorType& error)
+{
+    if (error.errorType == SyncError::refreshTokenExpiredError)
+        signInNeeded = true;
+}
+
 void SynchronizeURLSessionTaskHelper::State::reported(std::uint64_t runId, const SyncErrorType& error)
 {
+    noteRefusedRefresh(error);
     inkServerSyncErrorHandler(error, services.clock);
     if (error.errorType == SyncError::nsError && error.errorCode == kCancelledRequestCode)
         return;
@@ -245,11 +307,13 @@ void SynchronizeURLSessionTaskHelper::State::startStep(const SyncEffect& effect)
 void SynchronizeURLSessionTaskHelper::State::finish(bool succeeded)
 {
     // Each accepted group has marked its own strokes; a run with a failure keeps the error it stored.
+    failedRunsInARow = succeeded ? 0 : failedRunsInARow + 1;
     if (succeeded) {
         defaults->set(keys::lastSynchronizedDate_Success, services.clock.now());
         storeState(*defaults, InkServerSynchronizeState::finished);
     } else {
-        storeState(*defaults, InkServerSynchronizeState::error);
+        // A failure that was reported stays shown; a step that failed without one leaves nothing to show.
+        storeState(*defaults, isSyncErrorOccued() ? InkServerSynchronizeState::error : InkServerSynchronizeState::none);
     }
     if (defaults->boolForKey(keys::terminateAfterSynchronize)) {
         defaults->set(keys::terminateAfterSynchronize, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/GoogleLoginDataFunction.h"
+#include "platform/Clock.h"
 #include "shell/Synchronizer.h"
 #include "sync/SyncStepServices.h"
 #include "sync/SyncSteps.h"
@@ -13,8 +14,6 @@
 class QNetworkAccessManager;
 
 namespace quorvel::platform {
-class Clock;
-class Scheduler;
 class ServiceConfiguration;
 } // namespace quorvel::platform
 
@@ -46,6 +45,12 @@ public:
     void createUserDataHandle(std::function<void(bool created)> done) override;
     void startSynchronize() override;
     void cancelSynchronize() override;
+    void resetBackOff() override;
+    bool isSignInNeeded() const override;
+
+    // After this many failed runs in a row, how long from the start of the last one until the next
+    // may start: the tick, doubled with each further failure, up to ten minutes.
+    static platform::Duration backOff(int failedRunsInARow);
 
     // Set while the recording-device import runs (written only through ImportSession); a run reaching
     // its next step meanwhile ends as a cancel.

@@ -124,6 +124,15 @@ void QuickAccessSplitViewController::buildOutlets()
     o.synchrnoizeErrorNoticeImageView = image(this, "synchrnoizeErrorNoticeImageView", "ic-sync-error", QSize(18, 18));
     o.synchrnoizeErrorNoticeImageView->hide();
     o.settingBox = box(this, "settingBox", {o.settingImageView, o.settingTextField, o.synchrnoizeErrorNoticeImageView}, 1);
+    o.signInAgainButton = new shell::OnlyCursorChangeButton(QString(), this);
+    o.signInAgainButton->setObjectName(QStringLiteral("signInAgainButton"));
+    o.signInAgainButton->setFlat(true);
+    setTextColor(*o.signInAgainButton, named("#LNB_F2"));
+    o.signInAgainButton->hide();
+    connect(o.signInAgainButton, &QPushButton::clicked, this, [this] {
+        if (services_.signInAgain)
+            services_.signInAgain();
+    });
     o.aboveCSCenterBoxView = strip(this, "aboveCSCenterBoxView");
     o.csCenterImageView = image(this, "csCenterImageView", "lnb-cscenter");
     o.csCenterTextField = title(this, "csCenterTextField");
@@ -146,7 +155,8 @@ void QuickAccessSplitViewController::buildOutlets()
                           o.aboveTavoBoxView, static_cast<QWidget*>(o.tavoBox), o.aboveDividerBoxView})
         column->addWidget(view);
     column->addStretch(1);
-    for (QWidget* view : {o.aboveSettingBoxView, static_cast<QWidget*>(o.settingBox), o.aboveCSCenterBoxView,
+    for (QWidget* view : {o.aboveSettingBoxView, static_cast<QWidget*>(o.settingBox),
+                          static_cast<QWidget*>(o.signInAgainButton), o.aboveCSCenterBoxView,
                           static_cast<QWidget*>(o.csCenterBox), o.belowCSCenterBoxView,
                           static_cast<QWidget*>(o.ombrithBox)})
         column->addWidget(view);
@@ -158,6 +168,7 @@ void QuickAccessSplitViewController::retranslate()
     outlets_.smartPenTextField->setText(shell::localized("LeftPanel_SmartPen"));
     outlets_.tavoTextField->setText(shell::localized("LeftPanel_Tavo"));
     outlets_.ombrithTextField->setText(shell::localized("LeftPanel_Ombrith"));
+    outlets_.signInAgainButton->setText(shell::localized("Sync_signInAgain"));
     setLeftPanelTitles();
 }
 
@@ -177,6 +188,7 @@ void QuickAccessSplitViewController::changeEvent(QEvent* event)
 void QuickAccessSplitViewController::setSyncErrorIconHidden(bool hidden)
 {
     outlets_.synchrnoizeErrorNoticeImageView->setHidden(hidden);
+    outlets_.signInAgainButton->setVisible(!hidden && services_.isSignInNeeded && services_.isSignInNeeded());
 }
 
 void QuickAccessSplitViewController::setOmbrithLogo(std::string_view imageName, std::string_view textColorName)

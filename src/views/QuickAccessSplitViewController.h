@@ -52,6 +52,10 @@ struct QuickAccessServices {
     // The pens list and the boxes' actions over the panel's outlets; stand-ins that do nothing without.
     std::function<std::unique_ptr<QuickAccessPenList>(QuickAccessSplitViewController&)> makePenList;
     std::function<std::unique_ptr<QuickAccessBoxActions>(QuickAccessSplitViewController&)> makeBoxActions;
+    // Whether the synchronisation waits for a new sign-in, and the sign-out that leads to one; without
+    // them the panel never offers it.
+    std::function<bool()> isSignInNeeded;
+    std::function<void()> signInAgain;
 };
 
 // The views of the panel, from top to bottom, for the pens list and the boxes' looks.
@@ -73,6 +77,7 @@ struct QuickAccessOutlets {
     QLabel* settingImageView = nullptr;
     QLabel* settingTextField = nullptr;
     QLabel* synchrnoizeErrorNoticeImageView = nullptr;
+    shell::OnlyCursorChangeButton* signInAgainButton = nullptr;  // under the settings box
     QWidget* aboveCSCenterBoxView = nullptr;
     shell::TrackingBox* csCenterBox = nullptr;
     QLabel* csCenterImageView = nullptr;
@@ -87,7 +92,8 @@ struct QuickAccessOutlets {
 // The left item of the main view: the pens box with the connected pens, the recording-device box,
 // the settings, customer-service and link boxes. Made once per main view (per sign-in), it starts the
 // browser bridge, takes the pens' live dots for the live-stroke handler, follows the recording
-// device's mounts, and shows the connecting animation, the sync-error icon and the link logo.
+// device's mounts, and shows the connecting animation, the sync-error icon (with "Sign in again" when
+// only a new sign-in mends it) and the link logo.
 // Its state is touched on the GUI thread only.
 class QuickAccessSplitViewController final : public QWidget {
     Q_OBJECT

@@ -28,6 +28,8 @@ QWidget* pane(const char* account, const char* state)
     const bool korean = quorvel::shell::localized("Setting_title") != QStringLiteral("Settings");
     f.defaults.set("supportingAppLanguage", std::int64_t{korean ? 0 : 1});
     f.defaults.set("inkServerSynchronizeState", std::string(state));
+    // The failure shown is a refused sign-in: the pane offers a new one.
+    f.synchronizer.signInNeeded = std::string_view(state) == "error";
     const QDateTime success(QDate(2024, 12, 30), QTime(9, 5), QTimeZone::utc());
     f.defaults.set("lastSynchronizedDate_Success",
                    quorvel::platform::Timestamp(std::chrono::milliseconds(success.toMSecsSinceEpoch())));

@@ -71,6 +71,17 @@ TEST(SettingPaneWithEngine, ShowsRunningThenFinishedWithTheClocksDateThenAnError
     steps->run->stepFailed();
     EXPECT_TRUE(shows("synchronizeErrorTextField", QStringLiteral("Your sign-in has expired. Please sign in again.")));
     EXPECT_TRUE(textOf(f, "synchronizeStateTextField").isEmpty());
+    // A refused sign-in is mended only by a new one: the pane offers that instead of another try.
+    auto* signInAgain = f.outlet<QPushButton>("signInAgainButton");
+    EXPECT_TRUE(signInAgain->isVisible());
+    EXPECT_EQ(signInAgain->text(), QStringLiteral("Sign in again"));
+    EXPECT_FALSE(f.outlet<QPushButton>("synchronizeNowButton")->isVisible());
+    signInAgain->click();
+    EXPECT_EQ(f.signInAgainRequests, 1);
+    // Sign-out forgets it: the next account's pane offers sync-now again.
+    engine->cancelSynchronize();
+    EXPECT_TRUE(shows("synchronizeErrorTextField", QString()));
+    EXPECT_FALSE(signInAgain->isVisible());
 
     engine.reset();
     platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());

@@ -72,7 +72,8 @@ struct SettingPaneFixture {
                 loginItem,
                 [this] { ++bookmarkLoads; },
                 [](std::string_view code) { shell::setLanguage(code); },
-                SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), errorReason)};
+                SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), errorReason),
+                [this] { ++signInAgainRequests; }};
     }
 
     // A shown window whose right item holds a new settings pane.
@@ -113,6 +114,7 @@ struct SettingPaneFixture {
     QString autostart = root.filePath(QStringLiteral("config/autostart"));
     LoginItem loginItem{autostart, makeLauncher(root)};
     int bookmarkLoads = 0;
+    int signInAgainRequests = 0;
     QWidget* window = nullptr;
     RightPanelHost* host = nullptr;
 };

@@ -88,7 +88,9 @@ protected:
         fakes::FakePenLock::install(*pen, {.locked = false});
         device->setWriteSink([pen = pen](const std::vector<std::uint8_t>& bytes) { pen->receiveBytes(bytes); });
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
-            {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr}, [this] {
+            {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr, nullptr,
+             nullptr},
+            [this] {
                 return std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
                     f.scheduler, database, nullptr, [hub = f.hub] { return hub->isCalibrationMode(); }});
             });

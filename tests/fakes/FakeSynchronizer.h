@@ -30,7 +30,12 @@ public:
             onCancel();
     }
 
+    void resetBackOff() override { ++backOffResets; }
+    bool isSignInNeeded() const override { return signInNeeded; }
+
     std::optional<bool> answerAtOnce;
+    bool signInNeeded = false;
+    int backOffResets = 0;
     std::vector<std::function<void(bool created)>> pending;
     int runs = 0;
     int cancels = 0;

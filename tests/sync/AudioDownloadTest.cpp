@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
 
 namespace quorvel::sync::test {
 namespace {
@@ -252,6 +254,52 @@ TEST_F(AudioDownloadTest, TemporariesLeftByAnEarlierRunGoWhenTheStepStarts)
     serve(kB, fakes::FakeHttpResponse(200, "b"));
     ASSERT_TRUE(download({kB}));
     EXPECT_EQ(folderNames(), std::vector<std::string>{kB});
+}
+
+// The disk falls behind (its queue is blocked from the moment the file's address is known) while the
+// body arrives: the download pauses past the sink's high mark, the reply finishes during the pause with
+// its last bytes unread, and only then does the disk catch up. The file must still arrive whole, once,
+// and the group end.
+TEST_F(AudioDownloadTest, AReplyThatFinishesWhileTheDiskIsBehindIsStoredWholeAndTheGroupEnds)
+{
+    constexpr qint64 kPiece = 1024;
+    constexpr qint64 kBytes = 9'240'576;  // past the high mark by less than Qt's read buffer
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with Content-Length" : "without Content-Length");
+        const std::string name = announced ? kA : kB;
+        serve(name, fakes::FakeHttpResponse::streaming({QByteArray(kPiece, 'r'), kBytes / kPiece, announced}));
+        platform::SerialQueue fileQueue{"synchronize_audio_file_queue"};
+        AudioDownload audio(SyncStepServices{*http_, *configuration_, pageQueue_, strokeQueue_, clock_, clock_}, fileQueue);
+        std::promise<void> diskBack;
+        const std::shared_future<void> back = diskBack.get_future().share();
+        std::atomic<bool> replyEnded{false};
+        // Both lines are traced on the main thread.
+        platform::setTraceSink([&fileQueue, &replyEnded, back](std::string_view line) {
+            if (line.starts_with("download address of") && line.find("expires at") != std::string_view::npos)
+                fileQueue.post([back] { back.wait(); });
+            else if (line.starts_with("sync download ended"))
+                replyEnded = true;
+        });
+
+        groupEnds_ = 0;
+        const auto group = TaskGroup::make();
+        audio.getFileDownloadURLFromInkStorage(makeRun(), name, group->enter());
+        group->notify([this] { ++groupEnds_; });
+        const bool ended = quorvel::test::processEventsUntil([&] { return replyEnded.load(); });
+        diskBack.set_value();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(groupEnds_, 0) << "the disk was still behind";
+        ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return groupEnds_ > 0; }));
+        fileQueue.waitUntilIdle();
+        settle();
+        platform::setTraceSink(nullptr);
+
+        EXPECT_EQ(groupEnds_, 1);
+        EXPECT_TRUE(reports_.empty());
+        EXPECT_EQ(server_.received("GET", "/files/" + QByteArray::fromStdString(name)).size(), 1);
+        EXPECT_EQ(contentsOf(folder_.path() / name), std::string(std::size_t(kBytes), 'r'));
+    }
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{kA, kB}));
 }
 
 } // namespace

@@ -96,6 +96,7 @@ TEST_F(AudioRunTest, ARefusedUploadEndsTheRunInErrorAndGoesUpWithTheNext)
     EXPECT_TRUE(storage_.uploads().empty());
     EXPECT_TRUE(storage_.metadata().empty());
 
+    clock_.advance(std::chrono::seconds(10));  // the next tick
     ASSERT_TRUE(runToItsEnd());
     EXPECT_EQ(storedState(), "finished");
     ASSERT_EQ(storage_.uploads().size(), 1u);

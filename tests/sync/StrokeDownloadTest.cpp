@@ -108,20 +108,75 @@ TEST_F(StrokeDownloadTest, HowTheDownloadEndsWithoutMoreData)
     }
 }
 
-TEST_F(StrokeDownloadTest, AReplyThatDoesNotDecodeReportsAndEndsTheRunWithNothingWrittenOrMoved)
+TEST_F(StrokeDownloadTest, APageThatCannotBeReadEndsTheDownloadButTheLocalStrokesStillGoUp)
 {
-    QByteArray reply = dataReply({base64Of(pageText({inkStroke(1000)}))}, true, "p1");
-    reply.replace(R"("previousDataPointer":"",)", "");
-    pages_.addReply("", reply);
+    QByteArray undecodable = dataReply({base64Of(pageText({inkStroke(1000)}))}, true, "p1");
+    undecodable.replace(R"("previousDataPointer":"",)", "");
+    const struct {
+        const char* name;
+        fakes::FakeHttpResponse page;
+        SyncErrorType failure;
+    } cases[] = {
+        {"does not decode", fakes::FakeHttpResponse::json(200, undecodable), kDecodingError},
+        {"past the cap", fakes::FakeHttpResponse::streaming({QByteArray(1 << 20, ' '), 65, true}),
+         {SyncError::nsError, kUnknownTransportErrorCode, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = traffic().size();
+        const qsizetype uploadsBefore = server_.received("POST", inkStore_.dataPath()).size();
+        server_.script("GET", pages_.dataPath(), c.page);
+        store::StrokeEntry local = entry("3_27_601_1");
+        local.account = kEngineAccount;
+        ASSERT_TRUE(store::addStrokesToDB({local}));
+        phases_.clear();
+        engine_->resetBackOff();  // the previous case's failed run would hold this one back
 
-    engine_->startSynchronize();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }));
-    settle();
+        ASSERT_TRUE(run());
 
-    EXPECT_EQ(lastFailure(), kDecodingError);
-    EXPECT_EQ(traffic(), std::vector<std::string>{"GET"});
-    EXPECT_EQ(phases_, std::vector<int>{0});
-    EXPECT_TRUE(allStrokes().empty());
+        EXPECT_EQ(lastFailure(), c.failure);
+        EXPECT_EQ(storedState(), "error");
+        const std::vector<std::string> seen = traffic();
+        EXPECT_EQ(std::vector<std::string>(seen.begin() + std::ptrdiff_t(before), seen.end()),
+                  (std::vector<std::string>{"GET", "POST"}))
+            << "one GET, no pointer moves past a page never read, and the local stroke goes up";
+        EXPECT_EQ(phases_, (std::vector<int>{0, 4, 5, 7, 8, 6}));
+        EXPECT_EQ(server_.received("POST", inkStore_.dataPath()).size() - uploadsBefore, 1);
+        const auto strokes = allStrokes();
+        EXPECT_TRUE(std::all_of(strokes.begin(), strokes.end(), [](const auto& s) { return s.isSynchronized; }));
+    }
+}
+
+TEST_F(StrokeDownloadTest, ANextPointerThatIsEmptyOrCameBeforeEndsTheRunWithADecodingError)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<QByteArray, QByteArray>> replies;  // pointer, next pointer
+        std::vector<std::string> traffic;
+    } cases[] = {
+        {"empty", {{"", ""}}, {"GET"}},
+        {"the same again", {{"", "p1"}, {"p1", "p1"}}, {"GET", "PUT dataPointer=p1", "GET"}},
+        {"an earlier one", {{"", "p1"}, {"p1", "p2"}, {"p2", "p1"}},
+         {"GET", "PUT dataPointer=p1", "GET", "PUT dataPointer=p2", "GET"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = traffic().size();
+        pages_.clear();
+        for (const auto& [pointer, next] : c.replies)
+            pages_.addReply(pointer, dataReply({}, true, next.toStdString()));
+        engine_->resetBackOff();  // the previous case's failed run would hold this one back
+        engine_->startSynchronize();
+        ASSERT_EQ(storedState(), "running");
+        ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return storedState() == "error"; }));
+        settle();
+
+        EXPECT_EQ(lastFailure(), kDecodingError);
+        std::vector<std::string> seen = traffic();
+        seen.erase(seen.begin(), seen.begin() + std::ptrdiff_t(before));
+        EXPECT_EQ(seen, c.traffic);
+        EXPECT_EQ(server_.received("POST", inkStore_.dataPath()).size(), 0);
+    }
 }
 
 TEST_F(StrokeDownloadTest, ABadElementOrADroppedStrokeIsReportedWhileTheRestIsStoredAndTheRunGoesOn)
@@ -160,6 +215,7 @@ TEST_F(StrokeDownloadTest, APageDeliveredAgainAfterAFailedPointerMoveAddsOnlyWha
     // The next run reads the last page again, now with another pen's stroke of the same start.
     pages_.addReply("p2", dataReply({base64Of(pageText({inkStroke(3000), inkStroke(3000, 2, "ff:ee:dd:cc:bb:aa")}))},
                                     false, "a+b=/"));
+    clock_.advance(std::chrono::seconds(10));  // the next tick
     ASSERT_TRUE(run());
     const auto strokes = allStrokes();
     ASSERT_EQ(strokes.size(), 4u);
@@ -198,6 +254,64 @@ TEST_F(StrokeDownloadTest, ARefusedTokenIsRefreshedAndTheRepeatCarriesTheNewOne)
     EXPECT_EQ(storedState(), "finished");
 }
 
+// Ten ticks of the synchronisation timer on virtual time while the ink store refuses the stored token.
+TEST_F(StrokeDownloadTest, ARefusedRefreshHoldsEveryRunUntilSignOutAndAnUnansweredOneBacksOff)
+{
+    pages_.addReply("", dataReply({}, false, ""));
+    accountService_.accessToken = "acc.Elsewhere";  // the stored access token is no longer taken
+    const auto tenTicks = [this] {
+        for (int tick = 0; tick < 10; ++tick) {
+            engine_->startSynchronize();
+            ASSERT_TRUE(quorvel::test::processEventsUntil([] { return storedState() != "running"; }));
+            settle();
+            clock_.advance(std::chrono::seconds(10));
+        }
+    };
+    const auto pageRequests = [this] { return server_.received("GET", pages_.dataPath()).size(); };
+    const auto tokenRequests = [this] { return server_.received("POST", "/oauth/token").size(); };
+
+    // The service refuses the grant: one refresh, then the error stays and asks for a new sign-in.
+    server_.script("POST", "/oauth/token", fakes::FakeHttpResponse::json(400, R"({"error":"invalid_grant"})"));
+    tenTicks();
+    EXPECT_EQ(tokenRequests(), 1);
+    EXPECT_EQ(pageRequests(), 1);
+    EXPECT_EQ(storedState(), "error");
+    EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::refreshTokenExpiredError, 0, ""}));
+    EXPECT_TRUE(engine_->isSignInNeeded());
+
+    // Sign-out lets the next account run.
+    engine_->cancelSynchronize();
+    EXPECT_FALSE(engine_->isSignInNeeded());
+    EXPECT_EQ(storedState(), "none");
+
+    // The service cannot answer: runs at 0, 10, 30 and 70 seconds, each refreshing once.
+    for (int i = 0; i < 4; ++i)
+        server_.script("POST", "/oauth/token", fakes::FakeHttpResponse::json(503, "{}"));
+    tenTicks();
+    EXPECT_EQ(pageRequests(), 1 + 4);
+    EXPECT_EQ(tokenRequests(), 1 + 4);
+    EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::httpResponseError, 503, ""}));
+    EXPECT_FALSE(engine_->isSignInNeeded());
+
+    // Sync now runs at once.
+    server_.script("POST", "/oauth/token", fakes::FakeHttpResponse::json(503, "{}"));
+    engine_->resetBackOff();
+    engine_->startSynchronize();
+    EXPECT_EQ(storedState(), "running");
+    ASSERT_TRUE(quorvel::test::processEventsUntil([] { return storedState() == "error"; }));
+    EXPECT_EQ(pageRequests(), 1 + 4 + 1);
+}
+
+TEST(SyncBackOff, DoublesFromTheTickUpToTenMinutes)
+{
+    using std::chrono::seconds;
+    const std::vector<std::pair<int, platform::Duration>> table{
+        {0, seconds(0)}, {1, seconds(10)}, {2, seconds(20)}, {3, seconds(40)}, {6, seconds(320)},
+        {7, seconds(600)}, {8, seconds(600)}, {1000, seconds(600)}};
+    for (const auto& [failures, delay] : table)
+        EXPECT_EQ(SynchronizeURLSessionTaskHelper::backOff(failures), delay) << failures;
+}
+
 TEST_F(StrokeDownloadTest, TheFourthRefusalInARowGivesTheRequestsReason)
 {
     struct Case {
@@ -224,6 +338,7 @@ TEST_F(StrokeDownloadTest, TheFourthRefusalInARowGivesTheRequestsReason)
         EXPECT_EQ(accountService_.refreshes - refreshes, 3);
         EXPECT_EQ(server_.received(c.pointer ? "PUT" : "GET", refusedPath).size() - before, 4);
         platform::UserDefaults::standard()->set(shell::defaultsKey::inkServerSynchronizeState, std::string("none"));
+        clock_.advance(std::chrono::seconds(10));  // the next tick
     }
 }
 

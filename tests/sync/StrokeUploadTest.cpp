@@ -134,12 +134,19 @@ TEST_F(UploadTest, APageThatCannotBeWrittenIsLeftOutAndItsStrokesWait)
     ASSERT_TRUE(store::addNoteServerNoteDataToDB({notebook(3, 27, 602, "Idea \xff pad")}));
     storeStrokes(1, "3_27_601_1");
     storeStrokes(1, "3_27_602_1");
+    // The run's reporter lives on the main thread and takes no lock: the body's worker must not call it.
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<SyncErrorType> reported;
+    context_.reporter = [&reported, mainThread](const SyncErrorType& error) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        reported.push_back(error);
+    };
     startUpload();
     ASSERT_TRUE(waitForCompletion());
     ASSERT_EQ(inkStore_.acceptedItems().size(), 1u);
     EXPECT_EQ(inkStore_.acceptedItems()[0].tag, "3_27_601_1");
     EXPECT_EQ(unsynchronized(), std::vector<std::int64_t>{allStrokes().back().dataNumber});
-    EXPECT_EQ(reports(), std::vector<SyncErrorType>{kUploadGaveUp});
+    EXPECT_EQ(reported, std::vector<SyncErrorType>{kUploadGaveUp});
 }
 
 } // namespace

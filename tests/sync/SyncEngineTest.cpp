@@ -86,6 +86,26 @@ TEST_F(SyncEngineTest, AFailureReportedInsideAGroupEndsTheRunWithErrorAndNoSucce
     EXPECT_EQ(announced_, (std::vector<std::string>{"none", "error"}));
 }
 
+TEST_F(SyncEngineTest, AStepThatFailsWithoutAReportStillEndsTheRunAndTheNextStartRuns)
+{
+    // A refresh that ended false without a report (the account changed, the entry was not kept).
+    steps_->holdAt = "page";
+    engine_->startSynchronize();
+    ASSERT_EQ(storedState(), "running");
+    steps_->run->stepFailed();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([] { return storedState() != "running"; }));
+    EXPECT_EQ(storedState(), "none");
+    EXPECT_FALSE(storedDate(keys::lastSynchronizedDate_Success));
+
+    // The failed run holds the next back for one tick.
+    engine_->startSynchronize();
+    EXPECT_EQ(steps_->calls.size(), 1U);
+    clock_.advance(std::chrono::seconds(10));
+    engine_->startSynchronize();
+    EXPECT_EQ(steps_->calls.size(), 2U);
+    EXPECT_EQ(storedState(), "running");
+}
+
 TEST_F(SyncEngineTest, AStaleErrorBecomesNoneAndARunStarts)
 {
     platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("error"));

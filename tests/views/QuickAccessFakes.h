@@ -69,7 +69,9 @@ struct PanelWorld {
                 bridge,
                 liveStrokes,
                 [this](views::QuickAccessSplitViewController&) { return std::make_unique<RecordingPenList>(log); },
-                [this](views::QuickAccessSplitViewController&) { return std::make_unique<RecordingBoxActions>(log); }};
+                [this](views::QuickAccessSplitViewController&) { return std::make_unique<RecordingBoxActions>(log); },
+                nullptr,
+                nullptr};
     }
 };
 

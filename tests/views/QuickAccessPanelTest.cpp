@@ -7,6 +7,7 @@
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/HoverButtons.h"
+#include "shell/Localization.h"
 #include "shell/Sheet.h"
 #include "shell/Theme.h"
 #include "shell/TrackingViews.h"
@@ -213,6 +214,38 @@ TEST_F(QuickAccessPanelTest, OnlyAnErrorStateShowsTheSyncIcon)
     postFromWorker(names::inkServerSynchronizeStateChanged);
     EXPECT_TRUE(queue->empty());
     EXPECT_TRUE(traced("Recived sync state is nil... return"));
+}
+
+TEST_F(QuickAccessPanelTest, AnErrorThatOnlyANewSignInMendsOffersOneUnderTheSettingsBox)
+{
+    bool signInNeeded = false;
+    int signInRequests = 0;
+    QuickAccessServices services = world.services();
+    services.isSignInNeeded = [&signInNeeded] { return signInNeeded; };
+    services.signInAgain = [&signInRequests] { ++signInRequests; };
+    panels.push_back(std::make_unique<QuickAccessSplitViewController>(services));
+    auto& panel = *panels.back();
+    panel.show();
+    queue->pump();
+    QPushButton* signInAgain = panel.outlets().signInAgainButton;
+    EXPECT_EQ(signInAgain->text(), shell::localized("Sync_signInAgain"));
+    const struct {
+        const char* state;
+        bool needed;
+        bool offered;
+    } cases[] = {{"error", false, false}, {"error", true, true}, {"none", false, false}, {"running", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        signInNeeded = c.needed;
+        world.notifications.post(names::inkServerSynchronizeStateChanged, {{"syncState", std::string(c.state)}});
+        queue->pump();
+        EXPECT_EQ(signInAgain->isVisible(), c.offered);
+    }
+    signInNeeded = true;
+    world.notifications.post(names::inkServerSynchronizeStateChanged, {{"syncState", std::string("error")}});
+    queue->pump();
+    QTest::mouseClick(signInAgain, Qt::LeftButton);
+    EXPECT_EQ(signInRequests, 1);
 }
 
 TEST_F(QuickAccessPanelTest, AfterTwoShowingsEachNotificationRunsItsHandlerOnce)

@@ -34,6 +34,8 @@ QWidget* panel(PanelState state)
     QuickAccessServices services = world.services();
     services.makePenList = nullptr;
     services.makeBoxActions = nullptr;
+    // The failure shown is a refused sign-in: the panel offers a new one.
+    services.isSignInNeeded = [] { return true; };
     auto* made = new QuickAccessSplitViewController(services);
     made->show();
     if (state.client)

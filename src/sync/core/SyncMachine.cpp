@@ -85,6 +85,7 @@ bool SyncMachine::awaits(StepEnd::Kind kind) const
     case StepEnd::Kind::fileUploadsEnded: return *awaitedStep_ == SyncStep::fileListForUpload;
     case StepEnd::Kind::metadataUpdatesEnded: return *awaitedStep_ == SyncStep::updateMetadata;
     case StepEnd::Kind::strokeUploadEnded: return *awaitedStep_ == SyncStep::sendUserStrokeData;
+    case StepEnd::Kind::strokeDownloadAbandoned: return *awaitedStep_ == SyncStep::getUserStrokeData;
     case StepEnd::Kind::failed: return true;
     }
     return false;
@@ -98,11 +99,19 @@ SyncMachine::Effects SyncMachine::stepEnded(std::uint64_t runId, const StepEnd& 
     }
     awaitedStep_.reset();
     switch (end.kind) {
-    case StepEnd::Kind::failed:
-        // The step has reported its failure; the chain ends with the state the error sink stored.
+    case StepEnd::Kind::failed: {
+        // The chain ends here, and always with a stored state: "running" left behind would hold
+        // every later run back.
         platform::trace("synchronize: the run ends after a failure");
         runActive_ = false;
-        return {};
+        SyncEffect finish = effectOf(SyncEffect::Kind::finish);
+        return {finish};
+    }
+    case StepEnd::Kind::strokeDownloadAbandoned:
+        // The unreadable page stays on the server; the local strokes still go up.
+        runFailed_ = true;
+        synchronizePhase_ = Phase::downloadStrokeDataFinished;
+        break;
     case StepEnd::Kind::strokePageHandled:
         if (end.nextDataPointer)
             userNextDataPointer_ = *end.nextDataPointer;

@@ -30,8 +30,9 @@ struct SyncEffect {
         setUp,            // the run's set-up, once per run
         startStep,        // `step`, with `dataPointer` for the pointer move
         storeRunning,     // "running", unless the stored state is "error" (the first page failed at once)
-        finish,           // phase 6: the success date and "finished" when `succeeded`, else "error";
-                          // then the quit when "terminateAfterSynchronize" asks for it
+        finish,           // the end: the success date and "finished" when `succeeded`; else "error"
+                          // when a failure was kept, "none" when none was; then the quit when
+                          // "terminateAfterSynchronize" asks for it
         abortRequests,    // the run's requests under way end as cancelled, and nothing of it reports
     };
     Kind kind = Kind::storeNone;

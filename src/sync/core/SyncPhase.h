@@ -45,6 +45,7 @@ struct StepEnd {
         fileUploadsEnded,     // every audio upload has ended, or none was needed
         metadataUpdatesEnded, // every metadata update has ended
         strokeUploadEnded,    // every stroke upload group has its final outcome
+        strokeDownloadAbandoned,  // a page could not be read (reported): the download ends, the rest goes on
         failed,               // the step reported a failure and the chain ends here
     };
     Kind kind = Kind::failed;

@@ -1,4 +1,5 @@
 // Adapters appearing and going away, from a fake BlueZ on a private session bus (run under dbus-run-session).
+#include "fakes/RunEventsUntil.h"
 #include "pen/ble/BluezAdapterWatcher.h"
 
 #include <QCoreApplication>
@@ -6,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,6 @@ QDBusMessage removed(const QString& path, const QStringList& interfaces)
     return signal;
 }
 
-template <typename Condition>
-bool runUntil(Condition condition, int milliseconds = 10'000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
 } // namespace
 
 TEST(BluezAdapterWatcher, OnlyAnAdapterAddedOrRemovedByBluezCounts)
@@ -63,13 +55,15 @@ TEST(BluezAdapterWatcher, OnlyAnAdapterAddedOrRemovedByBluezCounts)
     other.send(added(QStringLiteral("/org/bluez/hci0"), {QStringLiteral("org.bluez.Adapter1")}));
     bluez.send(added(QStringLiteral("/org/bluez/hci0"),
                      {QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("org.bluez.Adapter1")}));
-    ASSERT_TRUE(runUntil([&] { return changes > 0; }));
-    EXPECT_FALSE(runUntil([&] { return changes > 1; }, 300));
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return changes > 0; }));
+    fakes::runEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(changes, 1);
 
     bluez.send(removed(QStringLiteral("/org/bluez/hci0/dev_A1_B2_C3_D4_E5_F6"), {QStringLiteral("org.bluez.Device1")}));
     bluez.send(removed(QStringLiteral("/org/bluez/hci0"), {QStringLiteral("org.bluez.Adapter1")}));
-    ASSERT_TRUE(runUntil([&] { return changes == 2; }));
-    EXPECT_FALSE(runUntil([&] { return changes > 2; }, 300));
+    ASSERT_TRUE(fakes::runEventsUntil([&] { return changes == 2; }));
+    fakes::runEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(changes, 2);
     bluez.unregisterService(QStringLiteral("org.bluez"));
 }
 

@@ -160,13 +160,23 @@ TEST_F(SyncMachineTest, AReportedFailureEndsTheRunWithoutSuccess)
     EXPECT_FALSE(all.back().succeeded);
 }
 
-TEST_F(SyncMachineTest, AFailedStepEndsTheChainAndTheNextStartRunsAgain)
+TEST_F(SyncMachineTest, AFailedStepEndsTheChainWithAStoredStateAndTheNextStartRunsAgain)
 {
     startRun();
-    EXPECT_TRUE(end(ended(StepEnd::Kind::failed)).empty());
+    const SyncMachine::Effects effects = end(ended(StepEnd::Kind::failed));
+    ASSERT_EQ(kinds(effects), std::vector{Kind::finish});
+    EXPECT_FALSE(effects.front().succeeded);
     EXPECT_FALSE(machine_.runActive());
     EXPECT_FALSE(startedStep(startRun()) == std::nullopt);
     EXPECT_EQ(phases_, (std::vector{0, 0}));
+}
+
+TEST_F(SyncMachineTest, AnUnreadablePageEndsTheDownloadButTheAudioAndUploadsStillRunWithoutSuccess)
+{
+    const SyncMachine::Effects all = runThrough(startRun(), {ended(StepEnd::Kind::strokeDownloadAbandoned)});
+    EXPECT_EQ(phases_, (std::vector{0, 4, 5, 7, 8, 6}));
+    ASSERT_EQ(all.back().kind, Kind::finish);
+    EXPECT_FALSE(all.back().succeeded);
 }
 
 TEST_F(SyncMachineTest, StartsDuringARunOrTheImportDoNothing)
