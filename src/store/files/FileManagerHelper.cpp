@@ -1,6 +1,7 @@
 #include "store/files/FileManagerHelper.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/PrivateFile.h"
 #include "platform/Trace.h"
 
 #include <system_error>
@@ -117,12 +118,11 @@ bool FileManagerHelper::initTavoDirectory(const fs::path& volume) const
 void FileManagerHelper::createDirectoryIfNeeded(const fs::path& folder) const
 {
     std::error_code error;
-    if (fs::exists(folder, error))
-        return;
-    trace("Folder is Not Exist... createDirectory: " + folder.string());
-    fs::create_directories(folder, error);
-    if (error)
-        trace("createDirectory fail... error: " + error.message());
+    if (!fs::exists(folder, error))
+        trace("Folder is Not Exist... createDirectory: " + folder.string());
+    // An account's recordings: the folder is this user's alone.
+    if (!platform::makePrivateDirectory(folder))
+        trace("createDirectory fail: " + folder.string());
 }
 
 std::vector<std::string> FileManagerHelper::audioContentsOfDirectory(const fs::path& folder) const
