@@ -54,7 +54,8 @@ struct DownloadedStrokesResult {
 // On realmDB_queue, in one transaction, for `account` (each entry's own account is not read): stores the
 // entries numbered in list order, but skips each whose pen, page and start time (mac, noteInfo,
 // startTimeMilliSec) the account already holds or an earlier entry of the list has, so a page the ink
-// store delivers again adds nothing. An empty list commits nothing and succeeds. done runs there.
+// store delivers again adds nothing. An empty list commits nothing and succeeds. The commit is durable
+// (on the disk, not only in the system's cache) before done runs there.
 void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
                               std::function<void(DownloadedStrokesResult)> done);
 

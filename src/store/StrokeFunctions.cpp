@@ -164,6 +164,8 @@ void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entr
                 strokes.push_back(makeStroke(std::move(entry), account));
             }
             const StoredStrokeRule heldByTheAccount{&account, true};
+            // The read pointer moves past the page once this commits: it must survive a power cut.
+            const Database::DurableCommits durable(*database);
             result.committed = writeStrokes(*database, strokes, &heldByTheAccount);
             if (result.committed) {
                 result.stored = strokes.size();

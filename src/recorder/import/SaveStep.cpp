@@ -19,10 +19,8 @@ bool DatabaseStrokeWriter::addStrokeToDB(store::StrokeEntry entry, bool last)
     if (!last)
         return store::addStrokeToDB(std::move(entry));
     // The device is wiped once this commits: it must survive a power cut.
-    database->execute("PRAGMA synchronous=FULL");
-    const bool committed = store::addStrokeToDB(std::move(entry));
-    database->execute("PRAGMA synchronous=NORMAL");
-    return committed;
+    const store::Database::DurableCommits durable(*database);
+    return store::addStrokeToDB(std::move(entry));
 }
 
 struct SaveStep::Job {
