@@ -3,7 +3,9 @@
 // stored-note chunk (40 strokes x 100 dots) before the pen is told Success. Each shape is stored
 // alternately as a plain commit (WAL, synchronous NORMAL) and a durable one (FULL: the log synced),
 // into a database file on the temp folder's disk; "ratio" is durable time over plain time. The time
-// of an iteration is the durable commit's. Goal: reported, not bounded; the disk decides it.
+// of an iteration is the durable commit's. Goal: reported, not bounded; the disk decides it. Measured
+// here (a shared 8-core VM under load): the page 68 ms against 26 ms (2.6x), the chunk 7.8 ms against
+// 1.7 ms (4.5x), about 3 % of the 260 ms in which the pen sends a full chunk.
 #include "BenchDatabase.h"
 
 #include "platform/UserDefaults.h"
