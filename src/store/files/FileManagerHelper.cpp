@@ -117,10 +117,14 @@ bool FileManagerHelper::initTavoDirectory(const fs::path& volume) const
 
 void FileManagerHelper::createDirectoryIfNeeded(const fs::path& folder) const
 {
+    // An account's recordings: the folder is this user's alone. Anything else in its place stays.
     std::error_code error;
-    if (!fs::exists(folder, error))
-        trace("Folder is Not Exist... createDirectory: " + folder.string());
-    // An account's recordings: the folder is this user's alone.
+    if (fs::exists(folder, error)) {
+        if (fs::is_directory(folder, error))
+            platform::makePrivateDirectory(folder);
+        return;
+    }
+    trace("Folder is Not Exist... createDirectory: " + folder.string());
     if (!platform::makePrivateDirectory(folder))
         trace("createDirectory fail: " + folder.string());
 }
