@@ -211,6 +211,10 @@
         <source>Apple sign-in did not succeed (error %d). Please try again.</source>
         <translation>Apple sign-in did not succeed (error %d). Please try again.</translation>
     </message>
+    <message id="Dialog_Login_NotKept">
+        <source>Your sign-in could not be saved: the keyring refused it. Unlock or create a keyring, then sign in again.</source>
+        <translation>Your sign-in could not be saved: the keyring refused it. Unlock or create a keyring, then sign in again.</translation>
+    </message>
     <message id="Dialog_Google_Login_Failed">
         <source>Google sign-in could not reach the account service. Check your connection and try again.</source>
         <translation>Google sign-in could not reach the account service. Check your connection and try again.</translation>

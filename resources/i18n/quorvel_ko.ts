@@ -211,6 +211,10 @@
         <source>Apple sign-in did not succeed (error %d). Please try again.</source>
         <translation>Apple 로그인에 실패했습니다(오류 %d). 다시 시도해 주세요.</translation>
     </message>
+    <message id="Dialog_Login_NotKept">
+        <source>Your sign-in could not be saved: the keyring refused it. Unlock or create a keyring, then sign in again.</source>
+        <translation>로그인 정보를 저장하지 못했습니다. 키링이 저장을 거부했습니다. 키링을 잠금 해제하거나 새로 만든 뒤 다시 로그인해 주세요.</translation>
+    </message>
     <message id="Dialog_Google_Login_Failed">
         <source>Google sign-in could not reach the account service. Check your connection and try again.</source>
         <translation>Google 로그인 중 계정 서버에 연결하지 못했습니다. 네트워크 연결을 확인한 뒤 다시 시도해 주세요.</translation>

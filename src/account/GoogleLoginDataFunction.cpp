@@ -51,10 +51,10 @@ bool GoogleLoginDataFunction::hasSignedInAccount() const
     return account && !account->empty() && *account != shell::Guest;
 }
 
-bool GoogleLoginDataFunction::writeEntry(const GoogleAccountData& entry)
+bool GoogleLoginDataFunction::writeEntry(const GoogleAccountData& entry, shell::CredentialStore::Kept kept)
 {
     // The credential store first: the settings never name an entry whose tokens are not kept.
-    if (!credentials_->write(keys::loginAccountsInfo, entry.toJSONString())) {
+    if (!credentials_->write(keys::loginAccountsInfo, entry.toJSONString(), std::move(kept))) {
         platform::trace("GoogleLoginDataFunction: the credential store refused the login entry");
         return false;
     }
@@ -70,9 +70,38 @@ void GoogleLoginDataFunction::setDictionaryEntry(std::string_view key, const std
     defaults_->set(keys::loginAccountsInfo, std::move(entries));
 }
 
-bool GoogleLoginDataFunction::saveSignIn(const GoogleAccountData& entry, shell::TessamLoginType type)
+bool GoogleLoginDataFunction::saveSignIn(const GoogleAccountData& entry, shell::TessamLoginType type, Saved saved)
 {
-    if (!writeEntry(entry))
+    // What a refused entry takes back.
+    struct Before {
+        std::optional<std::string> entry;
+        platform::Value entries, account, type;
+    };
+    Before before{credentials_->read(keys::loginAccountsInfo), defaults_->value(keys::loginAccountsInfo),
+                  defaults_->value(keys::lastLoginAccount), defaults_->value(keys::lastLoginType)};
+    auto kept = [defaults = defaults_, credentials = credentials_, before = std::move(before),
+                 written = entry.toJSONString(), saved = std::move(saved)](bool stored) {
+        if (!stored && credentials->read(keys::loginAccountsInfo) == written) {
+            platform::trace("GoogleLoginDataFunction: the credential store did not keep the login entry");
+            const auto restore = [&](std::string_view key, const platform::Value& value) {
+                if (std::holds_alternative<std::monostate>(value))
+                    defaults->remove(key);
+                else
+                    defaults->set(key, value);
+            };
+            restore(keys::loginAccountsInfo, before.entries);
+            restore(keys::lastLoginAccount, before.account);
+            restore(keys::lastLoginType, before.type);
+            defaults->synchronize();
+            if (before.entry)
+                credentials->write(keys::loginAccountsInfo, *before.entry);
+            else
+                credentials->remove(keys::loginAccountsInfo);
+        }
+        if (saved)
+            saved(stored);
+    };
+    if (!writeEntry(entry, std::move(kept)))
         return false;
     defaults_->set(keys::lastLoginAccount, entry.email);
     defaults_->set(keys::lastLoginType, std::int64_t{type == shell::TessamLoginType::Apple ? 1 : 0});
@@ -80,9 +109,9 @@ bool GoogleLoginDataFunction::saveSignIn(const GoogleAccountData& entry, shell::
     return true;
 }
 
-bool GoogleLoginDataFunction::saveRefreshedEntry(const GoogleAccountData& entry)
+bool GoogleLoginDataFunction::saveRefreshedEntry(const GoogleAccountData& entry, Saved saved)
 {
-    if (!writeEntry(entry))
+    if (!writeEntry(entry, std::move(saved)))
         return false;
     defaults_->synchronize();
     return true;

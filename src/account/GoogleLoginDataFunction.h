@@ -2,17 +2,16 @@
 
 #include "account/LoginRecords.h"
 #include "platform/Value.h"
+#include "shell/CredentialStore.h"
 #include "shell/ServiceConstants.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 namespace quorvel::platform {
 class UserDefaults;
-}
-namespace quorvel::shell {
-class CredentialStore;
 }
 
 namespace quorvel::account {
@@ -39,18 +38,24 @@ public:
     // "lastLoginAccount" as stored; none when absent.
     std::optional<std::string> lastLoginAccount() const;
 
+    // Whether the credential store's backend kept the entry; on the main thread.
+    using Saved = std::function<void(bool saved)>;
+
     // A completed sign-in: the entry, "lastLoginAccount" (its email) and "lastLoginType". False, with
-    // nothing written, when the credential store refuses the entry.
-    bool saveSignIn(const GoogleAccountData& entry, shell::TessamLoginType type);
-    // A token refresh: the entry alone.
-    bool saveRefreshedEntry(const GoogleAccountData& entry);
+    // nothing written, when the credential store refuses the entry at once. `saved` learns whether
+    // the backend kept it; when not, the sign-in is taken back and the settings and the entry are as
+    // they were before (unless something wrote the entry since).
+    bool saveSignIn(const GoogleAccountData& entry, shell::TessamLoginType type, Saved saved = {});
+    // A token refresh: the entry alone. A backend that refuses it leaves the new tokens for this run
+    // only, and `saved` says so.
+    bool saveRefreshedEntry(const GoogleAccountData& entry, Saved saved = {});
     // The guest entry: "Guest" in both user defaults.
     void saveGuest();
     // Sign-out: "lastLoginAccount", "loginAccountsInfo", "lastLoginType" and the stored entry go.
     void removeLogin();
 
 private:
-    bool writeEntry(const GoogleAccountData& entry);
+    bool writeEntry(const GoogleAccountData& entry, shell::CredentialStore::Kept kept);
     void setDictionaryEntry(std::string_view key, const std::string& value);
 
     std::shared_ptr<platform::UserDefaults> defaults_;

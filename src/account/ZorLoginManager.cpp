@@ -267,8 +267,20 @@ void ZorLoginManager::profileReplied(QNetworkReply& reply, const GoogleAccessDat
 void ZorLoginManager::saveLoginAccount(const GoogleLoginUserProfileData& profile, const GoogleAccessData& accessData)
 {
     const shell::TessamLoginType type = requestLoginType_.value_or(shell::TessamLoginType::Google);
-    if (!services_.loginData.saveSignIn(GoogleAccountData::make(profile, accessData), type)) {
-        showLoginErrorAlert(LoginErrorKind::requestFailed);
+    // Signed in once the credential store holds the entry: one the keyring refuses is no sign-in.
+    const auto kept = [self = QPointer<ZorLoginManager>(this)](bool saved) {
+        if (self)
+            self->loginEntryKept(saved);
+    };
+    if (!services_.loginData.saveSignIn(GoogleAccountData::make(profile, accessData), type, kept))
+        loginEntryKept(false);
+}
+
+void ZorLoginManager::loginEntryKept(bool saved)
+{
+    if (!saved) {
+        platform::postToMain([message = shell::localized("Dialog_Login_NotKept")] { shell::alerts().showAlert(message); });
+        clearSignIn();
         return;
     }
     platform::trace("ZorLoginManager: signed in");

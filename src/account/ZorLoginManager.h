@@ -86,6 +86,7 @@ private:
     void requestUserProfile(const GoogleAccessData& accessData);
     void profileReplied(QNetworkReply& reply, const GoogleAccessData& accessData);
     void saveLoginAccount(const GoogleLoginUserProfileData& profile, const GoogleAccessData& accessData);
+    void loginEntryKept(bool saved);
     void showLoginErrorAlert(LoginErrorKind kind, int statusCode = 0);
     // Sends through the shared access manager; `done` runs once, unless a sign-out came first.
     void send(QNetworkReply* reply, std::function<void(QNetworkReply&)> done);

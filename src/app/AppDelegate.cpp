@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "account/GoogleLoginDataFunction.h"
 #include "app/LaunchRules.h"
 #include "app/UrlScheme.h"
 #include "platform/Trace.h"
@@ -194,10 +195,18 @@ void AppDelegate::routeToFirstWindow()
         platform::trace("No login manager: the window stays empty");
         return;
     }
-    if (routesToMainView(shell::lastLoginAccountOrGuest(*services_.defaults)))
+    const std::string account = shell::lastLoginAccountOrGuest(*services_.defaults);
+    const bool entryReadable =
+        account::GoogleLoginDataFunction(services_.defaults, shell::CredentialStore::standard())
+            .getUserGoogleAccountData()
+            .has_value();
+    if (routesToMainView(account, entryReadable)) {
         services_.loginManager->showMainSplitViewController();
-    else
-        services_.loginManager->showLoginViewController();
+        return;
+    }
+    if (routesToMainView(account, true))
+        platform::trace("The signed-in account's login entry cannot be read: the login view asks for a new sign-in");
+    services_.loginManager->showLoginViewController();
 }
 
 } // namespace quorvel::app

@@ -2,6 +2,7 @@
 
 #include "account/KeyEncoder.h"
 #include "platform/LeafName.h"
+#include "platform/PrivateFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QString>
@@ -12,14 +13,11 @@
 
 namespace quorvel::app {
 namespace {
+// The folders hold the user's handwriting and recordings: made 0700, and an older looser one tightened.
 void createDirectoryIfNeeded(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    if (std::filesystem::exists(folder, error))
-        return;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        qWarning("Cannot create the folder %s: %s", folder.c_str(), error.message().c_str());
+    if (!platform::makePrivateDirectory(folder))
+        qWarning("Cannot create the folder %s, or make it private", folder.c_str());
 }
 
 void storeFolder(platform::UserDefaults& defaults, std::string_view key, const std::filesystem::path& folder)
@@ -57,6 +55,7 @@ std::optional<std::filesystem::path> makeTavoDataDirectory(const std::filesystem
         return std::nullopt;
     }
     const auto folder = dataFolder / "TavoData" / *name;
+    createDirectoryIfNeeded(folder.parent_path());
     createDirectoryIfNeeded(folder);
     storeFolder(defaults, "tavoPenDataDestination", folder);
     return folder;

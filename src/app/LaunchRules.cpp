@@ -19,9 +19,9 @@ std::optional<QString> userIdMenuTitle(const std::optional<std::string>& userIdF
     return QStringLiteral("User ID: ") + QString::fromStdString(userId.get<std::string>());
 }
 
-bool routesToMainView(const std::string& lastLoginAccountOrGuest)
+bool routesToMainView(const std::string& lastLoginAccountOrGuest, bool loginEntryReadable)
 {
-    return !lastLoginAccountOrGuest.empty() && lastLoginAccountOrGuest != shell::Guest;
+    return !lastLoginAccountOrGuest.empty() && lastLoginAccountOrGuest != shell::Guest && loginEntryReadable;
 }
 
 } // namespace quorvel::app

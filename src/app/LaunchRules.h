@@ -12,8 +12,9 @@ namespace quorvel::app {
 // title) when "userid" holds something other than text. Both are fixed English texts.
 std::optional<QString> userIdMenuTitle(const std::optional<std::string>& userIdFromAgreementServer);
 
-// The first content of the window: the main view for a signed-in account, else the login view
-// (for the guest and for an empty account text).
-bool routesToMainView(const std::string& lastLoginAccountOrGuest);
+// The first content of the window: the main view for a signed-in account whose login entry can be
+// read, else the login view (for the guest, an empty account text, and an account that could not
+// synchronise: its entry missing, or the credential store unavailable).
+bool routesToMainView(const std::string& lastLoginAccountOrGuest, bool loginEntryReadable);
 
 } // namespace quorvel::app

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include "platform/PrivateFile.h"
 #include "platform/Trace.h"
 
 #include <QStandardPaths>
@@ -19,7 +20,10 @@ std::filesystem::path ensured(QStandardPaths::StandardLocation location)
 
 std::filesystem::path appDataDirectory()
 {
-    return ensured(QStandardPaths::AppDataLocation);
+    // It holds the user's handwriting, settings and recordings: this user's alone.
+    const std::filesystem::path path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    makePrivateDirectory(path);
+    return path;
 }
 
 std::filesystem::path downloadsDirectory()

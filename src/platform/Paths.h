@@ -4,7 +4,7 @@
 
 namespace quorvel::platform {
 
-// The program's data folder (~/.local/share/Quorvel), created on first use.
+// The program's data folder (~/.local/share/Quorvel), created on first use, mode 0700.
 std::filesystem::path appDataDirectory();
 std::filesystem::path downloadsDirectory();
 // The program's cache folder (~/.cache/Quorvel), created on first use.

@@ -43,6 +43,33 @@ bool makePrivateFile(const std::filesystem::path& path)
     return tightened(fd.get(), path);
 }
 
+bool tightenPrivateFileIfPresent(const std::filesystem::path& path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return true;
+        trace("private file: cannot open", path.string(), std::strerror(errno));
+        return false;
+    }
+    return tightened(fd.get(), path);
+}
+
+bool makePrivateDirectory(const std::filesystem::path& path)
+{
+    constexpr auto kOwnerOnly = std::filesystem::perms::owner_all;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error) {
+        const auto mode = std::filesystem::status(path, error).permissions() & std::filesystem::perms::mask;
+        if (!error && mode != kOwnerOnly)
+            std::filesystem::permissions(path, kOwnerOnly, std::filesystem::perm_options::replace, error);
+    }
+    if (error)
+        trace("private folder:", path.string(), error.message());
+    return !error;
+}
+
 PrivateFileContents readPrivateFile(const std::filesystem::path& path)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

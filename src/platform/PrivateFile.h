@@ -19,6 +19,14 @@ struct PrivateFileContents {
     bool refused = false;                 // a symbolic link, not a regular file, or unreadable
 };
 
+// Tightens an existing file to 0600 and leaves a missing one missing (true). False for a symbolic link
+// or something that is not a regular file.
+bool tightenPrivateFileIfPresent(const std::filesystem::path& path);
+
+// Creates the folder (and missing parents) when needed and makes it 0700, as an existing looser one
+// becomes too. False, traced, when it cannot be made or changed.
+bool makePrivateDirectory(const std::filesystem::path& path);
+
 // Reads the whole file, tightening a looser mode to 0600 first.
 PrivateFileContents readPrivateFile(const std::filesystem::path& path);
 

@@ -14,7 +14,11 @@ public:
     }
 
 protected:
-    void persist(const Values&) override {}
+    void persist(const Values&, Kept kept) override
+    {
+        if (kept)
+            platform::postToMain([kept = std::move(kept)] { kept(true); });
+    }
 };
 
 struct Standard {
@@ -39,13 +43,13 @@ std::optional<std::string> CredentialStore::read(std::string_view key) const
     return found->second;
 }
 
-bool CredentialStore::write(std::string_view key, std::string value)
+bool CredentialStore::write(std::string_view key, std::string value, Kept kept)
 {
     std::lock_guard lock(mutex_);
     if (!available_)
         return false;
     values_.insert_or_assign(std::string(key), std::move(value));
-    persist(values_);
+    persist(values_, std::move(kept));
     return true;
 }
 
@@ -57,7 +61,7 @@ bool CredentialStore::remove(std::string_view key)
     const auto found = values_.find(key);
     if (found != values_.end()) {
         values_.erase(found);
-        persist(values_);
+        persist(values_, {});
     }
     return true;
 }

@@ -17,11 +17,13 @@ namespace quorvel::shell {
 // read() gives none only for a key that is absent. Thread-safe.
 //
 // Backends: the desktop keyring (Secret Service through qtkeychain); a 0600 "credentials.json" in the
-// data folder when the session has no Secret Service; memory (tests). A keyring that refuses to
-// unlock leaves the store unavailable: reads give none and writes fail.
+// data folder when the session's keyring cannot store; memory (tests). A store that can neither read
+// nor keep anything is unavailable: reads give none and writes fail.
 class CredentialStore : public std::enable_shared_from_this<CredentialStore> {
 public:
     using Loaded = std::function<void(bool available)>;
+    // Whether the backend kept a write; on the main thread.
+    using Kept = std::function<void(bool kept)>;
 
     virtual ~CredentialStore() = default;
 
@@ -29,14 +31,17 @@ public:
     virtual void load(Loaded done) = 0;
 
     std::optional<std::string> read(std::string_view key) const;
-    bool write(std::string_view key, std::string value);
+    // False at once when the store is unavailable. `kept`, when given, learns later whether the
+    // backend holds the value: a keyring can still refuse it.
+    bool write(std::string_view key, std::string value, Kept kept = {});
     bool remove(std::string_view key);
     bool isAvailable() const;
 
     static std::shared_ptr<CredentialStore> makeInMemory();
     static std::shared_ptr<CredentialStore> makeFile(std::filesystem::path file);
     static std::shared_ptr<CredentialStore> makeKeyring(std::string service);
-    // The keyring when the session bus has a Secret Service, else the file in the data folder.
+    // The keyring when the session bus has a Secret Service that can store (its load writes once to
+    // find out), else the file in the data folder. The log says which.
     static std::shared_ptr<CredentialStore> makeForSession();
 
     // The program's store; an in-memory one until the program installs its own.
@@ -49,8 +54,9 @@ protected:
     // Backends call these from load(): the values read, or unavailable.
     void loaded(Values values);
     void unavailable();
-    // Hands every change to the backend, with the whole set as it stands after the change.
-    virtual void persist(const Values& values) = 0;
+    // Hands every change to the backend, with the whole set as it stands after the change; `kept`
+    // (may be empty) runs on the main thread once the backend has answered.
+    virtual void persist(const Values& values, Kept kept) = 0;
 
 private:
     mutable std::mutex mutex_;

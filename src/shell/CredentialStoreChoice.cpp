@@ -34,12 +34,12 @@ std::shared_ptr<CredentialStore> CredentialStore::makeKeyring(std::string servic
 
 std::shared_ptr<CredentialStore> CredentialStore::makeForSession()
 {
+    std::filesystem::path file = platform::appDataDirectory() / "credentials.json";
     if (sessionHasSecretService())
-        return makeKeyring("Quorvel");
-    const std::filesystem::path file = platform::appDataDirectory() / "credentials.json";
+        return std::make_shared<KeyringCredentialStore>(QStringLiteral("Quorvel"), std::move(file));
     qWarning("credentials: no Secret Service on the session bus; keeping them in %s, readable by this user only",
              file.c_str());
-    return makeFile(file);
+    return makeFile(std::move(file));
 }
 
 } // namespace quorvel::shell

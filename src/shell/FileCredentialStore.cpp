@@ -10,7 +10,7 @@
 
 namespace quorvel::shell {
 
-std::string serializedCredentials(const std::map<std::string, std::string, std::less<>>& values)
+std::string serializedCredentials(const CredentialValues& values)
 {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : values)
@@ -18,12 +18,12 @@ std::string serializedCredentials(const std::map<std::string, std::string, std::
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<std::map<std::string, std::string, std::less<>>> parsedCredentials(std::string_view text)
+std::optional<CredentialValues> parsedCredentials(std::string_view text)
 {
     const nlohmann::json object = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!object.is_object())
         return std::nullopt;
-    std::map<std::string, std::string, std::less<>> values;
+    CredentialValues values;
     for (const auto& [key, value] : object.items()) {
         if (value.is_string())
             values.emplace(key, value.get<std::string>());
@@ -31,44 +31,62 @@ std::optional<std::map<std::string, std::string, std::less<>>> parsedCredentials
     return values;
 }
 
-FileCredentialStore::FileCredentialStore(std::filesystem::path file) : file_(std::move(file)) {}
+PrivateCredentialFile::PrivateCredentialFile(std::filesystem::path file) : file_(std::move(file)) {}
 
-FileCredentialStore::~FileCredentialStore()
+PrivateCredentialFile::~PrivateCredentialFile()
 {
     queue_.shutdown();
 }
 
-void FileCredentialStore::load(Loaded done)
+std::optional<CredentialValues> PrivateCredentialFile::read() const
 {
     const platform::PrivateFileContents read = platform::readPrivateFile(file_);
-    bool available = !read.refused;
-    if (!available) {
+    if (read.refused) {
         qWarning("credentials: %s is not a private regular file; no credential is read or kept", file_.c_str());
-        unavailable();
-    } else if (!read.contents) {
-        loaded({});
-    } else if (auto values = parsedCredentials(*read.contents)) {
-        loaded(std::move(*values));
-    } else {
-        // A damaged file is kept for the user to look at; the store starts empty and replaces it.
-        qWarning("credentials: %s is not readable as credentials; starting empty", file_.c_str());
-        loaded({});
+        return std::nullopt;
     }
-    if (done)
-        platform::postToMain([done, available] { done(available); });
+    if (!read.contents)
+        return CredentialValues{};
+    if (auto values = parsedCredentials(*read.contents))
+        return values;
+    // The damaged file stays until the first write replaces it.
+    qWarning("credentials: %s is not readable as credentials; starting empty", file_.c_str());
+    return CredentialValues{};
 }
 
-void FileCredentialStore::waitUntilWritten()
+void PrivateCredentialFile::save(const CredentialValues& values, CredentialStore::Kept kept)
+{
+    queue_.post([file = file_, text = serializedCredentials(values), kept = std::move(kept)] {
+        const bool written = platform::writePrivateFile(file, text);
+        if (!written)
+            qWarning("credentials: cannot write %s", file.c_str());
+        if (kept)
+            platform::postToMain([kept, written] { kept(written); });
+    });
+}
+
+void PrivateCredentialFile::waitUntilWritten()
 {
     queue_.waitUntilIdle();
 }
 
-void FileCredentialStore::persist(const Values& values)
+FileCredentialStore::FileCredentialStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+void FileCredentialStore::load(Loaded done)
 {
-    queue_.post([file = file_, text = serializedCredentials(values)] {
-        if (!platform::writePrivateFile(file, text))
-            qWarning("credentials: cannot write %s", file.c_str());
-    });
+    std::optional<CredentialValues> values = file_.read();
+    const bool available = values.has_value();
+    if (available)
+        loaded(std::move(*values));
+    else
+        unavailable();
+    if (done)
+        platform::postToMain([done, available] { done(available); });
+}
+
+void FileCredentialStore::persist(const Values& values, Kept kept)
+{
+    file_.save(values, std::move(kept));
 }
 
 } // namespace quorvel::shell

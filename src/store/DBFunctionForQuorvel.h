@@ -56,7 +56,8 @@ struct NewStrokesResult {
 // noteInfo, startTimeMilliSec) the account already holds or an earlier entry of the list has, so the
 // same strokes delivered again add nothing. An empty list commits nothing and succeeds.
 NewStrokesResult addNewStrokesToDB(const std::string& account, std::vector<StrokeEntry> entries);
-// The same on realmDB_queue, for a page the ink store delivers; done runs there.
+// The same on realmDB_queue, for a page the ink store delivers; the commit is durable (on the disk,
+// not only in the system's cache) before done runs there.
 void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
                               std::function<void(NewStrokesResult)> done);
 

@@ -7,6 +7,7 @@
 #include "store/db/DefaultDatabase.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -185,6 +186,10 @@ void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entr
                               std::function<void(NewStrokesResult)> done)
 {
     realmDBQueue().post([account = std::move(account), entries = std::move(entries), done = std::move(done)]() mutable {
+        // The read pointer moves past the page once this commits: it must survive a power cut.
+        std::optional<Database::DurableCommits> durable;
+        if (Database* database = defaultDatabase())
+            durable.emplace(*database);
         // The page's strokes go before the caller moves on to the next page.
         const NewStrokesResult result = addNewStrokesToDB(account, std::exchange(entries, {}));
         if (done)

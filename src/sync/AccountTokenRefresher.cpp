@@ -126,12 +126,17 @@ void AccountTokenRefresher::State::answered(const StrokeUploadContext& context, 
         done(false);
         return;
     }
-    if (!services.loginData.saveRefreshedEntry(refreshedEntry(old, *access))) {
-        platform::trace("reissueAccessToken: the new login entry could not be stored");
-        done(false);
-        return;
-    }
-    done(true);
+    // The service may have rotated the refresh token: a refresh whose entry is not kept is a failure
+    // the user sees, or the next start would present a token the service no longer takes.
+    const auto kept = [context, done](bool saved) {
+        if (!saved) {
+            platform::trace("reissueAccessToken: the credential store did not keep the new login entry");
+            context.report(SyncError::googleLoginInfoNotFoundError);
+        }
+        done(saved);
+    };
+    if (!services.loginData.saveRefreshedEntry(refreshedEntry(old, *access), kept))
+        kept(false);
 }
 
 void AccountTokenRefresher::cancel()

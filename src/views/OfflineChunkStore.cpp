@@ -2,6 +2,7 @@
 
 #include "pen/wire/OffLineData.h"
 #include "store/DBFunctionForPenData.h"
+#include "store/db/DefaultDatabase.h"
 
 namespace quorvel::views {
 
@@ -30,6 +31,11 @@ bool storeOfflineChunk(const pen::OffLineData& chunk, const OfflineNoteKey& note
     entries.reserve(chunk.strokeArray.size());
     for (const pen::OffLineStroke& stroke : chunk.strokeArray)
         entries.push_back(offlineStrokeEntry(stroke, note));
+    store::Database* database = store::defaultDatabase();
+    if (!database)
+        return false;
+    // The pen is told Success once this commits, and may then drop the chunk: it must survive a power cut.
+    const store::Database::DurableCommits durable(*database);
     return store::addStrokesToDB(std::move(entries), store::StoredStroke::skip);
 }
 

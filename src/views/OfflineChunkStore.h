@@ -17,7 +17,8 @@ namespace quorvel::views {
 store::StrokeEntry offlineStrokeEntry(const pen::OffLineStroke& stroke, const OfflineNoteKey& note);
 
 // Every stroke of the chunk in one transaction; strokes stored by an earlier attempt at the same note
-// are skipped. Answers whether the transaction committed. Runs on the caller's (the pen's parsing) queue.
+// are skipped. Answers whether the transaction committed, durably: a committed chunk survives a power
+// cut. Runs on the caller's (the pen's parsing) queue.
 bool storeOfflineChunk(const pen::OffLineData& chunk, const OfflineNoteKey& note);
 
 } // namespace quorvel::views

@@ -1,10 +1,14 @@
 #include "account/GoogleLoginDataFunction.h"
 
+#include "fakes/RefusingCredentialStore.h"
+#include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 #include "shell/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace quorvel;
 using account::GoogleAccountData;
@@ -21,7 +25,7 @@ public:
     void load(Loaded) override {}
 
 protected:
-    void persist(const Values&) override {}
+    void persist(const Values&, Kept) override {}
 };
 
 GoogleAccountData entry(std::string email = "lee@example.com")
@@ -121,4 +125,30 @@ TEST(StoredLoginLocked, ALockedCredentialStoreRefusesTheSignInAndNothingIsWritte
     EXPECT_FALSE(login.saveSignIn(entry(), TessamLoginType::Google));
     EXPECT_EQ(defaults->value("loginAccountsInfo"), platform::Value{});
     EXPECT_EQ(defaults->value("lastLoginAccount"), platform::Value{});
+}
+
+TEST(StoredLoginRefused, ASignInTheKeyringDoesNotKeepIsTakenBackAndARefreshSaysSo)
+{
+    platform::ManualMainQueue mainQueue;
+    auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    auto credentials = std::make_shared<fakes::RefusingCredentialStore>();
+    GoogleLoginDataFunction login(defaults, credentials);
+    login.saveGuest();
+
+    std::vector<bool> answers;
+    ASSERT_TRUE(login.saveSignIn(entry(), TessamLoginType::Apple, [&](bool saved) { answers.push_back(saved); }));
+    EXPECT_EQ(login.getUserGoogleAccountData(), entry());  // until the keyring answers
+    mainQueue.pump();
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(login.getUserGoogleAccountData());
+    EXPECT_EQ(defaults->stringForKey("lastLoginAccount"), "Guest");
+    EXPECT_EQ(defaults->storedDictionary("loginAccountsInfo"), (TextDictionary{{"Guest", "Guest"}}));
+    EXPECT_EQ(defaults->value("lastLoginType"), platform::Value{});
+    EXPECT_FALSE(credentials->read("loginAccountsInfo"));
+
+    // A refresh whose new tokens are not kept: they serve this run, and the caller hears of it.
+    ASSERT_TRUE(login.saveRefreshedEntry(entry(), [&](bool saved) { answers.push_back(saved); }));
+    mainQueue.pump();
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(credentials->read("loginAccountsInfo"), entry().toJSONString());
 }

@@ -2,6 +2,7 @@
 #include "account/ZorLoginManager.h"
 
 #include "account/SignInFixture.h"
+#include "fakes/RefusingCredentialStore.h"
 #include "pen/hub/PenHubShell.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/Trace.h"
@@ -70,6 +71,20 @@ TEST_F(SignIn, TheCodeIsExchangedWithTheExactFormThenTheProfileIsReadAndTheEntry
     EXPECT_EQ(defaults_->stringForKey("lastLoginAccount"), "lee@example.com");
     EXPECT_EQ(loginData().lastLoginType(), TessamLoginType::Google);
     EXPECT_TRUE(alerts_->shown().empty());
+}
+
+TEST_F(SignIn, ASignInTheKeyringRefusesIsToldAndNotCountedAsDone)
+{
+    credentials_ = std::make_shared<fakes::RefusingCredentialStore>();
+    useConfiguration("");
+    follow(service_.redirectFromLoginPage(press()).value());
+    ASSERT_TRUE(waitFor([&] { return !alerts_->shown().empty(); }));
+
+    EXPECT_EQ(alerts_->messages(), QStringList{alertText("Dialog_Login_NotKept")});
+    EXPECT_EQ(mainViews_, 0);
+    EXPECT_FALSE(manager_->requestLoginType());  // idle: the user can sign in again
+    EXPECT_FALSE(defaults_->stringForKey("lastLoginAccount"));
+    EXPECT_FALSE(loginData().getUserGoogleAccountData());
 }
 
 TEST_F(SignIn, AfterASignInTheSettingsFileIsPrivateAndHoldsNeitherToken)

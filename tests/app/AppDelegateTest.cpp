@@ -124,7 +124,7 @@ TEST_F(AppDelegateTest, TheVersionCheckDecidesWhetherTheLaunchGoesOn)
     for (const auto& c : cases) {
         FakeLaunch fresh;
         fresh.defaults->set("isUserAgreedTermsOfUse", true);
-        fresh.defaults->set("lastLoginAccount", std::string("u1"));
+        fresh.signedIn("u1");
         app::test::ScriptedVersionCheck versionCheck(fresh.log);
         LaunchServices services = fresh.services();
         services.versionCheck = &versionCheck;
@@ -277,7 +277,7 @@ TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
         if (c.agreed)
             fresh.defaults->set("isUserAgreedTermsOfUse", *c.agreed);
         if (c.account)
-            fresh.defaults->set("lastLoginAccount", *c.account);
+            fresh.signedIn(*c.account);
         fresh.defaults->set("userIdFromAgreementServer", std::string(R"({"userid":"u-7"})"));
         AppDelegate delegate(fresh.services());
         delegate.applicationDidFinishLaunching();
@@ -322,6 +322,38 @@ TEST_F(AppDelegateTest, AFirstStartShowsOnlyTheTermsUntilAViewIsInTheWindow)
     EXPECT_TRUE(fake.log.contains("show login"));
     route(*delegate);
     EXPECT_EQ(shownWindows(), QWidgetList{&delegate->zorWindowController()});
+}
+
+TEST_F(AppDelegateTest, OnlyAnAccountWhoseLoginEntryCanBeReadStartsInTheMainView)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> account;
+        bool entryKept;
+        bool keyringReadable;
+        const char* route;
+    } cases[] = {
+        {"entry present", "u1", true, true, "show main"},
+        {"account stored, entry missing", "u1", false, true, "show login"},
+        // The keyring refused the sign-in's write (an older version kept the settings): the store
+        // that loads now is the fallback file, without the entry.
+        {"keyring refused the write", "u1", false, true, "show login"},
+        {"keyring unavailable", "u1", true, false, "show login"},
+        {"guest, an older account's entry kept", "Guest", true, true, "show login"},
+        {"guest, keyring unavailable", "Guest", false, false, "show login"},
+    };
+    for (const auto& c : cases) {
+        FakeLaunch fresh;
+        fresh.defaults->set("isUserAgreedTermsOfUse", true);
+        fresh.signedIn("u1", c.entryKept);
+        fresh.defaults->set("lastLoginAccount", *c.account);
+        fresh.credentials->available = c.keyringReadable;
+        AppDelegate delegate(fresh.services());
+        delegate.applicationDidFinishLaunching();
+        settle();
+        EXPECT_EQ(fresh.log.effects.back(), c.route) << c.name;
+        EXPECT_EQ(fresh.defaults->stringForKey("lastLoginAccount"), c.account) << c.name;  // nothing is forgotten
+    }
 }
 
 TEST_F(AppDelegateTest, TheGateWaitsForTheCredentialStore)

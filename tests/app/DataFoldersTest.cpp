@@ -59,6 +59,26 @@ TEST_F(DataFoldersTest, TwoAccountsShareTheNotebookFolderAndGetRecordingFoldersO
     EXPECT_TRUE(std::filesystem::is_directory(dataFolder / "NoteData"));
 }
 
+TEST_F(DataFoldersTest, TheDataFoldersAreTheUsersAloneAndLooserOnesAreTightened)
+{
+    namespace fs = std::filesystem;
+    const auto modeOf = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; };
+    const fs::path recordings = *makeTavoDataDirectory(dataFolder, "u1", defaults);
+    const fs::path folders[] = {dataFolder, makeNoteDataDirectory(dataFolder, defaults), dataFolder / "TavoData", recordings};
+    for (const fs::path& folder : folders)
+        EXPECT_EQ(modeOf(folder), fs::perms::owner_all) << folder;
+
+    // As an older version left them: the next start tightens them.
+    for (const fs::path& folder : folders)
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                    | fs::perms::others_read | fs::perms::others_exec);
+    platform::appDataDirectory();
+    makeNoteDataDirectory(dataFolder, defaults);
+    makeTavoDataDirectory(dataFolder, "u1", defaults);
+    for (const fs::path& folder : folders)
+        EXPECT_EQ(modeOf(folder), fs::perms::owner_all) << folder;
+}
+
 TEST_F(DataFoldersTest, AFolderThatCannotBeMadeIsStillStored)
 {
     // A file where the recordings' parent folder belongs.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/LoginRecords.h"
 #include "app/LaunchServices.h"
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
@@ -105,14 +106,19 @@ public:
     }
     void finishLoading()
     {
-        loaded({});
+        if (available)
+            loaded(held);
+        else
+            unavailable();
         if (pending)
-            std::exchange(pending, {})(true);
+            std::exchange(pending, {})(available);
     }
     Loaded pending;
+    Values held;            // what the loading finds
+    bool available = true;  // false: a keyring that cannot be read
 
 protected:
-    void persist(const Values&) override {}
+    void persist(const Values&, Kept) override {}
 
 private:
     EffectLog& log_;
@@ -142,6 +148,17 @@ struct FakeLaunch {
     {
         shell::setAlerts(nullptr);
         shell::CredentialStore::setStandard(shell::CredentialStore::makeInMemory());
+    }
+
+    // The account an earlier session signed in: the settings name it and, with entryKept, the
+    // credential store holds its login entry.
+    void signedIn(const std::string& account, bool entryKept = true)
+    {
+        defaults->set("lastLoginAccount", account);
+        defaults->set("loginAccountsInfo", platform::TextDictionary{{"GoogleLogin", "{}"}});
+        if (entryKept)
+            credentials->held["loginAccountsInfo"] =
+                account::GoogleAccountData{account, "a", "r", "Bearer", 1, "j", "s", std::nullopt, "c", "m"}.toJSONString();
     }
 
     LaunchServices services(bool tray = true)

@@ -25,10 +25,11 @@ TEST(LaunchRules, TheUserIdItemsTitleFollowsTheTermsServicesAnswer)
         EXPECT_EQ(userIdMenuTitle(c.stored), c.title) << c.stored.value_or("(none)").substr(0, 20);
 }
 
-TEST(LaunchRules, OnlyASignedInAccountRoutesToTheMainView)
+TEST(LaunchRules, OnlyASignedInAccountWithAReadableEntryRoutesToTheMainView)
 {
-    EXPECT_FALSE(routesToMainView(""));
-    EXPECT_FALSE(routesToMainView("Guest"));
-    EXPECT_TRUE(routesToMainView("guest"));
-    EXPECT_TRUE(routesToMainView("u1"));
+    EXPECT_FALSE(routesToMainView("", true));
+    EXPECT_FALSE(routesToMainView("Guest", true));
+    EXPECT_TRUE(routesToMainView("guest", true));
+    EXPECT_TRUE(routesToMainView("u1", true));
+    EXPECT_FALSE(routesToMainView("u1", false));
 }

@@ -1,9 +1,12 @@
 // The program as processes: one instance per user, links handed over, signals and kills, an
 // unopenable database, and the desktop entry's installation.
+#include "account/GoogleLoginDataFunction.h"
 #include "app/ProgramProcess.h"
 #include "fakes/DesktopSession.h"
 #include "fakes/RunEventsUntil.h"
 #include "gallery/WidgetTests.h"
+#include "platform/SettingsUserDefaults.h"
+#include "shell/FileCredentialStore.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -213,6 +217,34 @@ TEST_F(ProgramProcessTest, TheProgramWithoutABluetoothAdapterMakesItsDatabaseAtV
     EXPECT_TRUE(running.isRunning());
     running.signal(SIGTERM);
     EXPECT_EQ(running.waitForExit(), 0) << running.errors().toStdString();
+}
+
+TEST_F(ProgramProcessTest, ASignedInAccountStartsInTheMainViewOnlyWithItsLoginEntry)
+{
+    // No session bus here: the login entry lives in the private file beside the database.
+    for (const bool entryKept : {true, false}) {
+        SCOPED_TRACE(entryKept ? "entry kept" : "entry missing");
+        DesktopSession fresh;
+        const std::filesystem::path credentials = fresh.path(QStringLiteral("data/Quorvel/Quorvel/credentials.json")).toStdString();
+        std::filesystem::create_directories(credentials.parent_path());
+        {
+            auto settings = std::make_shared<platform::SettingsUserDefaults>(fresh.path(QStringLiteral("config/Quorvel/Quorvel.conf")));
+            auto file = std::make_shared<shell::FileCredentialStore>(credentials);
+            settings->set("isUserAgreedTermsOfUse", true);
+            ASSERT_TRUE(account::GoogleLoginDataFunction(settings, file).saveSignIn(
+                {"lee@example.com", "a", "r", "Bearer", 1, "j", "s", std::nullopt, "c", "m"}, shell::TessamLoginType::Google));
+            file->waitUntilWritten();
+            settings->synchronize();
+        }
+        if (!entryKept)
+            std::filesystem::remove(credentials);
+
+        ProgramProcess started(fresh, kProbe);
+        ASSERT_TRUE(started.waitForLine(entryKept ? "show main" : "show login")) << started.errors().toStdString();
+        EXPECT_EQ(started.linesStartingWith(entryKept ? "show login" : "show main"), 0);
+        started.signal(SIGTERM);
+        EXPECT_EQ(started.waitForExit(kPatience), 0);
+    }
 }
 
 TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 using namespace quorvel;
 using namespace quorvel::shell;
@@ -99,6 +100,21 @@ TEST_F(CredentialFile, ALooserFileIsTightenedAndASymlinkRefused)
     EXPECT_TRUE(fs::is_symlink(file()));
     std::ifstream kept(elsewhere);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), R"({"k":"v"})");
+}
+
+TEST_F(CredentialFile, AWriteLearnsWhetherTheFileKeptIt)
+{
+    const auto store = freshStore();
+    ASSERT_EQ(loadAndWait(*store), true);
+    std::vector<bool> kept;
+    ASSERT_TRUE(store->write("k", "v", [&](bool stored) { kept.push_back(stored); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return kept.size() == 1; }));
+
+    // The folder gone: the file cannot be replaced, and the writer hears so.
+    ASSERT_TRUE(folder_.remove());
+    ASSERT_TRUE(store->write("k", "w", [&](bool stored) { kept.push_back(stored); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return kept.size() == 2; }));
+    EXPECT_EQ(kept, (std::vector<bool>{true, false}));
 }
 
 TEST_F(CredentialFile, TheSettingsFileIsPrivateFromItsCreation)

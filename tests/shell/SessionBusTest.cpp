@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <vector>
@@ -87,6 +91,37 @@ TEST(SessionBus, APasswordWrittenByOneProcessIsReadByTheNextFromTheKeyring)
     QDirIterator files(qEnvironmentVariable("XDG_DATA_HOME"), {QStringLiteral("credentials.json")}, QDir::Files,
                        QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
+}
+
+TEST(SessionBus, AKeyringWithoutADefaultCollectionGivesWayToThePrivateFile)
+{
+    // A session of its own whose keyring daemon runs but was never set up: it has no default
+    // collection to store into, so the write would ask the user to create one and fail.
+    QTemporaryDir home;
+    for (const char* folder : {"data", "config", "runtime"})
+        QDir(home.path()).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    QProcess session;
+    session.setProcessEnvironment(environment);
+    session.start(QStringLiteral("dbus-run-session"),
+                  {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("gnome-keyring-daemon --components=secrets --start >/dev/null 2>&1"
+                                  " && \"$0\" write user1_a1b2_password 1234 && \"$0\" read user1_a1b2_password"),
+                   QStringLiteral(QUORVEL_CREDENTIAL_PROBE)});
+    ASSERT_TRUE(session.waitForFinished(60'000));
+    ASSERT_EQ(session.exitCode(), 0) << session.readAllStandardError().toStdString();
+    EXPECT_EQ(session.readAllStandardOutput(), QByteArray("1234"));
+
+    const QString file = home.filePath(QStringLiteral("data/Quorvel/Quorvel/credentials.json"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile::permissions(file) & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                     | QFileDevice::WriteUser);
 }
 
 #include "SessionBusTest.moc"

@@ -1,6 +1,7 @@
 // The token refresh through the engine's requests, against the fake account service.
 #include "sync/EngineFixture.h"
 
+#include "fakes/RefusingCredentialStore.h"
 #include "store/DBFunctionForQuorvel.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,23 @@ TEST_F(TokenRefreshTest, AReplyWithoutJtiKeepsTheEntryAndIsADecodingError)
     EXPECT_EQ(answers_, std::vector{false});
     EXPECT_EQ(entry(), old);
     EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::decodingError, 0, ""}));
+}
+
+TEST_F(TokenRefreshTest, ARefreshWhoseNewEntryTheKeyringRefusesFailsAndSaysWhy)
+{
+    const auto keyring = std::make_shared<fakes::RefusingCredentialStore>();
+    keyring->refusing = false;
+    credentials_ = keyring;
+    makeEngine();
+    signInAccount();
+    keyring->refusing = true;
+    expireAccessToken();
+    createHandles(1);
+    ASSERT_TRUE(answered(1));
+
+    EXPECT_EQ(answers_, std::vector{false});
+    EXPECT_EQ(tokenPosts().size(), 1);
+    EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::googleLoginInfoNotFoundError, 0, ""}));
 }
 
 TEST_F(TokenRefreshTest, ASignOutOrAnotherSignInDuringTheRefreshIsNotOverwritten)

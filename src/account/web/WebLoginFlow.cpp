@@ -189,8 +189,20 @@ void WebLoginFlow::profileReplied(QNetworkReply& reply, const GoogleAccessData& 
 
 void WebLoginFlow::saveLoginAccount(const GoogleLoginUserProfileData& profile, const GoogleAccessData& accessData)
 {
-    if (!services_.loginData.saveSignIn(GoogleAccountData::make(profile, accessData), shell::TessamLoginType::Google)) {
-        endSheetWithAlert(shell::localized("Dialog_Google_Login_Failed"));
+    // Signed in once the credential store holds the entry: one the keyring refuses is no sign-in.
+    const auto kept = [weak = weak_from_this()](bool saved) {
+        if (const auto self = weak.lock())
+            self->loginEntryKept(saved);
+    };
+    if (!services_.loginData.saveSignIn(GoogleAccountData::make(profile, accessData), shell::TessamLoginType::Google,
+                                        kept))
+        loginEntryKept(false);
+}
+
+void WebLoginFlow::loginEntryKept(bool saved)
+{
+    if (!saved) {
+        endSheetWithAlert(shell::localized("Dialog_Login_NotKept"));
         return;
     }
     platform::trace("WebLoginFlow: signed in");

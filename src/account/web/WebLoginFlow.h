@@ -77,6 +77,7 @@ private:
     void requestUserProfile(const GoogleAccessData& accessData);
     void profileReplied(QNetworkReply& reply, const GoogleAccessData& accessData);
     void saveLoginAccount(const GoogleLoginUserProfileData& profile, const GoogleAccessData& accessData);
+    void loginEntryKept(bool saved);
     void endSheetWithAlert(const QString& message);
     void endSheet(shell::SheetResponse response);
     // `done` runs once the reply finished; the reply's connection holds this flow until then.

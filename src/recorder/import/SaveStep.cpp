@@ -22,10 +22,8 @@ store::NewStrokesResult DatabaseStrokeWriter::addStrokesToDB(const std::string& 
     if (!last)
         return store::addNewStrokesToDB(account, std::move(entries));
     // The device is wiped once this commits: it must survive a power cut.
-    database->execute("PRAGMA synchronous=FULL");
-    const store::NewStrokesResult result = store::addNewStrokesToDB(account, std::move(entries));
-    database->execute("PRAGMA synchronous=NORMAL");
-    return result;
+    const store::Database::DurableCommits durable(*database);
+    return store::addNewStrokesToDB(account, std::move(entries));
 }
 
 struct SaveStep::Job {

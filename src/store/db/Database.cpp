@@ -1,5 +1,6 @@
 #include "store/db/Database.h"
 
+#include "platform/PrivateFile.h"
 #include "platform/Trace.h"
 
 #include <sqlite3.h>
@@ -56,8 +57,25 @@ Database::Opened Database::open(const Configuration& configuration)
     return {std::move(database), {}};
 }
 
+namespace {
+
+// The database holds the user's handwriting: its file and the -wal and -shm beside it are this user's
+// alone. SQLite gives those two the main file's mode, so the main file is made 0600 before SQLite
+// creates it; files left looser by an older version are tightened.
+void makeDatabaseFilesPrivate(const std::filesystem::path& path)
+{
+    if (!platform::makePrivateFile(path))
+        platform::trace("database: cannot make the file private:", path.string());
+    for (const char* companion : {"-wal", "-shm"})
+        platform::tightenPrivateFileIfPresent(path.string() + companion);
+}
+
+} // namespace
+
 std::string Database::openConnection()
 {
+    if (!configuration_.readOnly)
+        makeDatabaseFilesPrivate(configuration_.path);
     const int flags = SQLITE_OPEN_NOMUTEX
         | (configuration_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(configuration_.path.c_str(), &connection_, flags, nullptr) != SQLITE_OK)
@@ -234,6 +252,20 @@ bool Database::execute(std::string_view sql, std::span<const SqlValue> arguments
         return false;
     statement.bindAll(arguments);
     return statement.run();
+}
+
+// In WAL mode, FULL syncs the log at every commit, and with it every commit before; NORMAL syncs it
+// only at checkpoints, so a power cut can take the last commits back.
+Database::DurableCommits::DurableCommits(Database& database) : database_(database)
+{
+    if (database_.durableCommits_++ == 0)
+        database_.execute("PRAGMA synchronous=FULL");
+}
+
+Database::DurableCommits::~DurableCommits()
+{
+    if (--database_.durableCommits_ == 0)
+        database_.execute("PRAGMA synchronous=NORMAL");
 }
 
 std::uint64_t Database::userVersion()

@@ -41,6 +41,20 @@ public:
     bool write(const std::function<bool()>& body);
     bool inWriteTransaction() const { return inWrite_; }
 
+    // While one lives, every commit of this connection is on the disk when write() returns, not only
+    // in the system's cache: for the commits that something irreversible follows (a server or a pen
+    // told that the data is kept). Make it before the write; they nest.
+    class DurableCommits {
+    public:
+        explicit DurableCommits(Database& database);
+        ~DurableCommits();
+        DurableCommits(const DurableCommits&) = delete;
+        DurableCommits& operator=(const DurableCommits&) = delete;
+
+    private:
+        Database& database_;
+    };
+
     Statement prepare(std::string_view sql);
     // Prepares, binds the arguments and runs sql to its end.
     bool execute(std::string_view sql, std::span<const SqlValue> arguments = {});
@@ -69,6 +83,7 @@ private:
     std::string lastError_;
     bool inWrite_ = false;
     bool writeFailed_ = false;
+    int durableCommits_ = 0;
 };
 
 } // namespace quorvel::store

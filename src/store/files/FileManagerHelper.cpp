@@ -1,6 +1,7 @@
 #include "store/files/FileManagerHelper.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/PrivateFile.h"
 #include "platform/Trace.h"
 
 #include <system_error>
@@ -110,13 +111,16 @@ bool FileManagerHelper::initTavoDirectory(const fs::path& volume) const
 
 void FileManagerHelper::createDirectoryIfNeeded(const fs::path& folder) const
 {
+    // An account's recordings: the folder is this user's alone. Anything else in its place stays.
     std::error_code error;
-    if (fs::exists(folder, error))
+    if (fs::exists(folder, error)) {
+        if (fs::is_directory(folder, error))
+            platform::makePrivateDirectory(folder);
         return;
+    }
     trace("Folder is Not Exist... createDirectory: " + folder.string());
-    fs::create_directories(folder, error);
-    if (error)
-        trace("createDirectory fail... error: " + error.message());
+    if (!platform::makePrivateDirectory(folder))
+        trace("createDirectory fail: " + folder.string());
 }
 
 std::vector<std::string> FileManagerHelper::audioContentsOfDirectory(const fs::path& folder) const

@@ -25,6 +25,7 @@ public:
     bool isTavoDirectoryEmpty(const std::filesystem::path& volume) const;
     // Removes "REC" and "PEN_DATA", posts TavoDataInitialized, and answers whether both are gone.
     bool initTavoDirectory(const std::filesystem::path& volume) const;
+    // Makes the folder when missing; either way it ends 0700.
     void createDirectoryIfNeeded(const std::filesystem::path& folder) const;
     // Bare names of the folder's own non-empty, visible ".m4a" files (not links, nothing in
     // subfolders), in listing order.

@@ -169,6 +169,48 @@ TEST_F(ObjectLayer, UsesWriteAheadLoggingWithNormalSynchronisation)
     EXPECT_EQ(db->userVersion(), 1u);
 }
 
+TEST_F(ObjectLayer, DurableCommitsSyncEveryCommitWhileTheyLastAndNest)
+{
+    std::vector<std::int64_t> levels;
+    const auto commitAndRecordLevel = [&] {
+        ASSERT_TRUE(db->write([&] {
+            levels.push_back(std::int64_t(rows("PRAGMA synchronous")));
+            return add(*db, Shelf{std::int64_t(levels.size()), "ann", true, {}});
+        }));
+    };
+    {
+        const Database::DurableCommits outer(*db);
+        commitAndRecordLevel();
+        {
+            const Database::DurableCommits inner(*db);
+            commitAndRecordLevel();
+        }
+        commitAndRecordLevel();
+    }
+    commitAndRecordLevel();
+    EXPECT_EQ(levels, (std::vector<std::int64_t>{2, 2, 2, 1}));  // FULL while one lives, then NORMAL again
+    EXPECT_EQ(objects<Shelf>(*db).count(), 4u);
+}
+
+TEST_F(ObjectLayer, TheFileAndItsLogAreTheUsersAloneAndLooserOnesAreTightened)
+{
+    namespace fs = std::filesystem;
+    const auto modeOf = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; };
+    const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+    ASSERT_TRUE(db->write([&] { return add(*db, Shelf{1, "ann", true, {}}); }));
+    const fs::path files[] = {file(), file().string() + "-wal", file().string() + "-shm"};
+    for (const fs::path& path : files)
+        EXPECT_EQ(modeOf(path), owner) << path;
+
+    // As an older version left them, while another connection keeps the log open.
+    for (const fs::path& path : files)
+        fs::permissions(path, owner | fs::perms::group_read | fs::perms::others_read);
+    auto next = Database::open(shelves(file()));
+    ASSERT_TRUE(next.database) << next.error;
+    for (const fs::path& path : files)
+        EXPECT_EQ(modeOf(path), owner) << path;
+}
+
 TEST_F(ObjectLayer, MigratesAnOlderFileOnceAndAddsNewColumnsAtTheirDefaults)
 {
     ASSERT_TRUE(db->write([&] { return add(*db, Shelf{1, "ann", true, {}}); }));
