@@ -182,8 +182,13 @@ void SynchronizeURLSessionTaskHelper::cancelSynchronize()
     State& state = *state_;
     // Sign-out: the next account starts afresh.
     state.failedRunsInARow = 0;
-    if (std::exchange(state.signInNeeded, false) && !state.machine.runActive())
-        state.apply({SyncEffect{.kind = SyncEffect::Kind::storeNone}, SyncEffect{.kind = SyncEffect::Kind::announceNone}});
+    if (std::exchange(state.signInNeeded, false) && !state.machine.runActive()) {
+        SyncEffect storeNone;
+        storeNone.kind = SyncEffect::Kind::storeNone;
+        SyncEffect announceNone;
+        announceNone.kind = SyncEffect::Kind::announceNone;
+        state.apply({storeNone, announceNone});
+    }
     state.apply(state.machine.cancel());
 }
 

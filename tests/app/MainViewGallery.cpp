@@ -35,7 +35,7 @@ struct GalleryMainView {
     {
         fixture.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {fixture.notifications, fixture.defaults, fixture.scheduler, *fixture.hub, mounts, volumes, bridge,
-             nullptr, nullptr, nullptr},
+             nullptr, nullptr, nullptr, nullptr, nullptr},
             nullptr);
         fixture.accountPopUp = [this](const std::string& account) {
             return new account::AccountPopUpButton({{}, {}, {}, {}, loginData, fixture.synchronizer, manager}, account);

@@ -193,7 +193,7 @@ protected:
         f.view->removeTimers();
         delete f.window;
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
-            {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr}, [this] {
+            {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr, nullptr, nullptr}, [this] {
                 return std::make_shared<KeptOnTheWay>(
                     *this, std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
                                f.scheduler, database, nullptr, [hub = f.hub] { return hub->isCalibrationMode(); }}));
@@ -344,7 +344,7 @@ TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManage
          [this](views::QuickAccessSplitViewController& panel) {
              return std::make_unique<views::QuickAccessPenTable>(panel, *f.hub);
          },
-         nullptr},
+         nullptr, nullptr, nullptr},
         nullptr);
     f.show();
     ASSERT_NO_FATAL_FAILURE(connectPen());

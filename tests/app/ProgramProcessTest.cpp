@@ -243,7 +243,7 @@ TEST_F(ProgramProcessTest, ASignedInAccountStartsInTheMainViewOnlyWithItsLoginEn
         ASSERT_TRUE(started.waitForLine(entryKept ? "show main" : "show login")) << started.errors().toStdString();
         EXPECT_EQ(started.linesStartingWith(entryKept ? "show login" : "show main"), 0);
         started.signal(SIGTERM);
-        EXPECT_EQ(started.waitForExit(kPatience), 0);
+        EXPECT_EQ(started.waitForExit(), 0);
     }
 }
 

@@ -36,8 +36,7 @@ template <typename Work>
 auto onClientThread(Work work)
 {
     auto result = std::async(std::launch::async, std::move(work));
-    EXPECT_TRUE(processEventsUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                   120'000));
+    EXPECT_TRUE(processEventsUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     return result.get();
 }
 
