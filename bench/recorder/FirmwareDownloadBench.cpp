@@ -27,7 +27,7 @@ constexpr qint64 kPieces = 800;  // 50 MiB
 bool download(recorder::FirmwareDownloads& downloads, const QUrl& url, const fs::path& root, qint64 size)
 {
     downloads.downloadTavoFirmware(url, root, size);
-    const bool ended = fakes::runEventsUntil([&] { return downloads.running() == 0; }, 60'000);
+    const bool ended = fakes::runEventsUntil([&] { return downloads.running() == 0; });
     std::error_code error;
     const bool whole = fs::file_size(root / "fw.bin", error) == std::uintmax_t(size);
     fs::remove(root / "fw.bin", error);

@@ -95,7 +95,7 @@ struct AudioUploadBench {
         upload.createInkStorageUploadURL(kName, "audio/m4a", group->enter());
         bool done = false;
         group->notify([&] { done = true; });
-        fakes::runEventsUntil([&] { return done; }, 120'000);
+        fakes::runEventsUntil([&] { return done; });
         bool exact = false;
         storage.service.run([&] {
             const auto& uploads = storage.storage->uploads();

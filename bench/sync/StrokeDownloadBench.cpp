@@ -191,7 +191,7 @@ struct DownloadBench {
             }
         };
         steps.getUserStrokeDataFromInkServer(run);
-        fakes::runEventsUntil([&] { return done; }, 600'000);
+        fakes::runEventsUntil([&] { return done; });
         return done && !failed;
     }
 

@@ -111,7 +111,7 @@ struct UploadBench {
         for (const auto& body : bodies) {
             QNetworkReply* reply = bareNetwork.post(
                 request, QByteArray::fromRawData(body->data(), static_cast<qsizetype>(body->size())));
-            fakes::runEventsUntil([reply] { return reply->isFinished(); }, 120'000);
+            fakes::runEventsUntil([reply] { return reply->isFinished(); });
             reply->deleteLater();
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -128,7 +128,7 @@ struct UploadBench {
             upload.sendUserStrokeDataToInkServer(sending, group->enter());
         bool done = false;
         group->notify([&] { done = true; });
-        fakes::runEventsUntil([&] { return done; }, 120'000);
+        fakes::runEventsUntil([&] { return done; });
         return done && store::getUnsynchronizedStrokes(bench::kSyncAccount).count() == 0;
     }
 
