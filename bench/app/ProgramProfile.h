@@ -7,8 +7,9 @@
 
 #include <sys/stat.h>
 
-// A fresh, empty profile for one run of the program, offscreen: every start is a first launch with
-// a new database, and the maker's services are a loopback port where nothing answers.
+// A fresh profile for one run of the program, offscreen: a new database, the terms of use agreed (a
+// first launch shows only the terms window, which needs the maker's service), no account, so the
+// window opens on the login view; the maker's services are a loopback port where nothing answers.
 class ProgramProfile {
 public:
     ProgramProfile()
@@ -21,6 +22,9 @@ public:
         if (services.open(QIODevice::WriteOnly))
             services.write(R"({"accountServiceAddress": "http://127.0.0.1:9", "noteServerAddress": "http://127.0.0.1:9",
                                "commonStorageAddress": "http://127.0.0.1:9", "firmwareServerAddress": "http://127.0.0.1:9"})");
+        QFile settings(folder_.filePath(QStringLiteral("config/Quorvel/Quorvel.conf")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nisUserAgreedTermsOfUse=b:1\n");  // the settings file's typed form
     }
 
     QProcessEnvironment environment() const

@@ -2,7 +2,7 @@
 //  - from the program's entry (the application object) to the main window exposed: under 100 ms;
 //  - the whole start, process start to exit, within 1.5x of a bare QApplication + QMainWindow program
 //    measured in the same run, the two started in turns.
-// Each run gets fresh XDG folders, so every start is a first launch with a new database.
+// Each run gets fresh XDG folders: a new database, the terms agreed, no account (the login view).
 #include "ProgramProfile.h"
 
 #include <QCoreApplication>
