@@ -127,7 +127,10 @@ void QuickAccessSplitViewController::buildOutlets()
     o.signInAgainButton = new shell::OnlyCursorChangeButton(QString(), this);
     o.signInAgainButton->setObjectName(QStringLiteral("signInAgainButton"));
     o.signInAgainButton->setFlat(true);
-    setTextColor(*o.signInAgainButton, named("#LNB_F2"));
+    // A flat button draws its text in the button colour, not the window text's.
+    QPalette signInAgainColors = o.signInAgainButton->palette();
+    signInAgainColors.setColor(QPalette::ButtonText, named("#LNB_F2"));
+    o.signInAgainButton->setPalette(signInAgainColors);
     o.signInAgainButton->hide();
     connect(o.signInAgainButton, &QPushButton::clicked, this, [this] {
         if (services_.signInAgain)
