@@ -9,10 +9,11 @@ function(quorvel_warnings target)
   endif()
 endfunction()
 
-# quorvel_library(<name> SOURCES ... [DEPENDS ...]): one library per src/ folder.
+# quorvel_library(<name> SOURCES ... [DEPENDS ...]): one library per src/ folder; shared in the
+# sanitizer builds, static otherwise.
 function(quorvel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${QUORVEL_LIBRARY_TYPE} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   quorvel_warnings(${name})
