@@ -1,5 +1,6 @@
 // The notebook canvas in the gallery: a package of two pages, the second one shown.
 #include "bridge/CanvasViewController.h"
+#include "bridge/PdfPlugin.h"
 #include "gallery/Gallery.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
@@ -49,10 +50,11 @@ QWidget* canvas()
     }
     defaults->set("noteDataDestination",
                   QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toString().toStdString());
+    static bridge::PdfPlugin pdf(QUORVEL_PDF_PLUGIN);
     auto* view = new bridge::CanvasViewController(
         {*defaults, downloader, [](std::int64_t, std::int64_t, std::int64_t) {
              return std::optional<std::string>("https://notes.example.com/3_27_570.zip");
-         }});
+         }, &pdf});
     // The page is drawn on its own thread: the picture waits until the page shows its lines.
     view->setFixedSize(kSize);
     view->show();
@@ -68,6 +70,24 @@ QWidget* canvas()
     return view;
 }
 
+// Without its PDF plugin the canvas says why it shows no pages.
+QWidget* canvasWithoutPlugin()
+{
+    static store::test::TempDir folder;
+    static const auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    static store::NoteDataTaskHelper downloader([] {
+        store::NoteDataTaskHelper::Config config;
+        config.defaults = defaults;
+        return config;
+    }());
+    static bridge::PdfPlugin missing(folder.path() / "quorvel-pdf.so");
+    auto* view = new bridge::CanvasViewController(
+        {*defaults, downloader, [](std::int64_t, std::int64_t, std::int64_t) { return std::nullopt; }, &missing});
+    view->setFixedSize(kSize);
+    return view;
+}
+
 } // namespace
 
 QUORVEL_GALLERY_VIEW("canvasVC", canvas, kSize);
+QUORVEL_GALLERY_VIEW("canvasVC_noPdfPlugin", canvasWithoutPlugin, kSize);
