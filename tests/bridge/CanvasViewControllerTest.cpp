@@ -7,6 +7,7 @@
 
 #include "fakes/FakeHttpServer.h"
 #include "gallery/WidgetTests.h"
+#include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
 #include "shell/Localization.h"
 #include "store/DBFunctionForQuorvel.h"
@@ -50,13 +51,19 @@ protected:
 
     Canvas()
     {
+        // The shipped note server is https: the fake's plain http on loopback is a test's exception.
+        platform::setLoopbackHttpAllowedForTests(true);
         const auto error = store::configureDatabase(temp_.path() / "default.realm");
         EXPECT_FALSE(error) << *error;
         defaults_->set("noteDataDestination", QUrl::fromLocalFile(QString::fromStdString(notebooks().string()))
                                                   .toString()
                                                   .toStdString());
     }
-    ~Canvas() override { store::setDefaultConfiguration({}); }
+    ~Canvas() override
+    {
+        store::setDefaultConfiguration({});
+        platform::setLoopbackHttpAllowedForTests(false);
+    }
 
     fs::path notebooks() const { return temp_.path() / "NoteData"; }
     fs::path package() const { return notebooks() / "3_27_570"; }

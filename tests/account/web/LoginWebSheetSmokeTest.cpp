@@ -147,6 +147,8 @@ QWidget* loginWebSheet()
     auto* sheet = new account::LoginWebSheet(nullptr, {page->network, page->configuration,
                                                        {page->defaults, shell::CredentialStore::makeInMemory()}},
                                              pluginViews());
+    // The page's load starts on a later turn; the picture waits until it has ended.
+    quorvel::test::processEventsUntil([&] { return sheet->isLoading(); });
     quorvel::test::processEventsUntil([&] {
         return !page->server.received("GET", "/login_social").isEmpty() && !sheet->isLoading();
     });
