@@ -17,15 +17,23 @@ namespace {
 
 constexpr QSize kSize(420, 520);
 
-QWidget* canvas()
-{
-    static store::test::TempDir folder;
-    static const auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
-    static store::NoteDataTaskHelper downloader([] {
+// A notebook folder, the settings that name it and a downloader, for the life of the gallery.
+struct Notebooks {
+    store::test::TempDir folder;
+    std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    store::NoteDataTaskHelper downloader{[this] {
         store::NoteDataTaskHelper::Config config;
         config.defaults = defaults;
         return config;
-    }());
+    }()};
+};
+
+QWidget* canvas()
+{
+    static Notebooks notebooks;
+    const auto& folder = notebooks.folder;
+    const auto& defaults = notebooks.defaults;
+    auto& downloader = notebooks.downloader;
     const auto package = folder.path() / "3_27_570";
     store::test::writeFile(package / "note_570.pgdef", "<pgdef><book><section>3</section></book></pgdef>");
     {
@@ -73,16 +81,11 @@ QWidget* canvas()
 // Without its PDF plugin the canvas says why it shows no pages.
 QWidget* canvasWithoutPlugin()
 {
-    static store::test::TempDir folder;
-    static const auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
-    static store::NoteDataTaskHelper downloader([] {
-        store::NoteDataTaskHelper::Config config;
-        config.defaults = defaults;
-        return config;
-    }());
-    static bridge::PdfPlugin missing(folder.path() / "quorvel-pdf.so");
-    auto* view = new bridge::CanvasViewController(
-        {*defaults, downloader, [](std::int64_t, std::int64_t, std::int64_t) { return std::nullopt; }, &missing});
+    static Notebooks notebooks;
+    static bridge::PdfPlugin missing(notebooks.folder.path() / "quorvel-pdf.so");
+    auto* view = new bridge::CanvasViewController({*notebooks.defaults, notebooks.downloader,
+                                                   [](std::int64_t, std::int64_t, std::int64_t) { return std::nullopt; },
+                                                   &missing});
     view->setFixedSize(kSize);
     return view;
 }

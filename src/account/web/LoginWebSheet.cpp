@@ -95,6 +95,8 @@ LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services
 LoginWebSheet::~LoginWebSheet()
 {
     flow_->setEnding({});
+    // The browser goes while the sheet it reports to is whole.
+    delete webView_;
 }
 
 LoginWebSheet* LoginWebSheet::presentOver(QWidget* presenter, WebLoginFlow::Services services,

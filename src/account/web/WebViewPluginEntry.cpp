@@ -87,7 +87,8 @@ public:
 
     ~QtLoginWebView() override
     {
-        // The page goes before its profile.
+        // A page going reports nothing more; it goes before its profile.
+        handlers_ = {};
         delete webView_;
     }
 
