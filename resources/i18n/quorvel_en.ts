@@ -867,5 +867,21 @@ Search for your pen to register it.</translation>
         <source>The firmware could not be copied onto the recorder. Please try again.</source>
         <translation>The firmware could not be copied onto the recorder. Please try again.</translation>
     </message>
+    <message id="StatusBar_NotebookPages">
+        <source>Notebook pages</source>
+        <translation>Notebook pages</translation>
+    </message>
+    <message id="NotebookPages_title">
+        <source>Notebook pages</source>
+        <translation>Notebook pages</translation>
+    </message>
+    <message id="NotebookPages_pdfUnavailable">
+        <source>Notebook pages cannot be shown: the PDF plugin (quorvel-pdf.so) beside Quorvel is missing or cannot be opened. Reinstall Quorvel to show them.</source>
+        <translation>Notebook pages cannot be shown: the PDF plugin (quorvel-pdf.so) beside Quorvel is missing or cannot be opened. Reinstall Quorvel to show them.</translation>
+    </message>
+    <message id="LoginWeb_unavailable">
+        <source>No web browser could be opened, and sign-in inside Quorvel is not available: its web view plugin (quorvel-webview.so) is missing or cannot be opened. Install a web browser or reinstall Quorvel, then try again.</source>
+        <translation>No web browser could be opened, and sign-in inside Quorvel is not available: its web view plugin (quorvel-webview.so) is missing or cannot be opened. Install a web browser or reinstall Quorvel, then try again.</translation>
+    </message>
 </context>
 </TS>

@@ -6,10 +6,11 @@
 
 namespace quorvel::account {
 
-void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults)
+void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
+                          LoginViewController::SignInInWindow signInInWindow)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults] {
-        return new LoginViewController(loginManager, opener, defaults);
+    shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults, signInInWindow] {
+        return new LoginViewController(loginManager, opener, defaults, signInInWindow);
     });
 }
 

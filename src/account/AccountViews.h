@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/LoginViewController.h"
 #include "account/UserAgreementWindow.h"
 
 namespace quorvel::platform {
@@ -14,7 +15,8 @@ namespace quorvel::account {
 class ZorLoginManager;
 
 // Registers the login view ("loginVC") with the view factory. The services outlive every view.
-void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults);
+void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
+                          LoginViewController::SignInInWindow signInInWindow = {});
 
 // Registers the start-up gates' views: the terms-of-use window ("userAgreementVC") over `agreement`,
 // and the download popup's content ("noticePopupVC").

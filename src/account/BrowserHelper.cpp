@@ -19,9 +19,9 @@ BrowserHelper::BrowserHelper(shell::DesktopOpener& opener, platform::UserDefault
 {
 }
 
-void BrowserHelper::openSocialLogin(const QUrl& page)
+void BrowserHelper::openSocialLogin(const QUrl& page, std::function<void()> noBrowser)
 {
-    opener_.openWebPage(page);
+    opener_.openWebPageOrElse(page, std::move(noBrowser));
 }
 
 std::optional<QString> BrowserHelper::chromeProgram()

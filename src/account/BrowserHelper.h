@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,8 @@ public:
     // `chromeDownloadPage` is the configuration's "chromeDownloadPage".
     BrowserHelper(shell::DesktopOpener& opener, platform::UserDefaults& defaults, std::string chromeDownloadPage);
 
-    void openSocialLogin(const QUrl& page);
+    // `noBrowser` runs, maybe later, when the desktop has no browser that opened the page.
+    void openSocialLogin(const QUrl& page, std::function<void()> noBrowser = {});
     void openURLPreferringChrome(const QString& text);
 
     // Google Chrome's program on PATH; none when it is not installed.

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -50,8 +51,13 @@ QWidget* makeStack(const char* objectName, std::initializer_list<QWidget*> items
 } // namespace
 
 LoginViewController::LoginViewController(ZorLoginManager& loginManager, shell::DesktopOpener& opener,
-                                         platform::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), loginManager_(loginManager), opener_(opener), defaults_(defaults)
+                                         platform::UserDefaults& defaults, SignInInWindow signInInWindow,
+                                         QWidget* parent)
+    : QWidget(parent),
+      loginManager_(loginManager),
+      opener_(opener),
+      defaults_(defaults),
+      signInInWindow_(std::move(signInInWindow))
 {
     setObjectName(QStringLiteral("loginViewController"));
     const QString blue = color("#Btn2", "#2F6BFF");
@@ -115,12 +121,21 @@ void LoginViewController::serviceInfoButtonAction()
 
 void LoginViewController::googleLoginButtonAction()
 {
-    loginManager_.startBrowserSignIn(shell::TessamLoginType::Google);
+    startSignIn(shell::TessamLoginType::Google);
 }
 
 void LoginViewController::appleLoginButtonAction()
 {
-    loginManager_.startBrowserSignIn(shell::TessamLoginType::Apple);
+    startSignIn(shell::TessamLoginType::Apple);
+}
+
+void LoginViewController::startSignIn(shell::TessamLoginType type)
+{
+    // The login page offers every account type, so both buttons end in the one sheet.
+    loginManager_.startBrowserSignIn(type, [view = QPointer<LoginViewController>(this)] {
+        if (view && view->isVisible() && view->signInInWindow_)
+            view->signInInWindow_(*view);
+    });
 }
 
 void LoginViewController::guestLoginButtonAction()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "shell/ServiceConstants.h"
+
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -19,12 +23,16 @@ class ZorLoginManager;
 
 // The window's content while nobody is signed in: the maker's service information and three ways in,
 // Google, Apple and the guest. Each time it is about to show it sets up the window and puts the login
-// menu in the status item.
+// menu in the status item. Where no browser opens the login page, the sign-in inside the window is
+// presented from this view.
 class LoginViewController final : public QWidget {
     Q_OBJECT
 public:
+    // Presents the sign-in inside the window over the view.
+    using SignInInWindow = std::function<void(QWidget& presenter)>;
+
     LoginViewController(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
-                        QWidget* parent = nullptr);
+                        SignInInWindow signInInWindow = {}, QWidget* parent = nullptr);
 
     void serviceInfoButtonAction();
     void googleLoginButtonAction();
@@ -37,11 +45,13 @@ protected:
 
 private:
     void viewWillAppear();
+    void startSignIn(shell::TessamLoginType type);
     void retranslate();
 
     ZorLoginManager& loginManager_;
     shell::DesktopOpener& opener_;
     platform::UserDefaults& defaults_;
+    SignInInWindow signInInWindow_;
     QVBoxLayout* containerStackView_ = nullptr;
     QLabel* loginTitleTextField_ = nullptr;
     QWidget* serviceInfoStackView_ = nullptr;

@@ -84,7 +84,7 @@ ZorLoginManager::~ZorLoginManager()
     clearSignIn();
 }
 
-void ZorLoginManager::startBrowserSignIn(shell::TessamLoginType type)
+void ZorLoginManager::startBrowserSignIn(shell::TessamLoginType type, std::function<void()> noBrowser)
 {
     const platform::ServiceConfiguration& configuration = services_.configuration;
     ++generation_;
@@ -104,8 +104,25 @@ void ZorLoginManager::startBrowserSignIn(shell::TessamLoginType type)
     const QUrl page = socialLoginPage(pending.state, challenge);
     pending_ = std::move(pending);
     platform::trace("ZorLoginManager: the social-login page opens in the browser");
-    if (services_.openLoginPage)
-        services_.openLoginPage(page);
+    if (!services_.openLoginPage)
+        return;
+    services_.openLoginPage(page, [self = QPointer<ZorLoginManager>(this), generation = generation_,
+                                   noBrowser = std::move(noBrowser)] {
+        // Only while this sign-in still waits: a newer one or a sign-out has its own course.
+        if (!self || generation != self->generation_)
+            return;
+        platform::trace("ZorLoginManager: no browser opened the social-login page");
+        self->clearSignIn();
+        if (noBrowser)
+            noBrowser();
+    });
+}
+
+void ZorLoginManager::completeWebSignIn()
+{
+    platform::trace("ZorLoginManager: signed in inside the window");
+    clearSignIn();
+    showMainSplitViewController();
 }
 
 QUrl ZorLoginManager::socialLoginPage(const std::string& state, const std::optional<std::string>& codeChallenge) const

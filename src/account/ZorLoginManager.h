@@ -43,8 +43,9 @@ public:
         const platform::ServiceConfiguration& configuration;
         GoogleLoginDataFunction loginData;
         const platform::Clock& clock;
-        // Opens the social-login page in the default browser.
-        std::function<void(const QUrl&)> openLoginPage;
+        // Opens the social-login page in the default browser; `noBrowser` runs, maybe later, when none
+        // could open it.
+        std::function<void(const QUrl&, std::function<void()> noBrowser)> openLoginPage;
         // Swap the window's content (LoginRouting.h in the program).
         std::function<void()> showMainView;
         std::function<void()> showLoginView;
@@ -54,8 +55,11 @@ public:
     explicit ZorLoginManager(Services services, QObject* parent = nullptr);
     ~ZorLoginManager() override;
 
-    // The Google or Apple button.
-    void startBrowserSignIn(shell::TessamLoginType type);
+    // The Google or Apple button. Where no browser opens the page, the sign-in is dropped and
+    // `noBrowser` runs instead: the caller offers the sign-in inside the window.
+    void startBrowserSignIn(shell::TessamLoginType type, std::function<void()> noBrowser = {});
+    // The sign-in inside the window stored its login entry: the main view, as after the browser's.
+    void completeWebSignIn();
     // The guest button: "Guest" is stored and the main view shown.
     void enterAsGuest();
     // A code from the URL scheme, with the link's state and host. Returns at once; the result arrives

@@ -37,6 +37,7 @@ public:
 
     void openQuorvelWindow();
     void openSettingWindow();
+    void openNotebookPages();
     void appTerminate();
     void openAboutWindow();
 
@@ -76,6 +77,7 @@ private:
     QuitPath* quitPath_ = nullptr;
     QPointer<QAction> applicationMenuUserID_;
     QPointer<QAction> aboutItem_;
+    QPointer<QAction> notebookPagesItem_;
     QPointer<QWidget> agreementWindow_;
     QPointer<QWidget> aboutWindow_;
 

@@ -27,6 +27,9 @@ void AppDelegate::makeApplicationMenu()
     applicationMenuUserID_->setObjectName(QStringLiteral("userIdAction"));
     applicationMenuUserID_->setEnabled(false);
     menu->addSeparator();
+    notebookPagesItem_ = menu->addAction(QString());
+    notebookPagesItem_->setObjectName(QStringLiteral("notebookPagesAction"));
+    connect(notebookPagesItem_, &QAction::triggered, this, &AppDelegate::openNotebookPages);
     aboutItem_ = menu->addAction(QString());
     aboutItem_->setObjectName(QStringLiteral("aboutAction"));
     connect(aboutItem_, &QAction::triggered, this, &AppDelegate::openAboutWindow);
@@ -36,6 +39,8 @@ void AppDelegate::retranslate()
 {
     if (aboutItem_)
         aboutItem_->setText(shell::localized("Menu_About"));
+    if (notebookPagesItem_)
+        notebookPagesItem_->setText(shell::localized("StatusBar_NotebookPages"));
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -78,6 +83,9 @@ void AppDelegate::handleStatusMenuAction(shell::StatusMenuAction action)
     case shell::StatusMenuAction::openSettingWindow:
         openSettingWindow();
         return;
+    case shell::StatusMenuAction::openNotebookPages:
+        openNotebookPages();
+        return;
     case shell::StatusMenuAction::appTerminate:
         appTerminate();
         return;
@@ -104,6 +112,12 @@ void AppDelegate::openSettingWindow()
 {
     openQuorvelWindow();
     platform::NotificationCenter::defaultCenter().post(shell::notification::openSettingMenu);
+}
+
+void AppDelegate::openNotebookPages()
+{
+    if (services_.openNotebookPages)
+        services_.openNotebookPages();
 }
 
 void AppDelegate::appTerminate()

@@ -39,6 +39,8 @@ struct LaunchServices {
     std::function<void()> loadBookmarks;
     std::function<void()> setAllPenDisconnected;
     std::function<void()> refreshNoteDataDaily;
+    // The notebook canvas's window, from the status menu and the window's menu.
+    std::function<void()> openNotebookPages;
     // Ends the event loops with the status; QCoreApplication::exit when not set.
     std::function<void(int status)> exit;
 

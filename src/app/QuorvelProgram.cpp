@@ -7,6 +7,8 @@
 #include "account/LoginRouting.h"
 #include "account/VersionGate.h"
 #include "account/ZorLoginManager.h"
+#include "account/web/LoginWebSheet.h"
+#include "account/web/WebViewPlugin.h"
 #include "app/AppDelegate.h"
 #include "app/LoginItem.h"
 #include "app/PenFirmwareCatalog.h"
@@ -14,8 +16,10 @@
 #include "app/SingleInstance.h"
 #include "app/StorePenRecords.h"
 #include "app/SystemTrayStatusItem.h"
+#include "bridge/CanvasWindowOpener.h"
 #include "bridge/ExtensionHelper.h"
 #include "bridge/LiveStrokeHandler.h"
+#include "bridge/PdfPlugin.h"
 #include "bridge/PlayerWindowOpener.h"
 #include "bridge/QtAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
@@ -132,6 +136,10 @@ private:
     store::BookmarkManager bookmarks_{storage_};
     // The notebook list's daily refresh; made on its first use (its archive queue is a thread).
     std::optional<store::NoteDataTaskHelper> noteData_;
+    // The notebook canvas's window; its page view comes from the PDF plugin, opened with the first
+    // canvas, so that the start loads none of QtPdf.
+    bridge::PdfPlugin pdf_;
+    bridge::CanvasWindowOpener canvasWindows_{[this] { return bridge::CanvasServices{*defaults_, noteData(), {}, &pdf_}; }};
     // The media plugin converts the device's recordings and reads their running times; opened on first
     // use, so that the start loads none of FFmpeg.
     recorder::MediaPlugin media_;
@@ -153,10 +161,15 @@ private:
     bridge::ExtensionHelper extension_{platform::NotificationCenter::defaultCenter()};
     // The pens' firmware offers come from the list the recording device's panel reads.
     PenFirmwareCatalog penFirmware_{network_, QUrl(QString::fromStdString(configuration_.firmwareInfoURLStringForRelease()))};
+    // The sign-in inside the window, where no browser opens: its browser comes from the web-view plugin,
+    // opened with the first sheet, so that the start loads none of QtWebEngine.
+    account::WebViewPlugin webView_;
     account::BrowserHelper browser_{opener_, *defaults_, configuration_.text("chromeDownloadPage")};
     account::ZorLoginManager loginManager_{{network_, configuration_, loginData_,
                                             platform::SystemClock::shared(),
-                                            [this](const QUrl& page) { browser_.openSocialLogin(page); },
+                                            [this](const QUrl& page, std::function<void()> noBrowser) {
+                                                browser_.openSocialLogin(page, std::move(noBrowser));
+                                            },
                                             [] { route(account::showMainSplitView); },
                                             [] { route(account::showLoginView); }}};
     // The start-up gates: the version check that ends the launch's first part, the terms of use, and
@@ -229,6 +242,7 @@ LaunchServices QuorvelProgram::launchServices()
     services.loadBookmarks = [this] { bookmarks_.loadBookmarks(); };
     services.setAllPenDisconnected = [] { store::setAllPenDisconnected(); };
     services.refreshNoteDataDaily = [this] { noteData().refreshNoteDataIfNeeded(); };
+    services.openNotebookPages = [this] { canvasWindows_.open(); };
     services.statusItem = std::make_unique<SystemTrayStatusItem>();
     services.opener = &opener_;
     services.loginManager = &loginManager_;
@@ -242,7 +256,13 @@ void QuorvelProgram::registerViews()
                                          platform::cacheDirectory(), store::systemMountedVolumes});
     bridge::registerPlayerVC({audioBackend_, scheduler_, platform::NotificationCenter::defaultCenter()});
     views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_));
-    account::registerAccountViews(loginManager_, opener_, *defaults_);
+    account::registerAccountViews(loginManager_, opener_, *defaults_, [this](QWidget& presenter) {
+        account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_},
+                                            [this](QWidget* parent, account::LoginWebView::Handlers handlers) {
+                                                return webView_.makeView(parent, std::move(handlers));
+                                            },
+                                            [this] { loginManager_.completeWebSignIn(); });
+    });
     views::registerPenInfoMaker({platform::NotificationCenter::defaultCenter(), *defaults_, scheduler_,
                                  *hub_, *shell::CredentialStore::standard(), &network_,
                                  configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});

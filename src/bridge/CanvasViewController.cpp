@@ -1,7 +1,9 @@
 #include "bridge/CanvasViewController.h"
 
+#include "bridge/PdfPlugin.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
+#include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "store/DBFunctionForQuorvel.h"
@@ -9,16 +11,14 @@
 #include "store/notebooks/NotePackage.h"
 #include "store/notebooks/PgdefReader.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace fs = std::filesystem;
 using quorvel::platform::trace;
@@ -44,12 +44,21 @@ CanvasViewController::CanvasViewController(CanvasServices services, QWidget* par
     drawingView_ = new QWidget(scrollView_);
     drawingView_->setObjectName(QStringLiteral("drawingView"));
     drawingView_->setGeometry(QRect(QPoint(0, 0), size));
-    pdfView_ = new QPdfView(drawingView_);
-    pdfView_->setObjectName(QStringLiteral("pdfView"));
-    pdfView_->setGeometry(QRect(QPoint(0, 0), size));
+    if (services_.pdf)
+        pageView_ = services_.pdf->makePageView(drawingView_);
+    if (pageView_) {
+        pageView_->setObjectName(QStringLiteral("pageView"));
+        pageView_->setGeometry(QRect(QPoint(0, 0), size));
+    } else {
+        unavailableLabel_ = new QLabel(drawingView_);
+        unavailableLabel_->setObjectName(QStringLiteral("unavailableLabel"));
+        unavailableLabel_->setAlignment(Qt::AlignCenter);
+        unavailableLabel_->setWordWrap(true);
+        unavailableLabel_->setMargin(24);
+    }
     backgroundImageView_ = std::make_unique<QLabel>();
     backgroundImageView_->setGeometry(QRect(QPoint(0, 0), size));
-    document_ = new QPdfDocument(this);
+    retranslate();
 
     loadNote(3, 27, 570);
 }
@@ -71,13 +80,7 @@ void CanvasViewController::loadNote(std::int64_t section, std::int64_t owner, st
     const fs::path folder = *base / store::notePackageFolderName(section, owner, note);
     std::error_code error;
     if (!fs::exists(folder, error)) {
-        const QUrl url(QString::fromStdString(*packageAddress), QUrl::StrictMode);
-        if (!url.isValid() || url.isEmpty()) {
-            trace("loadNote: the package address is not a URL");
-            return;
-        }
-        // Shown the next time the canvas loads.
-        services_.downloader.downloadNoteZipFile(url, folder);
+        startDownload(*packageAddress, folder, section, owner, note);
         return;
     }
     const auto definition = store::readPgdefFile(folder / store::kPgdefEntryName);
@@ -88,28 +91,37 @@ void CanvasViewController::loadNote(std::int64_t section, std::int64_t owner, st
     trace("loadNote: book", definition->book);
 
     const QString pdf = QString::fromStdString((folder / store::kPdfEntryName).string());
-    if (document_->load(pdf) != QPdfDocument::Error::None || document_->pageCount() < 1) {
-        trace("loadNote: no page in", pdf.toStdString());
-        document_->close();
+    if (!pageView_ || !pageView_->showDocument(pdf))
+        trace("loadNote: no page shown from", pdf.toStdString());
+}
+
+void CanvasViewController::startDownload(const std::string& packageAddress, const fs::path& folder,
+                                         std::int64_t section, std::int64_t owner, std::int64_t note)
+{
+    // One download at a time: a second one of the same package would only race the first.
+    if (downloading_)
+        return;
+    const QUrl url(QString::fromStdString(packageAddress), QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty()) {
+        trace("loadNote: the package address is not a URL");
         return;
     }
-    const QSizeF mediaBox = document_->pagePointSize(0);
-    trace("loadNote: first page", mediaBox.width(), "x", mediaBox.height());
-
-    pdfView_->setPageMode(QPdfView::PageMode::SinglePage);
-    pdfView_->setZoomMode(QPdfView::ZoomMode::FitInView);
-    QPalette red = pdfView_->palette();
-    for (const auto role : {QPalette::Dark, QPalette::Window, QPalette::Base})
-        red.setColor(role, Qt::red);
-    pdfView_->setPalette(red);
-    pdfView_->setDocument(document_);
-    if (document_->pageCount() > 1)
-        pdfView_->pageNavigator()->jump(1, {}, 0);
+    downloading_ = true;
+    services_.downloader.downloadNoteZipFile(
+        url, folder, [canvas = QPointer<CanvasViewController>(this), section, owner, note](bool succeeded) {
+            if (!canvas)
+                return;
+            canvas->downloading_ = false;
+            // The page shows as soon as its package is in place; a failed download leaves the view as it was.
+            if (succeeded)
+                canvas->loadNote(section, owner, note);
+        });
 }
 
 void CanvasViewController::setZoomFactor(double factor)
 {
-    pdfView_->setZoomFactor(std::clamp(factor, kMinimumZoom, kMaximumZoom));
+    if (pageView_)
+        pageView_->setZoomFactor(std::clamp(factor, kMinimumZoom, kMaximumZoom));
 }
 
 void CanvasViewController::showEvent(QShowEvent* event)
@@ -124,11 +136,28 @@ void CanvasViewController::resizeEvent(QResizeEvent* event)
     fitToScrollView();
 }
 
+void CanvasViewController::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void CanvasViewController::retranslate()
+{
+    setWindowTitle(shell::localized("NotebookPages_title"));
+    if (unavailableLabel_)
+        unavailableLabel_->setText(shell::localized("NotebookPages_pdfUnavailable"));
+}
+
 void CanvasViewController::fitToScrollView()
 {
     const QSize size = scrollView_->size();
     drawingView_->resize(size);
-    pdfView_->resize(size);
+    if (pageView_)
+        pageView_->resize(size);
+    if (unavailableLabel_)
+        unavailableLabel_->resize(size);
     backgroundImageView_->resize(size);
 }
 

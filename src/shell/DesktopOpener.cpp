@@ -5,6 +5,8 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace quorvel::shell {
 
@@ -22,6 +24,12 @@ bool DesktopOpener::openWebPage(const QUrl& url)
         return false;
     }
     return open(url);
+}
+
+void DesktopOpener::openWebPageOrElse(const QUrl& url, std::function<void()> failed)
+{
+    if (!openWebPage(url) && failed)
+        failed();
 }
 
 bool DesktopOpener::openLocalizedWebPage(std::string_view key)
@@ -43,6 +51,38 @@ bool DesktopOpener::revealFile(const QString& path)
     if (!file.isFile())
         return false;
     return openFolder(file.absolutePath());
+}
+
+void QtDesktopOpener::openWebPageOrElse(const QUrl& url, std::function<void()> failed)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    // $BROWSER is xdg-open's own choice; without xdg-mime the opener's answer is all there is.
+    if (!isWebPage(url) || xdgMime.isEmpty() || qEnvironmentVariableIsSet("BROWSER")) {
+        DesktopOpener::openWebPageOrElse(url, std::move(failed));
+        return;
+    }
+    auto* query = new QProcess;
+    query->setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(query, &QProcess::finished, query, [this, query, url, failed](int code, QProcess::ExitStatus status) {
+        query->deleteLater();
+        const bool hasBrowser =
+            status == QProcess::NormalExit && code == 0 && !query->readAllStandardOutput().trimmed().isEmpty();
+        if (!hasBrowser) {
+            platform::trace("DesktopOpener: the desktop has no browser for", url.scheme().toStdString());
+            if (failed)
+                failed();
+            return;
+        }
+        DesktopOpener::openWebPageOrElse(url, failed);
+    });
+    QObject::connect(query, &QProcess::errorOccurred, query, [this, query, url, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        query->deleteLater();
+        DesktopOpener::openWebPageOrElse(url, failed);
+    });
+    query->start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                           QStringLiteral("x-scheme-handler/") + url.scheme().toLower()});
 }
 
 bool QtDesktopOpener::open(const QUrl& url)

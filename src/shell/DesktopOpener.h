@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <string_view>
 
 namespace quorvel::shell {
@@ -14,6 +15,9 @@ public:
 
     // Web pages only: a link of any other scheme (a file, a program's own) is refused.
     bool openWebPage(const QUrl& url);
+    // A web page, and `failed` when it did not open: no browser to open it, or the opener failed.
+    // The desktop's opener asks first whether a browser is there, so `failed` may run later.
+    virtual void openWebPageOrElse(const QUrl& url, std::function<void()> failed);
     // The page whose address is the key's text in the interface language.
     bool openLocalizedWebPage(std::string_view key);
     // A local folder in the file manager; false when it is no folder.
@@ -30,6 +34,11 @@ protected:
 
 // The desktop's own opener (xdg-open behind QDesktopServices).
 class QtDesktopOpener final : public DesktopOpener {
+public:
+    // xdg-open starts whether or not a browser is set for the page, and says nothing back: the desktop's
+    // default for the page's scheme is asked first (xdg-mime), without waiting on the main thread.
+    void openWebPageOrElse(const QUrl& url, std::function<void()> failed) override;
+
 protected:
     bool open(const QUrl& url) override;
 };

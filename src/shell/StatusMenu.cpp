@@ -14,6 +14,7 @@ StatusMenu mainStatusMenu()
     return {{"StatusBar_Open", StatusMenuAction::openQuorvelWindow},
             {{}, StatusMenuAction::separator},
             {"StatusBar_Setting", StatusMenuAction::openSettingWindow},
+            {"StatusBar_NotebookPages", StatusMenuAction::openNotebookPages},
             {{}, StatusMenuAction::separator},
             {"StatusBar_Quit", StatusMenuAction::terminate}};
 }

@@ -15,6 +15,7 @@ enum class StatusMenuAction {
     none,               // an item that only informs: shown disabled
     openQuorvelWindow,  // raise the main window
     openSettingWindow,  // raise it and open the settings pane
+    openNotebookPages,  // the notebook canvas in its own window
     appTerminate,       // end every sheet, then quit
     terminate,          // quit
 };

@@ -22,7 +22,9 @@ protected:
     {
         OnWindow::SetUp();
         manager_ = std::make_unique<account::ZorLoginManager>(account::ZorLoginManager::Services{
-            network_, *configuration_, loginData(), clock_, [this](const QUrl& page) { browser_.openSocialLogin(page); },
+            network_, *configuration_, loginData(), clock_, [this](const QUrl& page, std::function<void()> noBrowser) {
+                browser_.openSocialLogin(page, std::move(noBrowser));
+            },
             [this] { account::showMainSplitView(delegate_.window, leaving()); },
             [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
         shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {

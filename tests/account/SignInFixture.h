@@ -49,7 +49,7 @@ protected:
         service_.addClient(QByteArray::fromStdString(configuration_->appleClientID()),
                            QByteArray::fromStdString(configuration_->appleClientSecret()));
         manager_ = std::make_unique<ZorLoginManager>(ZorLoginManager::Services{
-            network_, *configuration_, loginData(), clock_, [this](const QUrl& page) { opened_.push_back(page); },
+            network_, *configuration_, loginData(), clock_, [this](const QUrl& page, std::function<void()>) { opened_.push_back(page); },
             [this] { ++mainViews_; }, [this] { ++loginViews_; }, std::chrono::milliseconds(300)});
     }
 

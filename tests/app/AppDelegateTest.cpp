@@ -197,8 +197,17 @@ TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
               (shell::StatusMenu{{"StatusBar_Open", shell::StatusMenuAction::openQuorvelWindow},
                                  {"", shell::StatusMenuAction::separator},
                                  {"StatusBar_Setting", shell::StatusMenuAction::openSettingWindow},
+                                 {"StatusBar_NotebookPages", shell::StatusMenuAction::openNotebookPages},
                                  {"", shell::StatusMenuAction::separator},
                                  {"StatusBar_Quit", shell::StatusMenuAction::terminate}}));
+
+    // The notebook pages open from the tray and from the window's menu.
+    fake.log.effects.clear();
+    fake.statusItem->onAction(shell::StatusMenuAction::openNotebookPages);
+    auto* windowItem = delegate->zorWindowController().findChild<QAction*>(QStringLiteral("notebookPagesAction"));
+    ASSERT_NE(windowItem, nullptr);
+    windowItem->trigger();
+    EXPECT_THAT(fake.log.effects, ElementsAre("notebook pages", "notebook pages"));
 
     delegate->zorWindowController().hide();
     int settingPosts = 0;

@@ -183,6 +183,7 @@ struct FakeLaunch {
             if (credentialsAnswerAtOnce)
                 credentials->finishLoading();
         };
+        made.openNotebookPages = [this] { log.add("notebook pages"); };
         made.exit = [this](int status) {
             exits.push_back(status);
             log.add("exit " + std::to_string(status));

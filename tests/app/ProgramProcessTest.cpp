@@ -113,7 +113,8 @@ TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
     EXPECT_EQ(next.waitForExit(), 0);
 }
 
-// The libraries a start must leave for their first use: FFmpeg (in the media plugin), QtWebEngine, QtPdf.
+// The libraries a start must leave for their first use: FFmpeg (in the media plugin), QtWebEngine (in the
+// web-view plugin), QtPdf (in the PDF plugin).
 QStringList heavyLibrariesMappedBy(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
@@ -121,7 +122,8 @@ QStringList heavyLibrariesMappedBy(qint64 pid)
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("unreadable maps")};
     for (const QByteArray& line : maps.readAll().split('\n')) {
-        for (const char* library : {"quorvel-media", "libavcodec", "libavformat", "libQt6WebEngine", "libQt6Pdf"}) {
+        for (const char* library : {"quorvel-media", "libavcodec", "libavformat", "quorvel-webview", "libQt6WebEngine",
+                                    "quorvel-pdf", "libQt6Pdf"}) {
             if (line.contains(library) && !found.contains(QLatin1String(library)))
                 found << QLatin1String(library);
         }

@@ -22,7 +22,7 @@ TEST(StatusMenuWidget, ItemsFollowTheModelReportTheirActionAndRetitleOnALanguage
     QStringList titles;
     for (const QAction* action : menu.actions())
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{"Open Quorvel", "-", "Settings", "-", "Quit Quorvel"}));
+    EXPECT_EQ(titles, (QStringList{"Open Quorvel", "-", "Settings", "Notebook pages", "-", "Quit Quorvel"}));
 
     menu.findChild<QAction*>(QStringLiteral("StatusBar_Quit"))->trigger();
     menu.findChild<QAction*>(QStringLiteral("StatusBar_Setting"))->trigger();

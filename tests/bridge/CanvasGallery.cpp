@@ -1,5 +1,6 @@
 // The notebook canvas in the gallery: a package of two pages, the second one shown.
 #include "bridge/CanvasViewController.h"
+#include "bridge/PdfPlugin.h"
 #include "gallery/Gallery.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
@@ -16,15 +17,23 @@ namespace {
 
 constexpr QSize kSize(420, 520);
 
-QWidget* canvas()
-{
-    static store::test::TempDir folder;
-    static const auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
-    static store::NoteDataTaskHelper downloader([] {
+// A notebook folder, the settings that name it and a downloader, for the life of the gallery.
+struct Notebooks {
+    store::test::TempDir folder;
+    std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    store::NoteDataTaskHelper downloader{[this] {
         store::NoteDataTaskHelper::Config config;
         config.defaults = defaults;
         return config;
-    }());
+    }()};
+};
+
+QWidget* canvas()
+{
+    static Notebooks notebooks;
+    const auto& folder = notebooks.folder;
+    const auto& defaults = notebooks.defaults;
+    auto& downloader = notebooks.downloader;
     const auto package = folder.path() / "3_27_570";
     store::test::writeFile(package / "note_570.pgdef", "<pgdef><book><section>3</section></book></pgdef>");
     {
@@ -49,10 +58,11 @@ QWidget* canvas()
     }
     defaults->set("noteDataDestination",
                   QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toString().toStdString());
+    static bridge::PdfPlugin pdf(QUORVEL_PDF_PLUGIN);
     auto* view = new bridge::CanvasViewController(
         {*defaults, downloader, [](std::int64_t, std::int64_t, std::int64_t) {
              return std::optional<std::string>("https://notes.example.com/3_27_570.zip");
-         }});
+         }, &pdf});
     // The page is drawn on its own thread: the picture waits until the page shows its lines.
     view->setFixedSize(kSize);
     view->show();
@@ -68,6 +78,19 @@ QWidget* canvas()
     return view;
 }
 
+// Without its PDF plugin the canvas says why it shows no pages.
+QWidget* canvasWithoutPlugin()
+{
+    static Notebooks notebooks;
+    static bridge::PdfPlugin missing(notebooks.folder.path() / "quorvel-pdf.so");
+    auto* view = new bridge::CanvasViewController({*notebooks.defaults, notebooks.downloader,
+                                                   [](std::int64_t, std::int64_t, std::int64_t) { return std::nullopt; },
+                                                   &missing});
+    view->setFixedSize(kSize);
+    return view;
+}
+
 } // namespace
 
 QUORVEL_GALLERY_VIEW("canvasVC", canvas, kSize);
+QUORVEL_GALLERY_VIEW("canvasVC_noPdfPlugin", canvasWithoutPlugin, kSize);

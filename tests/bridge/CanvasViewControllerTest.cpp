@@ -1,10 +1,15 @@
-// The notebook canvas against a temporary database and notebook folder, a loopback package server
-// and PDFs written for the test.
+// The notebook canvas against a temporary database and notebook folder, a loopback package server,
+// PDFs written for the test and the PDF plugin the build made.
 #include "bridge/CanvasViewController.h"
+
+#include "bridge/CanvasWindowOpener.h"
+#include "bridge/PdfPlugin.h"
 
 #include "fakes/FakeHttpServer.h"
 #include "gallery/WidgetTests.h"
+#include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
+#include "shell/Localization.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/QuorvelDatabase.h"
 #include "store/StoreTestSupport.h"
@@ -12,11 +17,10 @@
 #include "store/db/DefaultDatabase.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
 
+#include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QPdfWriter>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -47,13 +51,19 @@ protected:
 
     Canvas()
     {
+        // The shipped note server is https: the fake's plain http on loopback is a test's exception.
+        platform::setLoopbackHttpAllowedForTests(true);
         const auto error = store::configureDatabase(temp_.path() / "default.realm");
         EXPECT_FALSE(error) << *error;
         defaults_->set("noteDataDestination", QUrl::fromLocalFile(QString::fromStdString(notebooks().string()))
                                                   .toString()
                                                   .toStdString());
     }
-    ~Canvas() override { store::setDefaultConfiguration({}); }
+    ~Canvas() override
+    {
+        store::setDefaultConfiguration({});
+        platform::setLoopbackHttpAllowedForTests(false);
+    }
 
     fs::path notebooks() const { return temp_.path() / "NoteData"; }
     fs::path package() const { return notebooks() / "3_27_570"; }
@@ -67,18 +77,24 @@ protected:
         note.zipfile = server_.url("/note_570.zip").toString().toStdString();
         ASSERT_TRUE(store::replaceNoteServerNoteData({note}));
     }
-    std::unique_ptr<CanvasViewController> canvas()
+    void servePackage(int pages)
     {
-        return std::make_unique<CanvasViewController>(CanvasServices{*defaults_, downloader_, {}});
+        const fs::path made = temp_.path() / "made.pdf";
+        writePdf(made, pages);
+        const fs::path zip = temp_.path() / "made.zip";
+        ASSERT_TRUE(store::test::makeZip(zip, {{"note_570.pgdef", kPgdef}, {"note_570.pdf", store::test::readBytes(made)}}));
+        server_.respond("/note_570.zip", FakeHttpResponse(200, QByteArray::fromStdString(store::test::readBytes(zip))));
     }
+    CanvasServices services() { return CanvasServices{*defaults_, downloader_, {}, &pdf_}; }
+    std::unique_ptr<CanvasViewController> canvas() { return std::make_unique<CanvasViewController>(services()); }
     static bool showsNothing(const CanvasViewController& canvas)
     {
-        const QPdfDocument* document = canvas.pdfView()->document();
-        return !document || document->pageCount() == 0;
+        return !canvas.pageView() || canvas.pageView()->pageCount() == 0;
     }
 
     store::test::TempDir temp_;
     fakes::FakeHttpServer server_;
+    bridge::PdfPlugin pdf_{QUORVEL_PDF_PLUGIN};
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
     store::NoteDataTaskHelper downloader_{[this] {
         store::NoteDataTaskHelper::Config config;
@@ -98,20 +114,72 @@ TEST_F(Canvas, WithoutTheNotebookRecordItStaysEmptyAndAsksForNothing)
     EXPECT_EQ(view->lastLoginAccount(), "Guest");
 }
 
-TEST_F(Canvas, WithoutThePackageFolderItStartsOneDownloadAndShowsNothingEvenOnceItArrived)
+TEST_F(Canvas, WithoutThePackageFolderItStartsOneDownloadAndShowsTheSecondPageOnceItArrived)
 {
     storeRecord();
-    const fs::path made = temp_.path() / "made.pdf";
-    writePdf(made, 2);
-    const fs::path zip = temp_.path() / "made.zip";
-    ASSERT_TRUE(store::test::makeZip(zip, {{"note_570.pgdef", kPgdef}, {"note_570.pdf", store::test::readBytes(made)}}));
-    server_.respond("/note_570.zip", FakeHttpResponse(200, QByteArray::fromStdString(store::test::readBytes(zip))));
+    servePackage(2);
 
     const auto view = canvas();
-    ASSERT_TRUE(test::processEventsUntil([&] { return fs::exists(package() / "note_570.pdf"); }));
-    downloader_.waitUntilIdle();
-    EXPECT_EQ(server_.requests().size(), 1);
     EXPECT_TRUE(showsNothing(*view));
+    // Loading again while the package is on its way asks for it no second time.
+    view->loadNote(3, 27, 570);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !showsNothing(*view); }));
+    EXPECT_EQ(server_.requests().size(), 1);
+    EXPECT_EQ(view->pageView()->pageCount(), 2);
+    EXPECT_EQ(view->pageView()->currentPage(), 1);
+    EXPECT_FALSE(view->isDownloading());
+}
+
+TEST_F(Canvas, AFailedDownloadLeavesTheCanvasEmptyAndTheNextOpeningAsksAgain)
+{
+    storeRecord();
+    server_.respond("/note_570.zip", FakeHttpResponse(404, "no such notebook"));
+    {
+        const auto view = canvas();
+        ASSERT_TRUE(test::processEventsUntil([&] { return !view->isDownloading(); }));
+        EXPECT_TRUE(showsNothing(*view));
+        EXPECT_FALSE(fs::exists(package()));
+    }
+    servePackage(1);
+    const auto view = canvas();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !showsNothing(*view); }));
+    EXPECT_EQ(server_.requests().size(), 2);
+}
+
+TEST_F(Canvas, WithoutThePdfPluginItSaysSoAndStillFetchesThePackage)
+{
+    storeRecord();
+    servePackage(1);
+    shell::setLanguage("en");
+    bridge::PdfPlugin missing(temp_.path() / "gone" / "quorvel-pdf.so");
+    const CanvasViewController view({*defaults_, downloader_, {}, &missing});
+    EXPECT_EQ(view.pageView(), nullptr);
+    ASSERT_NE(view.unavailableLabel(), nullptr);
+    EXPECT_TRUE(view.unavailableLabel()->text().contains(QStringLiteral("quorvel-pdf.so")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isDownloading(); }));
+    EXPECT_TRUE(fs::exists(package() / "note_570.pdf"));
+}
+
+TEST_F(Canvas, TheOpenerKeepsOneWindowAndRaisesItAgain)
+{
+    storeRecord();
+    servePackage(1);
+    bridge::CanvasWindowOpener opener([this] { return services(); });
+    opener.open();
+    const QPointer<CanvasViewController> first = opener.window();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isWindow());
+    EXPECT_TRUE(first->isVisible());
+    opener.open();
+    EXPECT_EQ(opener.window(), first.data());
+    ASSERT_TRUE(test::processEventsUntil([&] { return !showsNothing(*first); }));
+    EXPECT_EQ(server_.requests().size(), 1);
+
+    first->close();
+    ASSERT_TRUE(test::processEventsUntil([&] { return first.isNull(); }));
+    opener.open();
+    EXPECT_NE(opener.window(), nullptr);
+    EXPECT_EQ(server_.requests().size(), 1) << "the package is in place";
 }
 
 TEST_F(Canvas, APackageShowsItsFirstPageOrItsSecondWhenThereIsOne)
@@ -123,14 +191,13 @@ TEST_F(Canvas, APackageShowsItsFirstPageOrItsSecondWhenThereIsOne)
         writePdf(package() / "note_570.pdf", pages);
         const auto view = canvas();
         ASSERT_FALSE(showsNothing(*view));
-        EXPECT_EQ(view->pdfView()->document()->pageCount(), pages);
-        EXPECT_EQ(view->pdfView()->pageNavigator()->currentPage(), pages == 1 ? 0 : 1);
-        EXPECT_EQ(view->pdfView()->pageMode(), QPdfView::PageMode::SinglePage);
-        EXPECT_EQ(view->pdfView()->zoomMode(), QPdfView::ZoomMode::FitInView);
+        EXPECT_EQ(view->pageView()->pageCount(), pages);
+        EXPECT_EQ(view->pageView()->currentPage(), pages == 1 ? 0 : 1);
+        EXPECT_TRUE(view->pageView()->isSinglePageFitted());
         view->setZoomFactor(9.0);
-        EXPECT_EQ(view->pdfView()->zoomFactor(), 5.0);
+        EXPECT_EQ(view->pageView()->zoomFactor(), 5.0);
         view->setZoomFactor(0.01);
-        EXPECT_EQ(view->pdfView()->zoomFactor(), 0.1);
+        EXPECT_EQ(view->pageView()->zoomFactor(), 0.1);
     }
     EXPECT_TRUE(server_.requests().isEmpty());
 }

@@ -11,10 +11,14 @@ namespace quorvel::fakes {
 class RecordingOpener final : public shell::DesktopOpener {
 public:
     QList<QUrl> opened;
+    // False: nothing opens, as on a desktop without a browser.
+    bool opens = true;
 
 protected:
     bool open(const QUrl& url) override
     {
+        if (!opens)
+            return false;
         opened.append(url);
         return true;
     }

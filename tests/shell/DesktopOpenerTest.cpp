@@ -67,3 +67,30 @@ TEST(DesktopOpener, ALocalizedAddressOpensOnlyWhenItIsAWebPage)
     }
     QCoreApplication::removeTranslator(&table);
 }
+
+// The desktop's opener asks xdg-mime for the page's browser first: where it names none, or fails, the
+// page is not handed to xdg-open and the caller hears of it. The scripts stand in for xdg-mime on PATH.
+TEST(DesktopOpener, WithoutABrowserForThePageTheDesktopsOpenerSaysSo)
+{
+    quorvel::test::widgetApplication();
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qunsetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    for (const char* script : {"#!/bin/sh\nexit 0\n", "#!/bin/sh\necho '   '\n", "#!/bin/sh\nexit 4\n"}) {
+        SCOPED_TRACE(script);
+        QFile xdgMime(bin.filePath(QStringLiteral("xdg-mime")));
+        ASSERT_TRUE(xdgMime.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xdgMime.write(script);
+        xdgMime.close();
+        xdgMime.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        quorvel::shell::QtDesktopOpener opener;
+        int failed = 0;
+        opener.openWebPageOrElse(QUrl(QStringLiteral("https://account.example/login_social")), [&] { ++failed; });
+        EXPECT_TRUE(quorvel::test::processEventsUntil([&] { return failed == 1; }));
+    }
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+}

@@ -1,18 +1,17 @@
 #include "account/web/LoginWebSheet.h"
 
+#include "platform/MainQueue.h"
+#include "shell/Alerts.h"
 #include "shell/ColorButtons.h"
 #include "shell/Localization.h"
 #include "shell/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace quorvel::account {
 namespace {
@@ -24,43 +23,12 @@ QString colorName(std::string_view name)
     return shell::Theme::color(name).value_or(Qt::black).name();
 }
 
-// Hands every server redirect to the flow before the browser follows it.
-class LoginWebPage final : public QWebEnginePage {
-public:
-    LoginWebPage(QWebEngineProfile* profile, std::weak_ptr<WebLoginFlow> flow, QObject* parent)
-        : QWebEnginePage(profile, parent), flow_(std::move(flow))
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        const auto flow = flow_.lock();
-        if (!flow || !isMainFrame || type != NavigationTypeRedirect)
-            return true;
-        return flow->handleLoginRedirect(url);
-    }
-
-private:
-    std::weak_ptr<WebLoginFlow> flow_;
-};
-
 } // namespace
 
-LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services)
+LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services, const LoginWebViewMaker& makeView)
     : shell::Sheet(presenter, QString::fromLatin1(kIdentifier)), flow_(WebLoginFlow::make(std::move(services)))
 {
     setFixedSize(kSheetSize);
-    // A profile without a storage name keeps everything in memory: nothing of the login stays behind.
-    profile_ = new QWebEngineProfile(this);
-    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-
-    webView_ = new QWebEngineView;
-    webView_->setObjectName(QStringLiteral("webView"));
-    auto* page = new LoginWebPage(profile_, flow_, webView_);
-    webView_->setPage(page);
-
     webViewCloseButton_ = new shell::WhiteButton;
     webViewCloseButton_->setObjectName(QStringLiteral("webViewCloseButton"));
     progressIndicator_ = new QProgressBar;
@@ -71,6 +39,27 @@ LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services
     progressIndicator_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
                                                      " QProgressBar::chunk { background: %2; }")
                                           .arg(colorName("#Bg1"), colorName("#Btn2")));
+
+    // The view reports to the flow only while the sheet lives: the flow outlives it for its replies.
+    const std::weak_ptr<WebLoginFlow> flow = flow_;
+    const QPointer<LoginWebSheet> self = this;
+    LoginWebView::Handlers handlers;
+    handlers.redirect = [flow](const QUrl& target) {
+        const auto live = flow.lock();
+        return !live || live->handleLoginRedirect(target);
+    };
+    handlers.loading = [self](bool loading) {
+        if (!self)
+            return;
+        self->loading_ = loading;
+        self->progressIndicator_->setVisible(loading);
+    };
+    handlers.loadFailed = [flow, self](int errorCode) {
+        const auto live = flow.lock();
+        if (live && self)
+            live->loadFailed(errorCode, self->webView_ && !self->webView_->url().isEmpty());
+    };
+    webView_ = makeView ? makeView(nullptr, std::move(handlers)) : nullptr;
 
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("webViewBar"));
@@ -84,42 +73,48 @@ LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(progressIndicator_);
-    layout->addWidget(webView_, 1);
+    if (webView_)
+        layout->addWidget(webView_, 1);
+    else
+        layout->addStretch(1);
 
     flow_->setEnding([sheet = QPointer<LoginWebSheet>(this)](shell::SheetResponse response) {
         if (sheet)
             sheet->endSheet(response);
     });
     connect(webViewCloseButton_, &QPushButton::clicked, this, [this] {
-        webView_->stop();
+        if (webView_)
+            webView_->stop();
         flow_->closeLoginSheet();
     });
-    connect(page, &QWebEnginePage::loadingChanged, this, &LoginWebSheet::loadingChanged);
     retranslate();
-    webView_->load(flow_->loginURL());
+    if (webView_)
+        webView_->load(flow_->loginURL());
 }
 
 LoginWebSheet::~LoginWebSheet()
 {
     flow_->setEnding({});
-    // The page goes before its profile.
+    // The browser goes while the sheet it reports to is whole.
     delete webView_;
 }
 
-void LoginWebSheet::loadingChanged(const QWebEngineLoadingInfo& info)
+LoginWebSheet* LoginWebSheet::presentOver(QWidget* presenter, WebLoginFlow::Services services,
+                                          const LoginWebViewMaker& makeView, std::function<void()> signedIn)
 {
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        progressIndicator_->setVisible(true);
-        return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        progressIndicator_->setVisible(false);
-        return;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        flow_->loadFailed(info.errorCode(), !webView_->url().isEmpty());
-        return;
+    auto* sheet = new LoginWebSheet(presenter, std::move(services), makeView);
+    if (!sheet->webView()) {
+        sheet->deleteLater();
+        // The alert is modal: on a turn of its own.
+        platform::postToMain([message = shell::localized("LoginWeb_unavailable")] { shell::alerts().showAlert(message); });
+        return nullptr;
     }
+    connect(sheet, &shell::Sheet::ended, sheet, [signedIn = std::move(signedIn)](shell::SheetResponse response) {
+        if (response == shell::SheetResponse::OK && signedIn)
+            signedIn();
+    });
+    sheet->present();
+    return sheet;
 }
 
 void LoginWebSheet::changeEvent(QEvent* event)

@@ -3,28 +3,18 @@
 #include "platform/Trace.h"
 #include "recorder/media/MediaBackend.h"
 
-#include <system_error>
-
-#include <dlfcn.h>
-
 namespace quorvel::recorder {
 
-MediaPlugin::MediaPlugin(std::filesystem::path file) : file_(std::move(file)) {}
+MediaPlugin::MediaPlugin(std::filesystem::path file) : library_(std::move(file), kMediaBackendEntry) {}
 
 std::filesystem::path MediaPlugin::besideProgram()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path() / kMediaPluginFileName;
+    return platform::PluginLibrary::besideProgram(kMediaPluginFileName);
 }
 
 bool MediaPlugin::available() const
 {
-    std::lock_guard lock(opening_);
-    if (opened_)
-        return backend_ != nullptr;
-    std::error_code error;
-    return std::filesystem::is_regular_file(file_, error);
+    return library_.available();
 }
 
 MediaBackend* MediaPlugin::backend(ExportFailure& failure)
@@ -32,19 +22,10 @@ MediaBackend* MediaPlugin::backend(ExportFailure& failure)
     std::lock_guard lock(opening_);
     if (!opened_) {
         opened_ = true;
-        // Only a full path: a bare name would be looked for along the library path.
-        // Never closed: FFmpeg's libraries keep state of their own until the process ends.
-        if (!file_.is_absolute()) {
-            failure_.message = "the media plugin has no place: " + file_.string();
-        } else if (void* library = ::dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            if (auto entry = reinterpret_cast<MediaBackendEntry>(::dlsym(library, kMediaBackendEntry)))
-                backend_ = entry(&platform::emitTrace);
-            else
-                failure_.message = "the media plugin " + file_.string() + " has no " + kMediaBackendEntry;
-        } else {
-            const char* reason = ::dlerror();
-            failure_.message = "the media plugin cannot be opened: " + std::string(reason ? reason : file_.string());
-        }
+        if (auto entry = library_.entryAs<MediaBackendEntry>())
+            backend_ = entry(&platform::emitTrace);
+        else
+            failure_.message = library_.failure();
         if (!backend_)
             platform::trace("recordings cannot be converted:", failure_.message);
     }

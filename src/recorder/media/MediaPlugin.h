@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PluginLibrary.h"
 #include "recorder/media/RecordingExporter.h"
 #include "sync/core/RecordingDuration.h"
 
@@ -34,8 +35,8 @@ private:
     // The backend, opening the plugin on the first call; null with `failure` set when it cannot.
     MediaBackend* backend(ExportFailure& failure);
 
-    const std::filesystem::path file_;
-    mutable std::mutex opening_;
+    platform::PluginLibrary library_;
+    std::mutex opening_;
     bool opened_ = false;
     MediaBackend* backend_ = nullptr;
     ExportFailure failure_;

@@ -64,8 +64,9 @@ public:
     // list was stored; it is not called when nothing was fetched.
     void refreshNoteDataIfNeeded(Done done = {});
 
-    // Downloads the package at atURL (http or https only) and unpacks it into the package folder
-    // toURL. Returns at once; callers find the folder once it is complete.
+    // Downloads the package at atURL (http or https only; https only when the note server is
+    // configured with https) and unpacks it into the package folder toURL. Returns at once; done
+    // tells whether the package is in place.
     void downloadNoteZipFile(const QUrl& atURL, const std::filesystem::path& toURL, Done done = {});
 
     // Blocks until the archive work posted so far has finished.

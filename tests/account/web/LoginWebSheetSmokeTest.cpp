@@ -1,6 +1,9 @@
-// The web-view sheet in a real embedded browser, when QtWebEngine runs here: the fake login page
-// redirects to the loopback address and the sheet ends with a stored login, keeping no web data.
+// The web-view sheet in a real embedded browser from the web-view plugin, when QtWebEngine runs here:
+// the fake login page redirects to the loopback address and the sheet ends with a stored login,
+// keeping no web data.
 #include "account/web/LoginWebSheet.h"
+
+#include "account/web/WebViewPlugin.h"
 
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
@@ -17,8 +20,6 @@
 #include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <cstdlib>
 
@@ -64,6 +65,14 @@ BrowserHome& browserHome()
 }
 [[maybe_unused]] const BrowserHome& preparedHome = browserHome();
 
+account::LoginWebViewMaker pluginViews()
+{
+    static account::WebViewPlugin* const plugin = new account::WebViewPlugin(QUORVEL_WEBVIEW_PLUGIN);
+    return [](QWidget* parent, account::LoginWebView::Handlers handlers) {
+        return plugin->makeView(parent, std::move(handlers));
+    };
+}
+
 } // namespace
 
 TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
@@ -90,8 +99,10 @@ TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
     window.resize(800, 700);
     window.show();
     auto* sheet = new account::LoginWebSheet(&window, {network, configuration, {defaults, credentials},
-                                                       std::chrono::milliseconds(5000)});
-    EXPECT_TRUE(sheet->profile()->isOffTheRecord());
+                                                       std::chrono::milliseconds(5000)},
+                                             pluginViews());
+    ASSERT_NE(sheet->webView(), nullptr);
+    EXPECT_TRUE(sheet->webView()->isOffTheRecord());
     std::optional<SheetResponse> ended;
     QObject::connect(sheet, &shell::Sheet::ended, [&ended](SheetResponse response) { ended = response; });
     sheet->present();
@@ -134,10 +145,13 @@ QWidget* loginWebSheet()
         return made;
     }();
     auto* sheet = new account::LoginWebSheet(nullptr, {page->network, page->configuration,
-                                                       {page->defaults, shell::CredentialStore::makeInMemory()}});
-    bool loaded = false;
-    QObject::connect(sheet->webView(), &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-    quorvel::test::processEventsUntil([&] { return loaded; });
+                                                       {page->defaults, shell::CredentialStore::makeInMemory()}},
+                                             pluginViews());
+    // The page's load starts on a later turn; the picture waits until it has ended.
+    quorvel::test::processEventsUntil([&] { return sheet->isLoading(); });
+    quorvel::test::processEventsUntil([&] {
+        return !page->server.received("GET", "/login_social").isEmpty() && !sheet->isLoading();
+    });
     return sheet;
 }
 

@@ -1,5 +1,7 @@
 #include "store/notebooks/NoteDataTaskHelper.h"
 
+#include "platform/ServiceConfiguration.h"
+
 #include "store/QtTestSupport.h"
 #include "store/StoreTestSupport.h"
 #include "store/ZipTestSupport.h"
@@ -24,6 +26,9 @@ class NotePackageDownload : public ::testing::Test {
 protected:
     // The server and the network objects need the application's event loop from their start.
     static void SetUpTestSuite() { testApplication(); }
+    // The shipped note server is https: the fake's plain http on loopback is a test's exception.
+    NotePackageDownload() { quorvel::platform::setLoopbackHttpAllowedForTests(true); }
+    ~NotePackageDownload() override { quorvel::platform::setLoopbackHttpAllowedForTests(false); }
 
     QByteArray package(const std::vector<ZipEntry>& entries)
     {
@@ -143,6 +148,25 @@ TEST_F(NotePackageDownload, OnlyWebLinksAreFetched)
     }
     EXPECT_TRUE(itemsInNotebooks().empty());
     EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(NotePackageDownload, AnHttpsNoteServersPackageComesOverHttpsOnly)
+{
+    server_.respond("/p.zip", FakeHttpResponse(200, package({{"note_570.pgdef", kPgdef}})));
+    quorvel::platform::setLoopbackHttpAllowedForTests(false);
+    EXPECT_EQ(download(server_.url("/p.zip")), false);
+    EXPECT_TRUE(server_.requests().isEmpty());
+
+    // A note server configured over plain http may hand out plain http links.
+    NoteDataTaskHelper::Config plain = config();
+    const auto configuration =
+        quorvel::platform::ServiceConfiguration::withOverrides(R"({"noteServerAddress": "http://notes.example"})");
+    plain.services = &configuration;
+    NoteDataTaskHelper helper(plain);
+    std::optional<bool> result;
+    helper.downloadNoteZipFile(server_.url("/p.zip"), folder(), [&](bool succeeded) { result = succeeded; });
+    runUntil([&] { return result.has_value(); });
+    EXPECT_EQ(result, true);
 }
 
 TEST_F(NotePackageDownload, APackagePastTheLimitIsStoppedAsItArrivesAndLeavesNothing)
