@@ -23,6 +23,7 @@ std::shared_ptr<platform::UserDefaults> installShellServices()
 
     auto defaults = std::make_shared<platform::SettingsUserDefaults>();
     registerDefaultSettings(*defaults);
+    // The store's account reads and the synchronisation still take the standard ones.
     platform::UserDefaults::setStandard(defaults);
     // The system's language until the launch applies the stored choice (an early alert needs one).
     setLanguage("");
