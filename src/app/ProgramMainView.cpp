@@ -3,7 +3,6 @@
 #include "app/SettingSplitViewController.h"
 #include "app/StorePenRecords.h"
 #include "pen/ble/CentralHelper.h"
-#include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
@@ -14,7 +13,6 @@
 #include "shell/StoryboardFactory.h"
 #include "shell/Synchronizer.h"
 #include "store/DBFunctionForQuorvel.h"
-#include "store/PenNamesInStore.h"
 #include "store/RegisteredPens.h"
 #include "views/PenManagementViews.h"
 #include "views/PasswordViewController.h"
@@ -42,7 +40,7 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
             parts.hub,
             parts.scheduler,
             platform::SystemClock::shared(),
-            *platform::UserDefaults::standard(),
+            parts.defaults,
             platform::NotificationCenter::defaultCenter(),
             parts.records,
             parts.synchronizer,
@@ -61,12 +59,10 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
 
 void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
 {
-    pen::PenProfileHelper::shared()->setRegisteredPens(std::make_shared<store::PenNamesInStore>());
-    views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), *platform::UserDefaults::standard(),
-                                       parts.scheduler, parts.hub, *pen::PenProfileHelper::shared(),
-                                       parts.central, *shell::CredentialStore::standard()});
-    views::registerPasswordViewMaker(
-        {parts.hub, *shell::CredentialStore::standard(), *platform::UserDefaults::standard()});
+    views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), parts.defaults, parts.scheduler,
+                                       parts.hub, parts.hub.profiles(), parts.central,
+                                       *shell::CredentialStore::standard(), parts.offlineData});
+    views::registerPasswordViewMaker({parts.hub, *shell::CredentialStore::standard(), parts.defaults});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(
             parts, &shell::StoryboardFactory::instantiate,
@@ -78,13 +74,14 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
     });
 }
 
-void installSettingPane(shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
+void installSettingPane(platform::UserDefaults& defaults, shell::Synchronizer& synchronizer,
+                        shell::DesktopOpener& opener, const LoginItem& loginItem,
                         const store::BookmarkManager& bookmarks, std::function<void()> signInAgain)
 {
     shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC,
-                                            [&synchronizer, &opener, &loginItem, &bookmarks, signInAgain] {
+                                            [&defaults, &synchronizer, &opener, &loginItem, &bookmarks, signInAgain] {
         return new SettingSplitViewController(
-            {*platform::UserDefaults::standard(),
+            {defaults,
              platform::NotificationCenter::defaultCenter(),
              synchronizer,
              opener,

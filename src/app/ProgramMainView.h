@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace quorvel::pen {
+class OfflineDataHelper;
 class ZorPenHelper;
 }
 namespace quorvel::pen::ble {
@@ -38,6 +39,8 @@ struct MainViewMakers {
 struct ProgramParts {
     pen::ble::CentralHelper& central;
     pen::ZorPenHelper& hub;
+    std::shared_ptr<pen::OfflineDataHelper> offlineData;
+    platform::UserDefaults& defaults;
     platform::Scheduler& scheduler;  // the main thread's one
     shell::Synchronizer& synchronizer;
     PenRecords& records;
@@ -54,14 +57,14 @@ std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices servi
 MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHost::Maker makePanel,
                                          std::function<void()> makeStatusBarMenu, MainViewMakers makers = {});
 
-// What the start-up adds once the shell's services stand: the store's registered-pen names behind the
-// pen profiles, and in the view factory the main view with its quick-access panel, account pop-up and
-// notice, the pen management panel, its sheets and the password sheet.
+// What the start-up adds to the view factory once the shell's services stand: the main view with its
+// quick-access panel, account pop-up and notice, the pen management panel, its sheets and the password
+// sheet.
 void installMainViewServices(const ProgramParts& parts, MainViewMakers makers);
 
 // The settings pane in the view factory, over the program's services; they outlive it.
 // signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
-void installSettingPane(shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
+void installSettingPane(platform::UserDefaults& defaults, shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
                         const store::BookmarkManager& bookmarks, std::function<void()> signInAgain);
 
 // Before another content replaces the main view: its timers stop.

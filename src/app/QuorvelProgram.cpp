@@ -24,6 +24,8 @@
 #include "bridge/QtAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/QtBluetoothCentral.h"
+#include "pen/hub/OfflineDataHelper.h"
+#include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
@@ -44,8 +46,10 @@
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
+#include "shell/ShellPenHub.h"
 #include "shell/ShellServices.h"
 #include "shell/VolumeWatcher.h"
+#include "store/PenNamesInStore.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 #include "store/files/BookmarkManager.h"
@@ -82,12 +86,6 @@ void route(void (*show)(shell::ZorWindowController&, const account::LeavingConte
         show(delegate->zorWindowController(), &leaveMainView);
 }
 
-// The shell's process-wide set-up, first of all: names, main-thread dispatch, settings, alerts,
-// sounds, the credential store and the hub's shell.
-struct ShellServicesInstalled {
-    ShellServicesInstalled() { shell::installShellServices(); }
-};
-
 std::shared_ptr<pen::ble::CentralHelper> startedCentral(const std::shared_ptr<pen::ble::QtBluetoothCentral>& radio,
                                                         platform::Scheduler& scheduler)
 {
@@ -116,19 +114,24 @@ private:
     void registerViews();
     store::NoteDataTaskHelper& noteData();
 
-    ShellServicesInstalled shell_;
+    // The shell's set-up, first of all: names, main-thread dispatch, the settings file (these user
+    // defaults), alerts, sounds and the credential store.
+    const std::shared_ptr<platform::UserDefaults> defaults_ = shell::installShellServices();
     // The main thread's one scheduler and the one access manager for every request to the maker's services.
     platform::QtScheduler scheduler_;
     QNetworkAccessManager network_;
     const platform::ServiceConfiguration configuration_ = platform::ServiceConfiguration::load();
-    const std::shared_ptr<platform::UserDefaults> defaults_ = platform::UserDefaults::standard();
     // The signed-in account's stored entries and token.
     const account::GoogleLoginDataFunction loginData_{defaults_, shell::CredentialStore::standard()};
     // The Bluetooth radio and the pens' central over it.
     const std::shared_ptr<pen::ble::QtBluetoothCentral> radio_ = std::make_shared<pen::ble::QtBluetoothCentral>();
     const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_);
-    // The pen hub, its shell set by the shell's set-up.
-    const std::shared_ptr<pen::ZorPenHelper> hub_ = pen::ZorPenHelper::shared();
+    // The pen hub; its profile helper keeps each pen's name in the store's registered pens too.
+    const std::shared_ptr<pen::ZorPenHelper> hub_ = std::make_shared<pen::ZorPenHelper>(
+        std::make_shared<shell::ShellPenHub>(defaults_),
+        std::make_shared<pen::PenProfileHelper>(std::make_shared<store::PenNamesInStore>(), defaults_), defaults_);
+    // The stored note and page lists the management panel's test request collects.
+    const std::shared_ptr<pen::OfflineDataHelper> offlineData_ = std::make_shared<pen::OfflineDataHelper>(hub_);
     StorePenRecords penRecords_;
     // The recording device's volumes and the user's consent to read them.
     recorder::ZorStorageManager storage_{store::systemMountedVolumes};
@@ -252,9 +255,9 @@ LaunchServices QuorvelProgram::launchServices()
 
 void QuorvelProgram::registerViews()
 {
-    recorder::registerDataTransferMaker({synchronizer_.isTavoDataProcessing, media_, scheduler_, strokeWriter_,
+    recorder::registerDataTransferMaker({*defaults_, synchronizer_.isTavoDataProcessing, media_, scheduler_, strokeWriter_,
                                          platform::cacheDirectory(), store::systemMountedVolumes});
-    bridge::registerPlayerVC({audioBackend_, scheduler_, platform::NotificationCenter::defaultCenter()});
+    bridge::registerPlayerVC({audioBackend_, scheduler_, platform::NotificationCenter::defaultCenter(), *defaults_});
     views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_));
     account::registerAccountViews(loginManager_, opener_, *defaults_, [this](QWidget& presenter) {
         account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_},
@@ -311,7 +314,7 @@ void QuorvelProgram::registerViews()
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
-        {*central_, *hub_, scheduler_, synchronizer_, penRecords_},
+        {*central_, *hub_, offlineData_, *defaults_, scheduler_, synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
          quickAccessPanelMaker(quickAccess, [this] {
@@ -320,7 +323,7 @@ void QuorvelProgram::registerViews()
                  [hub = hub_] { return hub->isCalibrationMode(); }});
          }),
          [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});
-    installSettingPane(synchronizer_, opener_, loginItem_, bookmarks_, signInAgain);
+    installSettingPane(*defaults_, synchronizer_, opener_, loginItem_, bookmarks_, signInAgain);
 }
 
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)

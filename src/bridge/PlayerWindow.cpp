@@ -46,7 +46,9 @@ QLabel* timeLabel(const char* objectName, QWidget* parent)
 PlayerWindow::PlayerWindow(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint),
-      model_({services.backend, services.scheduler, std::move(services.recordingFolder)}, *this)
+      model_({services.backend, services.scheduler,
+              [&defaults = services.defaults] { return recordingFolderIn(defaults); }},
+             *this)
 {
     setObjectName("playerVC");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -100,9 +102,9 @@ void PlayerWindow::setReceivedOmbrithDictionary(LinkDictionary dictionary)
     model_.setReceivedOmbrithDictionary(std::move(dictionary));
 }
 
-std::optional<std::filesystem::path> PlayerWindow::defaultRecordingFolder()
+std::optional<std::filesystem::path> PlayerWindow::recordingFolderIn(const platform::UserDefaults& defaults)
 {
-    const auto text = platform::UserDefaults::standard()->stringForKey(shell::defaultsKey::tavoPenDataDestination);
+    const auto text = defaults.stringForKey(shell::defaultsKey::tavoPenDataDestination);
     if (!text || text->empty())
         return std::nullopt;
     const QUrl url(QString::fromStdString(*text));

@@ -11,6 +11,10 @@
 class QLabel;
 class QPushButton;
 
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 namespace quorvel::bridge {
 
 class PlayerSlider;
@@ -25,7 +29,8 @@ public:
         AudioBackend& backend;
         platform::Scheduler& scheduler;
         platform::NotificationCenter& notifications;
-        std::function<std::optional<std::filesystem::path>()> recordingFolder = defaultRecordingFolder;
+        // Read for "tavoPenDataDestination" each time a recording opens.
+        const platform::UserDefaults& defaults;
     };
 
     explicit PlayerWindow(Services services, QWidget* parent = nullptr);
@@ -38,7 +43,7 @@ public:
     const AudioPlayerModel& model() const { return model_; }
 
     // The account's recording folder: the user default "tavoPenDataDestination", a folder URL or path.
-    static std::optional<std::filesystem::path> defaultRecordingFolder();
+    static std::optional<std::filesystem::path> recordingFolderIn(const platform::UserDefaults& defaults);
 
     static constexpr const char* kTitle = "Quorvel Audio Player";
 

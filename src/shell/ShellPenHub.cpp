@@ -6,6 +6,9 @@
 #include "shell/Sounds.h"
 
 namespace quorvel::shell {
+
+ShellPenHub::ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
+
 std::string ShellPenHub::localizedString(std::string_view key)
 {
     return localizedText(key);
@@ -18,7 +21,7 @@ void ShellPenHub::showAlert(const std::string& message)
 
 void ShellPenHub::playSound(pen::SoundEffect effect)
 {
-    platform::runOnMain([effect] { shell::playSound(effect); });
+    platform::runOnMain([effect, defaults = defaults_] { shell::playSound(effect, *defaults); });
 }
 
 } // namespace quorvel::shell

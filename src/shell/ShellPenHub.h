@@ -2,15 +2,27 @@
 
 #include "pen/hub/PenHubShell.h"
 
+#include <memory>
+
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 namespace quorvel::shell {
 
 // The pen hub's view of the shell: translations, the product alert and the sounds. Calls that
 // arrive off the main thread are moved onto it.
 class ShellPenHub final : public pen::PenHubShell {
 public:
+    // The sounds follow the "isBGMOn" setting of these defaults.
+    explicit ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults);
+
     std::string localizedString(std::string_view key) override;
     void showAlert(const std::string& message) override;
     void playSound(pen::SoundEffect effect) override;
+
+private:
+    const std::shared_ptr<const platform::UserDefaults> defaults_;
 };
 
 } // namespace quorvel::shell

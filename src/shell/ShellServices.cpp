@@ -1,6 +1,5 @@
 #include "shell/ShellServices.h"
 
-#include "pen/hub/ZorPenHelper.h"
 #include "platform/QtMainDispatcher.h"
 #include "platform/SettingsUserDefaults.h"
 #include "shell/AppVersion.h"
@@ -8,7 +7,6 @@
 #include "shell/DesktopNotifications.h"
 #include "shell/Localization.h"
 #include "shell/QtAlerts.h"
-#include "shell/ShellPenHub.h"
 #include "shell/Settings.h"
 #include "shell/Sounds.h"
 
@@ -16,7 +14,7 @@
 
 namespace quorvel::shell {
 
-void installShellServices()
+std::shared_ptr<platform::UserDefaults> installShellServices()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
@@ -25,14 +23,15 @@ void installShellServices()
 
     auto defaults = std::make_shared<platform::SettingsUserDefaults>();
     registerDefaultSettings(*defaults);
-    platform::UserDefaults::setStandard(std::move(defaults));
+    // The store's account reads and the synchronisation still take the standard ones.
+    platform::UserDefaults::setStandard(defaults);
     // The system's language until the launch applies the stored choice (an early alert needs one).
     setLanguage("");
 
     setAlerts(std::make_shared<QtAlerts>(std::make_shared<DesktopNotifications>()));
     setSoundOutput(makeMediaSoundOutput());
     CredentialStore::setStandard(CredentialStore::makeForSession());
-    pen::ZorPenHelper::shared()->setShell(std::make_shared<ShellPenHub>());
+    return defaults;
 }
 
 } // namespace quorvel::shell

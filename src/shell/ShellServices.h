@@ -5,14 +5,20 @@
 // application version set here):
 //  - the application's name, organisation and version (currentAppVersion());
 //  - postToMain() on the Qt event loop;
-//  - the standard user defaults in the settings file (mode 0600), with the default settings registered;
+//  - the program's user defaults in the settings file (mode 0600), with the default settings registered,
+//    returned for the program to hand down;
 //  - the interface language of the system (the launch replaces it with the stored choice);
-//  - the alerts with desktop notifications, the sound output, the credential store (not yet loaded);
-//  - the pen hub's shell.
+//  - the alerts with desktop notifications, the sound output, the credential store (not yet loaded).
 // The launch then applies the stored language and loads the credential store, each at its place in
 // the launch order.
+#include <memory>
+
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 namespace quorvel::shell {
 
-void installShellServices();
+std::shared_ptr<platform::UserDefaults> installShellServices();
 
 } // namespace quorvel::shell

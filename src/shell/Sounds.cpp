@@ -65,11 +65,6 @@ void setSoundOutput(std::shared_ptr<SoundOutput> output)
     installedOutput() = std::move(output);
 }
 
-void playSound(SoundEffect effect)
-{
-    playSound(effect, *platform::UserDefaults::standard());
-}
-
 void playSound(SoundEffect effect, const platform::UserDefaults& defaults)
 {
     const QString path = QStringLiteral(":/sounds/%1.mp3").arg(QLatin1String(resourceName(effect)));

@@ -26,7 +26,6 @@ std::shared_ptr<SoundOutput> makeMediaSoundOutput();  // QMediaPlayer
 void setSoundOutput(std::shared_ptr<SoundOutput> output);
 
 // Plays the effect's file (resources/sounds/<case name>.mp3) when "isBGMOn" is true; main thread.
-void playSound(SoundEffect effect);
 void playSound(SoundEffect effect, const platform::UserDefaults& defaults);
 
 } // namespace quorvel::shell

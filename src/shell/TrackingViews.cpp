@@ -24,15 +24,15 @@ void TrackingBox::leaveEvent(QEvent* event)
     QFrame::leaveEvent(event);
 }
 
-TrackingTextField::TrackingTextField(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
+TrackingTextField::TrackingTextField(const platform::UserDefaults& defaults, const QString& text, QWidget* parent)
+    : QLabel(text, parent), defaults_(defaults)
 {
 }
 
 void TrackingTextField::enterEvent(QEnterEvent* event)
 {
     // An absent account is not the guest: it keeps the hand.
-    const bool guest = platform::UserDefaults::standard()->stringForKey(defaultsKey::lastLoginAccount) == Guest;
+    const bool guest = defaults_.stringForKey(defaultsKey::lastLoginAccount) == Guest;
     setCursor(guest ? Qt::ArrowCursor : Qt::PointingHandCursor);
     QLabel::enterEvent(event);
 }

@@ -3,6 +3,10 @@
 #include <QFrame>
 #include <QLabel>
 
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 // Boxes and texts that show a hand cursor while the pointer is over them.
 namespace quorvel::shell {
 
@@ -20,11 +24,15 @@ protected:
 class TrackingTextField final : public QLabel {
     Q_OBJECT
 public:
-    explicit TrackingTextField(const QString& text = {}, QWidget* parent = nullptr);
+    explicit TrackingTextField(const platform::UserDefaults& defaults, const QString& text = {},
+                               QWidget* parent = nullptr);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+
+private:
+    const platform::UserDefaults& defaults_;
 };
 
 } // namespace quorvel::shell

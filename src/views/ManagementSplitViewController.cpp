@@ -233,7 +233,9 @@ void ManagementSplitViewController::penDataTransferButtonAction()
 
 void ManagementSplitViewController::testButtonAction()
 {
-    const auto offline = pen::OfflineDataHelper::shared();
+    const std::shared_ptr<pen::OfflineDataHelper> offline = services_.offlineData;
+    if (!offline)
+        return;
     for (const auto& record : myAllPenDataList_) {
         if (!record.isConnected)
             continue;

@@ -24,6 +24,7 @@ namespace quorvel::platform {
 class UserDefaults;
 }
 namespace quorvel::pen {
+class OfflineDataHelper;
 class ZorPenHelper;
 }
 namespace quorvel::pen::ble {
@@ -45,6 +46,8 @@ struct ManagementServices {
     // The account's pen records in the order the database gives them.
     std::function<std::vector<store::MyPenListData>(std::string_view account)> myPenList;
     std::function<bool(std::string_view mac, std::string_view account)> isPenExist;
+    // Holds the stored note and page lists the pens' test request collects; none: no request.
+    std::shared_ptr<pen::OfflineDataHelper> offlineData = nullptr;
 };
 
 // The pen management panel, the main view's right panel: the account's pens, connected ones first

@@ -13,7 +13,8 @@ void registerPenManagementViews(PenManagementViewServices services)
     namespace ids = shell::storyboard;
     shell::StoryboardFactory::registerMaker(ids::managementSVC, [services] {
         return new ManagementSplitViewController({services.notifications, services.defaults, services.hub,
-                                                  services.central, store::getMyPenList, store::isPenExist});
+                                                  services.central, store::getMyPenList, store::isPenExist,
+                                                  services.offlineData});
     });
     shell::StoryboardFactory::registerMaker(ids::penNameSettingVC, [services] {
         return new PenNameSettingViewController(

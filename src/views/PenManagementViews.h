@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace quorvel::platform {
 class NotificationCenter;
 class Scheduler;
@@ -7,6 +9,7 @@ class UserDefaults;
 }
 namespace quorvel::pen {
 class PenProfileHelper;
+class OfflineDataHelper;
 class ZorPenHelper;
 }
 namespace quorvel::pen::ble {
@@ -28,6 +31,7 @@ struct PenManagementViewServices {
     pen::PenProfileHelper& profiles;
     pen::ble::CentralHelper& central;
     shell::CredentialStore& credentials;
+    std::shared_ptr<pen::OfflineDataHelper> offlineData = nullptr;
 };
 
 // The view factory makes "managementSVC", "penNameSettingVC" and "passwordSettingVC" from these,

@@ -143,7 +143,7 @@ void QuickAccessSplitViewController::buildOutlets()
     o.belowCSCenterBoxView = strip(this, "belowCSCenterBoxView");
 
     o.ombrithLogoImageView = image(this, "ombrithLogoImageView", "logo-ink-off", QSize(28, 28));
-    o.ombrithTextField = new shell::TrackingTextField(QString(), this);
+    o.ombrithTextField = new shell::TrackingTextField(services_.defaults, QString(), this);
     title(this, "ombrithTextField", o.ombrithTextField);
     o.ombrithHelpButton = new shell::OnlyCursorChangeButton(QString(), this);
     o.ombrithHelpButton->setObjectName(QStringLiteral("ombrithHelpButton"));

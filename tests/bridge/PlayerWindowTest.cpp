@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         quorvel::test::widgetApplication();
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
         setFolder(folder.path());
         for (const char* name : {"a.m4a", "b.m4a", "c.m4a"})
             store::test::writeFile(folder.path() / name, "not really audio");
@@ -40,9 +39,9 @@ protected:
         EXPECT_TRUE(backend.live.empty()) << "a closed player released its recording";
     }
 
-    static void setFolder(const std::filesystem::path& folder)
+    void setFolder(const std::filesystem::path& folder)
     {
-        platform::UserDefaults::standard()->set(
+        defaults.set(
             "tavoPenDataDestination",
             QUrl::fromLocalFile(QString::fromStdString(folder.string())).toString().toStdString());
     }
@@ -79,7 +78,8 @@ protected:
     FakeAudioBackend backend;
     platform::ManualScheduler scheduler;
     platform::NotificationCenter notifications;
-    PlayerWindowOpener opener{[this] { return new PlayerWindow({backend, scheduler, notifications}); }, notifications};
+    platform::InMemoryUserDefaults defaults;
+    PlayerWindowOpener opener{[this] { return new PlayerWindow({backend, scheduler, notifications, defaults}); }, notifications};
     store::test::TempDir folder;
 };
 
@@ -218,7 +218,7 @@ TEST_F(PlayerWindowTest, ALinkThatNamesNoFileInTheFolderOpensNothingAndTheOldOne
     EXPECT_TRUE(playing->playing);
 
     EXPECT_TRUE(play(std::string(255, 'n'))) << "a name of 255 bytes is a name";
-    platform::UserDefaults::standard()->remove("tavoPenDataDestination");
+    defaults.remove("tavoPenDataDestination");
     tapOn("b.m4a");
     EXPECT_EQ(backend.opened, 2) << "no recording folder";
 }
@@ -268,7 +268,7 @@ TEST_F(PlayerWindowTest, TheViewFactoryMakesThePlayer)
 {
     shell::StoryboardFactory::removeAllMakers();
     EXPECT_FALSE(makePlayerVC());
-    registerPlayerVC({backend, scheduler, notifications});
+    registerPlayerVC({backend, scheduler, notifications, defaults});
     PlayerWindowOpener fromFactory(makePlayerVC, notifications);
     fromFactory.showAudioPlayer({{"fileName", "a.m4a"}, {"playTimeMs", "3000"}});
     ASSERT_TRUE(window());

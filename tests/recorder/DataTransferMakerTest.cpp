@@ -1,5 +1,6 @@
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
@@ -20,7 +21,8 @@ TEST(DataTransferMaker, TheFactoryMakesTheImportSheetByItsIdentifier)
     M4aExporter exporter;
     platform::ManualScheduler scheduler;
     DatabaseStrokeWriter writer;
-    registerDataTransferMaker({processing, exporter, scheduler, writer, {}, {}});
+    platform::InMemoryUserDefaults defaults;
+    registerDataTransferMaker({defaults, processing, exporter, scheduler, writer, {}, {}});
 
     const std::unique_ptr<QWidget> made(shell::StoryboardFactory::makeDataTransferVC());
     auto* sheet = qobject_cast<DataTransferDialog*>(made.get());

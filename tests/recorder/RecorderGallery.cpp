@@ -1,6 +1,7 @@
 // The import sheet in the gallery: running, saving, done, and done with its warnings.
 #include "gallery/Gallery.h"
 #include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
@@ -16,7 +17,8 @@ DataTransferDialog* sheet()
     static M4aExporter exporter;
     static platform::ManualScheduler scheduler;
     static DatabaseStrokeWriter writer;
-    return new DataTransferDialog(nullptr, {processing, exporter, scheduler, writer, {}, {}});
+    static platform::InMemoryUserDefaults defaults;
+    return new DataTransferDialog(nullptr, {defaults, processing, exporter, scheduler, writer, {}, {}});
 }
 
 QWidget* running()

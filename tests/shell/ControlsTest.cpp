@@ -181,8 +181,7 @@ TEST(TrackingViews, TheGuestGetsNoHandOverATextField)
 {
     test::widgetApplication();
     auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
-    platform::UserDefaults::setStandard(defaults);
-    TrackingTextField field(QStringLiteral("link"));
+    TrackingTextField field(*defaults, QStringLiteral("link"));
     enter(field);
     EXPECT_EQ(field.cursor().shape(), Qt::PointingHandCursor);
     leave(field);
@@ -194,7 +193,6 @@ TEST(TrackingViews, TheGuestGetsNoHandOverATextField)
     EXPECT_EQ(box.cursor().shape(), Qt::PointingHandCursor);
     leave(box);
     EXPECT_EQ(box.cursor().shape(), Qt::ArrowCursor);
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
 }
 
 TEST(Scrollers, DrawAFlatTrackAndAFourPixelKnobBar)

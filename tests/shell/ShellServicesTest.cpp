@@ -10,6 +10,7 @@
 #include "platform/SerialQueue.h"
 #include "shell/AppVersion.h"
 #include "shell/Localization.h"
+#include "shell/ShellPenHub.h"
 #include "shell/ShellServices.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,12 @@ protected:
         qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvel-test-bus");
         test::widgetApplication();
-        shell::installShellServices();
+        defaults_ = shell::installShellServices();
         shell::setAlerts(alerts_);
     }
 
     QTemporaryDir home_;
+    std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();
     platform::SerialQueue parsingQueue_{"data_paser_test"};
 };
@@ -51,7 +53,8 @@ TEST_F(ProgramSetUp, APenIsToldTheBuildsVersionAndItsLowBatteryIsShownTranslated
     const auto parser = pen::PenCommParser::create(pen::PenConnectingType::BT, pen,
                                                    QCoreApplication::applicationVersion().toStdString());
     pen->attach(parser);
-    const auto& hub = pen::ZorPenHelper::shared();
+    // The hub as the program makes it, over the set-up's settings and the shell.
+    const auto hub = std::make_shared<pen::ZorPenHelper>(std::make_shared<shell::ShellPenHub>(defaults_), nullptr, defaults_);
     hub->registerPen(pen->macAddress(), pen::PenLink{pen, parser, "Pen-A"});
     parser->requestVersionInfo(pen->macAddress());
     pen->settle();

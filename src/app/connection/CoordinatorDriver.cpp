@@ -152,7 +152,7 @@ void CoordinatorDriver::run(const Effect& effect)
             [&](const effect::Authorised&) { authorised(); },
             [&](const effect::RequestProfile& e) {
                 if (const auto link = hub.penForMacAddress(e.mac))
-                    pen::PenProfileHelper::shared()->requestPenProfileInformation(*link);
+                    hub.profiles().requestPenProfileInformation(*link);
             },
             [&](const effect::SendPassword& e) {
                 if (const auto parser = hub.parserOf(e.type, e.mac, e.controller))

@@ -5,12 +5,6 @@
 
 namespace quorvel::pen {
 
-const std::shared_ptr<OfflineDataHelper>& OfflineDataHelper::shared()
-{
-    static const auto helper = std::make_shared<OfflineDataHelper>(ZorPenHelper::shared());
-    return helper;
-}
-
 OfflineDataHelper::OfflineDataHelper(std::weak_ptr<ZorPenHelper> hub) : hub_(std::move(hub)) {}
 
 OfflineDataHelper::State OfflineDataHelper::state() const

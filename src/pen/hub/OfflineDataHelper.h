@@ -31,7 +31,6 @@ public:
         std::map<std::string, OfflinePageList> penOfflinePageListDict;
     };
 
-    static const std::shared_ptr<OfflineDataHelper>& shared();
     // The hub whose table the page-list requests go through; held weakly.
     explicit OfflineDataHelper(std::weak_ptr<ZorPenHelper> hub);
 

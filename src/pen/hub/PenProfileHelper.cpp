@@ -41,11 +41,6 @@ std::string_view statusName(ProfileStatus status)
     return "NotDefined";
 }
 
-std::string signedInAccount()
-{
-    return platform::UserDefaults::standard()->stringForKey("lastLoginAccount").value_or("Guest");
-}
-
 // Runs a checked profile operation of the pen; a refusal is traced with the operation's wording.
 template <typename Operation>
 void sendChecked(const PenLink& controller, std::string_view errorTrace, Operation&& operation)
@@ -60,15 +55,16 @@ void sendChecked(const PenLink& controller, std::string_view errorTrace, Operati
 
 } // namespace
 
-const std::shared_ptr<PenProfileHelper>& PenProfileHelper::shared()
+PenProfileHelper::PenProfileHelper(std::shared_ptr<RegisteredPenNames> registeredPens,
+                                   std::shared_ptr<const platform::UserDefaults> defaults)
+    : defaults_(defaults ? std::move(defaults) : std::make_shared<platform::InMemoryUserDefaults>())
+    , registeredPens_(std::move(registeredPens))
 {
-    static const auto helper = std::make_shared<PenProfileHelper>();
-    return helper;
 }
 
-PenProfileHelper::PenProfileHelper(std::shared_ptr<RegisteredPenNames> registeredPens)
-    : registeredPens_(std::move(registeredPens))
+std::string PenProfileHelper::signedInAccount() const
 {
+    return defaults_->stringForKey("lastLoginAccount").value_or("Guest");
 }
 
 void PenProfileHelper::setRegisteredPens(std::shared_ptr<RegisteredPenNames> registeredPens)
@@ -77,9 +73,9 @@ void PenProfileHelper::setRegisteredPens(std::shared_ptr<RegisteredPenNames> reg
     registeredPens_ = std::move(registeredPens);
 }
 
-Bytes PenProfileHelper::profilePassword()
+Bytes PenProfileHelper::profilePassword() const
 {
-    const platform::Value value = platform::UserDefaults::standard()->value(kProfilePasswordKey);
+    const platform::Value value = defaults_->value(kProfilePasswordKey);
     if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&value))
         return *bytes;
     const std::string_view text =
@@ -99,7 +95,7 @@ void PenProfileHelper::requestPenProfileInformation(const PenLink& controller)
 void PenProfileHelper::requestPenProfileCreate(const PenLink& controller)
 {
     platform::trace("* Request pen profile create of mac: ", controller.macAddress());
-    sendChecked(controller, "* Request pen profile create error: ", [](PenParserPort& parser) {
+    sendChecked(controller, "* Request pen profile create error: ", [this](PenParserPort& parser) {
         return checked::createProfile(parser, kProfileName, profilePassword());
     });
 }
@@ -121,7 +117,7 @@ void PenProfileHelper::setPenProfileName(std::string_view name, const PenLink& c
 void PenProfileHelper::writeName(std::string_view name, const PenLink& controller)
 {
     platform::trace("* Set pen profile name of mac: ", controller.macAddress(), " to: ", name);
-    sendChecked(controller, "* Set pen profile name error: ", [name](PenParserPort& parser) {
+    sendChecked(controller, "* Set pen profile name error: ", [this, name](PenParserPort& parser) {
         const requests::ProfileValues data{{std::string(kNameKey), Bytes(name.begin(), name.end())}};
         return checked::writeProfileValue(parser, kProfileName, profilePassword(), data);
     });

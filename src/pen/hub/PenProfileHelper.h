@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 namespace quorvel::pen {
 
 // Keeps a pen's name in a profile on the pen itself: after authorisation the name is read from
@@ -29,10 +33,11 @@ public:
     static constexpr std::string_view kProfilePasswordKey = "penProfilePassword";
     static constexpr int kAutomaticWritesPerAsk = 1;
 
-    static const std::shared_ptr<PenProfileHelper>& shared();
-    explicit PenProfileHelper(std::shared_ptr<RegisteredPenNames> registeredPens = nullptr);
+    // Reads the signed-in account and the profile password from `defaults`; none: empty ones of its
+    // own, as on a first start.
+    explicit PenProfileHelper(std::shared_ptr<RegisteredPenNames> registeredPens = nullptr,
+                              std::shared_ptr<const platform::UserDefaults> defaults = nullptr);
 
-    // The store installs its registered-pen functions once at start.
     void setRegisteredPens(std::shared_ptr<RegisteredPenNames> registeredPens);
 
     // The shell, when a Bluetooth pen has been authorised.
@@ -49,14 +54,16 @@ public:
     void parsePenProfileKey(ProfileStatus status, const ProfileStruct::Data& data, const PenLink& controller);
 
     // The profile password from its setting; never traced.
-    static Bytes profilePassword();
+    Bytes profilePassword() const;
 
 private:
     // A write the helper decides on itself, within the pen's allowance.
     void writeNameOnItsOwn(std::string_view name, const PenLink& controller);
     void writeName(std::string_view name, const PenLink& controller);
     void resetAllowance(const std::string& macAddress);
+    std::string signedInAccount() const;
 
+    const std::shared_ptr<const platform::UserDefaults> defaults_;
     mutable std::mutex mutex_;
     std::shared_ptr<RegisteredPenNames> registeredPens_;
     std::map<std::string, int, std::less<>> automaticWrites_; // per MAC address, since the last ask

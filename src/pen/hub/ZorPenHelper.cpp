@@ -2,6 +2,7 @@
 
 #include "pen/hub/PenProfileHelper.h"
 #include "platform/Trace.h"
+#include "platform/UserDefaults.h"
 
 #include <algorithm>
 
@@ -14,16 +15,18 @@ bool sameOwner(const A& a, const B& b)
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-} // namespace
-
-const std::shared_ptr<ZorPenHelper>& ZorPenHelper::shared()
+std::shared_ptr<const platform::UserDefaults> orEmpty(std::shared_ptr<const platform::UserDefaults> defaults)
 {
-    static const auto hub = std::make_shared<ZorPenHelper>();
-    return hub;
+    return defaults ? std::move(defaults) : std::make_shared<platform::InMemoryUserDefaults>();
 }
 
-ZorPenHelper::ZorPenHelper(std::shared_ptr<PenHubShell> shell, std::shared_ptr<PenProfileHelper> profiles)
-    : profiles_(profiles ? std::move(profiles) : PenProfileHelper::shared()), shell_(std::move(shell))
+} // namespace
+
+ZorPenHelper::ZorPenHelper(std::shared_ptr<PenHubShell> shell, std::shared_ptr<PenProfileHelper> profiles,
+                           std::shared_ptr<const platform::UserDefaults> defaults)
+    : defaults_(orEmpty(std::move(defaults)))
+    , profiles_(profiles ? std::move(profiles) : std::make_shared<PenProfileHelper>(nullptr, defaults_))
+    , shell_(std::move(shell))
 {
 }
 

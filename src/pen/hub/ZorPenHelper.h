@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 namespace quorvel::pen {
 
 class PenProfileHelper;
@@ -29,14 +33,18 @@ class ZorPenHelper final : public ZorPenDataDelegate, public std::enable_shared_
 public:
     using Controller = std::shared_ptr<PenTransport>;
 
-    static const std::shared_ptr<ZorPenHelper>& shared();
+    // The low-battery alert follows "isBattryLevelNotiOn" of `defaults`. No profile helper: one over
+    // the same defaults; no defaults: empty ones of its own, as on a first start.
     explicit ZorPenHelper(std::shared_ptr<PenHubShell> shell = nullptr,
-                          std::shared_ptr<PenProfileHelper> profiles = nullptr);
+                          std::shared_ptr<PenProfileHelper> profiles = nullptr,
+                          std::shared_ptr<const platform::UserDefaults> defaults = nullptr);
 
-    // The shell installs its services once at start; until then low battery shows nothing.
+    // Without a shell low battery shows nothing.
     void setShell(std::shared_ptr<PenHubShell> shell);
     // The shell's services for the program's other alerts; none before the shell installs them.
     std::shared_ptr<PenHubShell> shell() const;
+    // The helper that keeps each pen's name in its profile.
+    PenProfileHelper& profiles() const { return *profiles_; }
 
     // Makes the pen the most recent one and its parser report here; replaces an earlier entry
     // under the MAC address. Entries are never removed.
@@ -99,7 +107,8 @@ private:
     void handleLowBattery(int level);
     void handleAuthorized(PenConnectingType connectingType, const Controller& controller);
 
-    std::shared_ptr<PenProfileHelper> profiles_;
+    const std::shared_ptr<const platform::UserDefaults> defaults_;
+    const std::shared_ptr<PenProfileHelper> profiles_;
     std::atomic<int> maxPressure_{255};
     std::atomic<int> passwordRetryCount_{0};
     std::atomic<bool> isCalibrationMode_{false};

@@ -252,7 +252,7 @@ void ZorPenHelper::handleLowBattery(int level)
     banner("Low Battery");
     platform::trace("• Battery Level: ", level);
     platform::NotificationCenter::defaultCenter().post("restartBatteryLevelTimer");
-    if (!platform::UserDefaults::standard()->boolForKey("isBattryLevelNotiOn"))
+    if (!defaults_->boolForKey("isBattryLevelNotiOn"))
         return;
     std::shared_ptr<PenHubShell> shell;
     {

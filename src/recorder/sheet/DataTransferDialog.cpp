@@ -43,10 +43,10 @@ DataTransferDialog::DataTransferDialog(QWidget* presenter, DataTransferServices 
     : Sheet(presenter, QLatin1String(shell::kDataTransferSheetIdentifier)), services_(std::move(services))
 {
     session_ = ImportSession::create(services_.isTavoDataProcessing, *this, *this);
-    session_->tavoPenDataDestinationURL = shell::tavoPenDataDestination(*platform::UserDefaults::standard());
+    session_->tavoPenDataDestinationURL = shell::tavoPenDataDestination(services_.defaults);
     conversion_ = std::make_unique<RecordingConversion>(session_, services_.exporter, static_cast<RecordingAlerts&>(*this),
                                                        services_.scheduler);
-    saveStep_ = std::make_unique<SaveStep>(session_, services_.writer, store::lastLoginAccountOrGuest());
+    saveStep_ = std::make_unique<SaveStep>(session_, services_.writer, shell::lastLoginAccountOrGuest(services_.defaults));
     run_ = ImportRun::create(session_, *conversion_, *this, services_.stagingParent);
     checksumObserver_ = platform::ScopedObserver(
         platform::NotificationCenter::defaultCenter(), checkSumErrorDetectorNotification,

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace quorvel::platform {
 class Scheduler;
+class UserDefaults;
 }
 
 namespace quorvel::recorder {
@@ -39,6 +40,7 @@ struct ImportWarnings {
 
 // What an import sheet works with; every reference outlives the sheet.
 struct DataTransferServices {
+    const platform::UserDefaults& defaults;  // the recording folder and the signed-in account
     std::atomic<bool>& isTavoDataProcessing;  // the synchronisation engine's
     RecordingExporter& exporter;
     platform::Scheduler& scheduler;

@@ -74,6 +74,8 @@ NoteDataTaskHelper::NoteDataTaskHelper() : NoteDataTaskHelper(Config{}) {}
 NoteDataTaskHelper::NoteDataTaskHelper(Config config)
     : config_(std::move(config)), packageQueue_(std::make_unique<platform::SerialQueue>("noteData_queue"))
 {
+    if (!config_.defaults)
+        config_.defaults = std::make_shared<platform::InMemoryUserDefaults>();
     if (!config_.services) {
         ownServices_ = std::make_unique<const platform::ServiceConfiguration>(platform::ServiceConfiguration::load());
         config_.services = ownServices_.get();
@@ -93,7 +95,7 @@ QNetworkAccessManager& NoteDataTaskHelper::network()
 
 platform::UserDefaults& NoteDataTaskHelper::defaults() const
 {
-    return config_.defaults ? *config_.defaults : *platform::UserDefaults::standard();
+    return *config_.defaults;
 }
 
 const platform::ServiceConfiguration& NoteDataTaskHelper::services() const

@@ -41,7 +41,7 @@ public:
         // stopped as they arrive and count as failed.
         qint64 maxNoteListBytes = qint64{16} << 20;
         qint64 maxPackageBytes = qint64{1} << 30;
-        std::shared_ptr<platform::UserDefaults> defaults;  // the standard ones when null
+        std::shared_ptr<platform::UserDefaults> defaults;  // empty ones of its own when null
         const platform::ServiceConfiguration* services = nullptr;  // one loaded for it when null
         const platform::Clock* clock = nullptr;           // the system clock when null
         QNetworkAccessManager* network = nullptr;         // one of its own when null; outlives the helper

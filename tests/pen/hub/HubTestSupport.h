@@ -200,19 +200,14 @@ private:
     std::vector<Change> changes_;
 };
 
-// Installs fresh in-memory user defaults for one test and puts the earlier ones back.
-class ScopedUserDefaults {
+// Fresh in-memory user defaults for one test, for the hub and profile helper it builds.
+class FreshUserDefaults {
 public:
-    ScopedUserDefaults() : previous_(platform::UserDefaults::standard())
-    {
-        platform::UserDefaults::setStandard(defaults_);
-    }
-    ~ScopedUserDefaults() { platform::UserDefaults::setStandard(previous_); }
     platform::UserDefaults& operator*() const { return *defaults_; }
     platform::UserDefaults* operator->() const { return defaults_.get(); }
+    const std::shared_ptr<platform::UserDefaults>& shared() const { return defaults_; }
 
 private:
-    std::shared_ptr<platform::UserDefaults> previous_;
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
 };
 

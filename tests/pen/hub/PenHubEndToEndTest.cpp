@@ -76,13 +76,13 @@ struct ConnectedPen {
         ZorPenHelper::Controller controller;
     };
 
-    ScopedUserDefaults defaults;
+    FreshUserDefaults defaults;
     platform::ManualMainQueue mainQueue;
     platform::SerialQueue parsingQueue{"data_paser_test"};
     std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::create(parsingQueue, {});
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();
-    std::shared_ptr<PenProfileHelper> profiles = std::make_shared<PenProfileHelper>(registeredPens);
-    std::shared_ptr<ZorPenHelper> hub = std::make_shared<ZorPenHelper>(nullptr, profiles);
+    std::shared_ptr<PenProfileHelper> profiles = std::make_shared<PenProfileHelper>(registeredPens, defaults.shared());
+    std::shared_ptr<ZorPenHelper> hub = std::make_shared<ZorPenHelper>(nullptr, profiles, defaults.shared());
     std::shared_ptr<PenCommParser> parser = PenCommParser::create(PenConnectingType::BT, pen, "1.0.0");
     std::mutex mutex;
     std::vector<bool> authorizations;
@@ -145,7 +145,7 @@ TEST(PenHubEndToEnd, APenWithoutTheProfileTakesItsAdvertisedNameIntoTheRegistere
     EXPECT_EQ(connected.profileOperations(), (std::vector<int>{0x03, 0x01, 0x11, 0x12}));
     const auto profile = store->state().profiles.at("mivasko2");
     EXPECT_EQ(profile.values.at("N_name"), (Bytes{'P', 'e', 'n', '-', 'A'}));
-    EXPECT_EQ(profile.password, PenProfileHelper::profilePassword());
+    EXPECT_EQ(profile.password, connected.profiles->profilePassword());
 
     EXPECT_TRUE(connected.registeredPens->changes().empty());
     connected.mainQueue.pump();

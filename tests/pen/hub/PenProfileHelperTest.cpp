@@ -52,10 +52,10 @@ std::string writtenName(const Bytes& packet)
 
 struct ProfileBench {
     TraceLines traces;
-    ScopedUserDefaults defaults;
+    FreshUserDefaults defaults;
     platform::ManualMainQueue mainQueue;
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();
-    PenProfileHelper profiles{registeredPens};
+    PenProfileHelper profiles{registeredPens, defaults.shared()};
     std::shared_ptr<FakeParser> parser = std::make_shared<FakeParser>();
     PenLink pen{std::make_shared<FakeTransport>(), parser, "Pen-A"};
     int reloads = 0;
@@ -71,7 +71,7 @@ TEST(PenProfileHelper, APenWithoutTheProfileGetsItAndItsAdvertisedName)
 {
     ProfileBench bench;
     bench.defaults->set("lastLoginAccount", std::string("kim@example.com"));
-    const Bytes password = PenProfileHelper::profilePassword();
+    const Bytes password = bench.profiles.profilePassword();
     ASSERT_EQ(password.size(), 8u);
     requests::ProfilePassword fixed{};
     std::copy(password.begin(), password.end(), fixed.begin());
@@ -217,7 +217,7 @@ TEST(PenProfileHelper, APenThatRefusesEveryWriteStopsAfterTheBoundedAttempt)
 TEST(PenProfileHelper, TakesThePasswordFromItsSettingAndNeverTracesIt)
 {
     ProfileBench bench;
-    const Bytes fixedDefault = PenProfileHelper::profilePassword();
+    const Bytes fixedDefault = bench.profiles.profilePassword();
     bench.profiles.requestPenProfileCreate(bench.pen);
 
     bench.defaults->set(PenProfileHelper::kProfilePasswordKey, std::string("ABCDEFGH"));

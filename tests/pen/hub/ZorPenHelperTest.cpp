@@ -64,11 +64,12 @@ struct Bench {
     }
 
     TraceLines traces;
-    ScopedUserDefaults defaults;
+    FreshUserDefaults defaults;
     std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();
     std::shared_ptr<ZorPenHelper> hub =
-        std::make_shared<ZorPenHelper>(shell, std::make_shared<PenProfileHelper>(registeredPens));
+        std::make_shared<ZorPenHelper>(shell, std::make_shared<PenProfileHelper>(registeredPens, defaults.shared()),
+                                       defaults.shared());
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
     std::shared_ptr<FakeParser> parser = std::make_shared<FakeParser>();
     std::mutex mutex;

@@ -369,7 +369,7 @@ TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
     DatabaseStrokeWriter writer;
     shell::StoryboardFactory::removeAllMakers();
     // The factory's sheet, as the program makes it; where it stood is noted when it ends.
-    const DataTransferServices sheetServices{processing, exporter, scheduler, writer, dir.path() / "cache",
+    const DataTransferServices sheetServices{defaults, processing, exporter, scheduler, writer, dir.path() / "cache",
                                              [this] { return mounts.mounts; }};
     QWidget* sheetParent = nullptr;
     std::optional<Qt::WindowModality> sheetModality;
@@ -381,8 +381,7 @@ TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
         });
         return sheet;
     });
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
-    platform::UserDefaults::standard()->set(
+    defaults.set(
         "tavoPenDataDestination",
         QUrl::fromLocalFile(QString::fromStdString((dir.path() / "TavoData").string())).toString().toStdString());
     fakes::PostedNames posted(platform::NotificationCenter::defaultCenter(), {"restartInkServerSyncTimer"});

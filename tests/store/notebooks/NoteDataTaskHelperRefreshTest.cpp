@@ -26,10 +26,12 @@ const QString kEndpoint = "/v1/notebooks/attributes?device=ios";
 // 2023-11-14 22:13:20 UTC
 const Timestamp kNow{std::chrono::seconds(1'700'000'000)};
 
-// The standard user defaults (each test gets fresh ones), a virtual clock and the note server's address.
-NoteDataTaskHelper::Config configWith(const ManualScheduler& clock, const ServiceConfiguration* services = nullptr)
+// The test's user defaults, a virtual clock and the note server's address.
+NoteDataTaskHelper::Config configWith(std::shared_ptr<quorvel::platform::UserDefaults> defaults,
+                                      const ManualScheduler& clock, const ServiceConfiguration* services = nullptr)
 {
     NoteDataTaskHelper::Config config;
+    config.defaults = std::move(defaults);
     config.clock = &clock;
     config.services = services;
     return config;
@@ -44,7 +46,7 @@ class NoteListRefresh : public StoreTest {
 protected:
     static void SetUpTestSuite() { testApplication(); }
 
-    static quorvel::platform::UserDefaults& defaults() { return *quorvel::platform::UserDefaults::standard(); }
+    quorvel::platform::UserDefaults& defaults() { return *defaults_; }
 
     // Serves the body and runs one refresh to its end; answers whether the list was stored.
     std::optional<bool> refresh(FakeHttpResponse response)
@@ -65,12 +67,14 @@ protected:
     }
 
     std::vector<NoteServerNoteData> stored() { return objects<NoteServerNoteData>(database()).sorted("noteNumber").list(); }
-    static std::optional<Timestamp> savedDate() { return defaults().dateForKey(kNoteDataLastUpdatedDateKey); }
+    std::optional<Timestamp> savedDate() { return defaults().dateForKey(kNoteDataLastUpdatedDateKey); }
 
     FakeHttpServer server_;
     ManualScheduler clock_{kNow};
     const ServiceConfiguration services_ = noteServerOnPort(server_.port());
-    NoteDataTaskHelper helper_{configWith(clock_, &services_)};
+    const std::shared_ptr<quorvel::platform::UserDefaults> defaults_ =
+        std::make_shared<quorvel::platform::InMemoryUserDefaults>();
+    NoteDataTaskHelper helper_{configWith(defaults_, clock_, &services_)};
 };
 
 } // namespace
@@ -131,7 +135,7 @@ TEST_F(NoteListRefresh, TheStatusIsNotLookedAtWhenTheBodyIsAList)
 
 TEST_F(NoteListRefresh, AReplyPastTheLimitIsStoppedAndStoresNothing)
 {
-    NoteDataTaskHelper::Config config = configWith(clock_, &services_);
+    NoteDataTaskHelper::Config config = configWith(defaults_, clock_, &services_);
     config.maxNoteListBytes = 64 * 1024;
     NoteDataTaskHelper small(config);
     server_.respond(kEndpoint, FakeHttpResponse::streaming({QByteArray(4096, ' '), -1, false}));
@@ -155,7 +159,7 @@ TEST_F(NoteListRefresh, NoAnswerStoresNothing)
     closed.close();
     const ServiceConfiguration nobody = noteServerOnPort(port);
     std::optional<bool> answered;
-    NoteDataTaskHelper unanswered(configWith(clock_, &nobody));
+    NoteDataTaskHelper unanswered(configWith(defaults_, clock_, &nobody));
     unanswered.getNoteDataFromNoteServer([&](bool succeeded) { answered = succeeded; });
     ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
     EXPECT_EQ(answered, false);
@@ -173,7 +177,7 @@ TEST_F(NoteListRefresh, SavedTodayFollowsTheUtcCalendarAroundMidnight)
     const auto savedAt = [&](Timestamp saved, Timestamp now) {
         defaults().set(kNoteDataLastUpdatedDateKey, saved);
         ManualScheduler clock{now};
-        return NoteDataTaskHelper(configWith(clock)).isNoteDataSavedToday();
+        return NoteDataTaskHelper(configWith(defaults_, clock)).isNoteDataSavedToday();
     };
     EXPECT_TRUE(savedAt(midnight - 1ms, midnight - 1ms));
     EXPECT_TRUE(savedAt(midnight - 24h, midnight - 1ms));
