@@ -6,7 +6,7 @@
 #include "platform/MainQueue.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 
 #include <QCryptographicHash>

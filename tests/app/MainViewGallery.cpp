@@ -9,7 +9,7 @@
 #include "gallery/Gallery.h"
 #include "pen/hub/PenHubShell.h"
 #include "platform/ServiceConfiguration.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/Localization.h"
 
 #include <QMessageBox>

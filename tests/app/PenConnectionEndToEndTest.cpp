@@ -26,10 +26,10 @@
 #include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/StoryboardFactory.h"
-#include "views/PasswordViewController.h"
-#include "views/PenInfoSplitViewController.h"
-#include "views/QuickAccessPenTable.h"
+#include "shell/window/StoryboardFactory.h"
+#include "views/password/PasswordViewController.h"
+#include "views/peninfo/PenInfoSplitViewController.h"
+#include "views/quickaccess/QuickAccessPenTable.h"
 
 #include <QFile>
 #include <QLabel>

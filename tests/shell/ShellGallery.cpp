@@ -1,9 +1,9 @@
 // The shell's views in the gallery: the alerts, and a sheet of every icon and colour.
 #include "gallery/Gallery.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/Localization.h"
 #include "shell/TextHelpers.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QGridLayout>
 #include <QLabel>

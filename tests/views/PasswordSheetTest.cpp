@@ -4,11 +4,11 @@
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
-#include "shell/Sheet.h"
-#include "views/PasswordInput.h"
-#include "views/PasswordViewController.h"
+#include "shell/window/Sheet.h"
+#include "views/password/PasswordInput.h"
+#include "views/password/PasswordViewController.h"
 
 #include <gtest/gtest.h>
 

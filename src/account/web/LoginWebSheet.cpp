@@ -1,8 +1,8 @@
 #include "account/web/LoginWebSheet.h"
 
-#include "shell/ColorButtons.h"
+#include "shell/controls/ColorButtons.h"
 #include "shell/Localization.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/web/WebLoginFlow.h"
-#include "shell/Sheet.h"
+#include "shell/window/Sheet.h"
 
 #include <QPointer>
 
