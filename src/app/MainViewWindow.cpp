@@ -3,6 +3,7 @@
 #include "app/MainSplitViewController.h"
 
 #include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/MainQueue.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
@@ -154,7 +155,7 @@ std::string MainSplitViewController::rightPanelKind()
 void MainSplitViewController::showSheetAlert(std::string_view key, int value)
 {
     shell::alerts().showSheetAlert(window(), QStringLiteral("Quorvel"),
-                                   QString::fromStdString(pen::formatWithInteger(shell::localizedText(key), value)));
+                                   QString::fromStdString(platform::formatWithInteger(shell::localizedText(key), value)));
 }
 
 void MainSplitViewController::showUserNotification(std::string_view title, std::string_view subtitle,

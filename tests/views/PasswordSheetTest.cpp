@@ -3,6 +3,7 @@
 #include "gallery/WidgetTests.h"
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/UserDefaults.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
@@ -151,7 +152,7 @@ TEST_F(PasswordSheetTest, TheRetryLineShowsTheCountUntilTheFirstKeystroke)
     passwordRequest(3);
     open();
     EXPECT_EQ(sheet->retryCount(), 3);
-    EXPECT_EQ(retryLine(), QString::fromStdString(pen::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 3)));
+    EXPECT_EQ(retryLine(), QString::fromStdString(platform::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 3)));
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("retryInfoTextField"))->font().family(),
               QStringLiteral("Noto Sans CJK KR"));
     QTest::keyClick(field(), Qt::Key_1);

@@ -1,7 +1,7 @@
 #include "views/password/PasswordViewController.h"
 
-#include "pen/hub/PenHubShell.h"
 #include "pen/hub/ZorPenHelper.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/Trace.h"
 #include "shell/controls/ColorButtons.h"
 #include "shell/credentials/CredentialStore.h"
@@ -105,7 +105,7 @@ void PasswordViewController::showEvent(QShowEvent* event)
     retryCount_ = services_.hub.passwordRetryCount();
     if (retryCount_ >= 1)
         retryInfoTextField_->setText(QString::fromStdString(
-            pen::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), retryCount_)));
+            platform::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), retryCount_)));
     activateWindow();
 }
 

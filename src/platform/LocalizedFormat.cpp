@@ -1,8 +1,8 @@
-#include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
 
 #include <array>
 
-namespace quorvel::pen {
+namespace quorvel::platform {
 
 std::string formatWithText(std::string_view format, std::string_view text)
 {
@@ -44,4 +44,4 @@ std::string formatWithInteger(std::string_view format, long long value)
     return formatWithText(format, std::to_string(value));
 }
 
-} // namespace quorvel::pen
+} // namespace quorvel::platform
