@@ -4,6 +4,7 @@
 #include "platform/Trace.h"
 #include "shell/window/Alerts.h"
 #include "shell/desktop/DesktopOpener.h"
+#include "shell/window/PermissionPanel.h"
 #include "shell/Localization.h"
 #include "shell/window/RightItemHost.h"
 #include "shell/window/Sheet.h"
@@ -126,7 +127,7 @@ void QuickAccessBoxes::askPermission(const QString& deviceName)
 void QuickAccessBoxes::openPermissionPanel(const QString& filePath)
 {
     QFileDialog* chooser =
-        services_.bookmarks.makePermissionPanel(shell::localized("allowPermission"), filePath).release();
+        shell::makePermissionPanel(services_.bookmarks, shell::localized("allowPermission"), filePath).release();
     chooser->setParent(panel_.window(), chooser->windowFlags());
     chooser->setWindowModality(Qt::WindowModal);
     chooser->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,12 +1,13 @@
-#include "store/files/PermissionPanel.h"
+#include "shell/window/PermissionPanel.h"
 
 #include "store/files/BookmarkManager.h"
+#include "store/files/TavoVolumes.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 
-namespace quorvel::store {
+namespace quorvel::shell {
 
 PermissionPanel::PermissionPanel(Enabled enabled, const QString& message) : enabled_(std::move(enabled))
 {
@@ -30,18 +31,18 @@ PermissionPanel::PermissionPanel(Enabled enabled, const QString& message) : enab
 void PermissionPanel::accept()
 {
     const QString chosen = selectedFiles().value(0);
-    if (chosen.isEmpty() || !enabled_(folderUrl(chosen.toStdString()))) {
+    if (chosen.isEmpty() || !enabled_(store::folderUrl(chosen.toStdString()))) {
         QApplication::beep();
         return;
     }
     QFileDialog::accept();
 }
 
-std::unique_ptr<QFileDialog> BookmarkManager::makePermissionPanel(const QString& prompt,
-                                                                  const QString& directoryPath) const
+std::unique_ptr<QFileDialog> makePermissionPanel(const store::BookmarkManager& bookmarks, const QString& prompt,
+                                                 const QString& directoryPath)
 {
     auto panel = std::make_unique<PermissionPanel>(
-        [this](const QUrl& folder) { return shouldEnableURL(folder); },
+        [&bookmarks](const QUrl& folder) { return bookmarks.shouldEnableURL(folder); },
         qtTrId("Dialog_Tavo_permission_request_panel_message"));
     panel->setLabelText(QFileDialog::Accept, prompt);
     const QUrl start(directoryPath, QUrl::StrictMode);
@@ -50,4 +51,4 @@ std::unique_ptr<QFileDialog> BookmarkManager::makePermissionPanel(const QString&
     return panel;
 }
 
-} // namespace quorvel::store
+} // namespace quorvel::shell

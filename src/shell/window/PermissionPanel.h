@@ -3,8 +3,13 @@
 #include <QFileDialog>
 
 #include <functional>
+#include <memory>
 
 namespace quorvel::store {
+class BookmarkManager;
+}
+
+namespace quorvel::shell {
 
 // A folder chooser whose choice must pass a test; any other choice is refused and the panel stays.
 class PermissionPanel : public QFileDialog {
@@ -19,4 +24,8 @@ private:
     Enabled enabled_;
 };
 
-} // namespace quorvel::store
+// A folder chooser that accepts only the root of the first mounted device volume.
+std::unique_ptr<QFileDialog> makePermissionPanel(const store::BookmarkManager& bookmarks, const QString& prompt,
+                                                 const QString& directoryPath);
+
+} // namespace quorvel::shell
