@@ -7,7 +7,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "sync/SyncHttp.h"
 
 #include <QCoreApplication>

@@ -17,7 +17,7 @@
 #include "store/DBFunctionForQuorvel.h"
 #include "store/db/DefaultDatabase.h"
 #include "store/records/Objects.h"
-#include "views/OfflineChunkStore.h"
+#include "views/offline/OfflineChunkStore.h"
 #include "views/offline/OfflineTransferSession.h"
 
 #include <benchmark/benchmark.h>

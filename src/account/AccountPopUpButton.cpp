@@ -1,7 +1,7 @@
 #include "account/AccountPopUpButton.h"
 
 #include "shell/Localization.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QEvent>
 #include <QMenu>

@@ -2,7 +2,7 @@
 
 #include "account/LoginViewController.h"
 #include "account/NoticePopup.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 
 namespace quorvel::account {
 

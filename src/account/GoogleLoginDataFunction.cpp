@@ -2,7 +2,7 @@
 
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 
 namespace quorvel::account {

@@ -2,7 +2,7 @@
 
 #include "account/LoginRecords.h"
 #include "platform/Value.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/ServiceConstants.h"
 
 #include <functional>

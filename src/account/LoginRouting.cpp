@@ -1,8 +1,8 @@
 #include "account/LoginRouting.h"
 
 #include "platform/Trace.h"
-#include "shell/StoryboardFactory.h"
-#include "shell/ZorWindowController.h"
+#include "shell/window/StoryboardFactory.h"
+#include "shell/window/ZorWindowController.h"
 
 namespace quorvel::account {
 namespace {

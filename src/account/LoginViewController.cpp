@@ -2,12 +2,12 @@
 
 #include "account/ZorLoginManager.h"
 #include "platform/Trace.h"
-#include "shell/ApplicationPorts.h"
-#include "shell/ContentWindow.h"
-#include "shell/DesktopOpener.h"
-#include "shell/LocKey.h"
+#include "shell/window/ApplicationPorts.h"
+#include "shell/window/ContentWindow.h"
+#include "shell/desktop/DesktopOpener.h"
+#include "shell/controls/LocKey.h"
 #include "shell/Localization.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "account/NoticePopup.h"
 
 #include "platform/Trace.h"
-#include "shell/StoryboardFactory.h"
-#include "shell/Theme.h"
+#include "shell/window/StoryboardFactory.h"
+#include "shell/controls/Theme.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/Sheet.h"
+#include "shell/window/Sheet.h"
 #include "shell/Synchronizer.h"
 
 namespace quorvel::account {

@@ -5,7 +5,7 @@
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 

@@ -1,9 +1,9 @@
 #include "account/UserAgreementWindow.h"
 
 #include "platform/Trace.h"
-#include "shell/ColorButtons.h"
+#include "shell/controls/ColorButtons.h"
 #include "shell/Localization.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "account/VersionGateRules.h"
 #include "platform/MainQueue.h"
 #include "platform/Trace.h"
-#include "shell/Alerts.h"
-#include "shell/DesktopOpener.h"
+#include "shell/window/Alerts.h"
+#include "shell/desktop/DesktopOpener.h"
 #include "shell/Localization.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "account/NoticePopup.h"
 #include "account/VersionControlHelper.h"
-#include "shell/ApplicationPorts.h"
-#include "shell/StatusMenu.h"
+#include "shell/window/ApplicationPorts.h"
+#include "shell/window/StatusMenu.h"
 
 #include <QObject>
 #include <QRect>

@@ -1,12 +1,12 @@
 #include "account/ZorLoginManager.h"
 
 #include "account/AccountServiceRequests.h"
-#include "pen/hub/PenHubShell.h"
 #include "platform/FormBody.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/MainQueue.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 
 #include <QCryptographicHash>
@@ -311,7 +311,7 @@ void ZorLoginManager::showLoginErrorAlert(LoginErrorKind kind, int statusCode)
     const std::string key = alertKey(*requestLoginType_, kind);
     QString message = shell::localized(key);
     if (kind == LoginErrorKind::statusCode)
-        message = QString::fromStdString(pen::formatWithInteger(message.toStdString(), statusCode));
+        message = QString::fromStdString(platform::formatWithInteger(message.toStdString(), statusCode));
     // The alert is modal: queued, so the sign-in is idle before it shows.
     platform::postToMain([message] { shell::alerts().showAlert(message); });
     clearSignIn();

@@ -3,7 +3,7 @@
 #include "account/GoogleLoginDataFunction.h"
 #include "account/LoginRecords.h"
 #include "platform/Clock.h"
-#include "shell/ApplicationPorts.h"
+#include "shell/window/ApplicationPorts.h"
 #include "shell/ServiceConstants.h"
 
 #include <QByteArray>

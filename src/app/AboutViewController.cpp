@@ -1,7 +1,7 @@
 #include "app/AboutViewController.h"
 
 #include "shell/AppVersion.h"
-#include "shell/DesktopOpener.h"
+#include "shell/desktop/DesktopOpener.h"
 #include "shell/Localization.h"
 
 #include <QEvent>

@@ -5,15 +5,15 @@
 #include "app/UrlScheme.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
-#include "shell/CloseButton.h"
+#include "shell/window/Alerts.h"
+#include "shell/window/CloseButton.h"
 #include "shell/AppLanguage.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
-#include "shell/StoryboardFactory.h"
-#include "shell/Theme.h"
+#include "shell/window/StoryboardFactory.h"
+#include "shell/controls/Theme.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "app/InstanceRequest.h"
 #include "app/LaunchServices.h"
 #include "app/QuitPath.h"
-#include "shell/ApplicationPorts.h"
-#include "shell/ZorWindowController.h"
+#include "shell/window/ApplicationPorts.h"
+#include "shell/window/ZorWindowController.h"
 
 #include <QObject>
 #include <QPointer>

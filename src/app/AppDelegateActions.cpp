@@ -8,7 +8,7 @@
 #include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/Sheet.h"
+#include "shell/window/Sheet.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ApplicationPorts.h"
-#include "shell/StatusMenu.h"
+#include "shell/window/ApplicationPorts.h"
+#include "shell/window/StatusMenu.h"
 
 #include <QString>
 #include <QStringList>

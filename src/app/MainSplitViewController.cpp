@@ -9,8 +9,8 @@
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
-#include "shell/Sheet.h"
-#include "shell/Theme.h"
+#include "shell/window/Sheet.h"
+#include "shell/controls/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

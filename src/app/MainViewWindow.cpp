@@ -3,19 +3,20 @@
 #include "app/MainSplitViewController.h"
 
 #include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/MainQueue.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
-#include "shell/ContentWindow.h"
-#include "shell/CredentialStore.h"
+#include "shell/window/Alerts.h"
+#include "shell/window/ContentWindow.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/PasswordSheetSetup.h"
+#include "shell/window/PasswordSheetSetup.h"
 #include "shell/Settings.h"
-#include "shell/Sheet.h"
-#include "shell/Sounds.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/Sheet.h"
+#include "shell/desktop/Sounds.h"
+#include "shell/window/StoryboardFactory.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -154,7 +155,7 @@ std::string MainSplitViewController::rightPanelKind()
 void MainSplitViewController::showSheetAlert(std::string_view key, int value)
 {
     shell::alerts().showSheetAlert(window(), QStringLiteral("Quorvel"),
-                                   QString::fromStdString(pen::formatWithInteger(shell::localizedText(key), value)));
+                                   QString::fromStdString(platform::formatWithInteger(shell::localizedText(key), value)));
 }
 
 void MainSplitViewController::showUserNotification(std::string_view title, std::string_view subtitle,

@@ -2,7 +2,7 @@
 
 #include "recorder/panel/FirmwareList.h"
 #include "recorder/panel/TavoFirmwareClient.h"
-#include "views/PenFirmwareOffer.h"
+#include "views/peninfo/PenFirmwareOffer.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainSplitViewController.h"
-#include "views/QuickAccessSplitViewController.h"
+#include "views/quickaccess/QuickAccessSplitViewController.h"
 
 #include <functional>
 #include <memory>

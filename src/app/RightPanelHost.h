@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/RightItemHost.h"
+#include "shell/window/RightItemHost.h"
 
 namespace quorvel::app {
 

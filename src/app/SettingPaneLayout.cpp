@@ -1,11 +1,11 @@
 // The settings pane's views and texts: four sections on the window's background, each a white card.
 #include "app/SettingSplitViewController.h"
 
-#include "shell/ColorButtons.h"
-#include "shell/HoverButtons.h"
+#include "shell/controls/ColorButtons.h"
+#include "shell/controls/HoverButtons.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "shell/DesktopOpener.h"
+#include "shell/desktop/DesktopOpener.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Synchronizer.h"

@@ -4,14 +4,14 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/AppLanguage.h"
-#include "shell/DesktopOpener.h"
+#include "shell/desktop/DesktopOpener.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/RightItemHost.h"
+#include "shell/window/RightItemHost.h"
 #include "shell/Settings.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 #include "shell/TextHelpers.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "bridge/ClientMessage.h"
 
 #include "platform/Trace.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 
 #include <nlohmann/json.hpp>
 

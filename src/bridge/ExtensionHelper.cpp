@@ -5,7 +5,7 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/NamesAndKeys.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "bridge/PlayerSlider.h"
 
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "bridge/PlayerWindow.h"
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 
 #include <QApplication>
 

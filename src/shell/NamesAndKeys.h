@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SyncKeys.h"
+
 #include <string_view>
 
 // The program's one table of notification names, their user-info keys and the user-defaults keys.
@@ -28,7 +30,7 @@ inline constexpr std::string_view penBatteryInfoShouldReloadAndSelectQuickAccess
     "penBatteryInfoShouldReloadAndSelectQuickAccessVCTable";
 inline constexpr std::string_view openSettingMenu = "openSettingMenu";
 inline constexpr std::string_view leftPanelTitleLanguageShouldChange = "leftPanelTitleLanguageShouldChange";
-inline constexpr std::string_view inkServerSynchronizeStateChanged = "inkServerSynchronizeStateChanged";
+using platform::syncKeys::notification::inkServerSynchronizeStateChanged;
 inline constexpr std::string_view splitViewItemChangedToPenInfo = "splitViewItemChangedToPenInfo";
 inline constexpr std::string_view penSelectionShouldRemove = "penSelectionShouldRemove";
 inline constexpr std::string_view penNameChanged = "penNameChanged";
@@ -51,7 +53,7 @@ inline constexpr std::string_view disconnectPenMac = "disconnectPenMac";
 inline constexpr std::string_view disconnectedPenMac = "disconnectedPenMac";
 inline constexpr std::string_view deregisterPenMac = "deregisterPenMac";
 inline constexpr std::string_view connectingTryMac = "connectingTryMac";
-inline constexpr std::string_view syncState = "syncState";
+using platform::syncKeys::userInfoKey::syncState;
 inline constexpr std::string_view mac = "mac";
 inline constexpr std::string_view Mac = "Mac";  // "penSubNameChanged" alone
 inline constexpr std::string_view ombrithDict = "ombrithDict";
@@ -76,11 +78,11 @@ inline constexpr std::string_view isBGMOn = "isBGMOn";
 inline constexpr std::string_view supportingAppLanguage = "supportingAppLanguage";
 inline constexpr std::string_view defaultLanguageDefined = "defaultLanguageDefined";
 inline constexpr std::string_view terminateAfterSynchronize = "terminateAfterSynchronize";
-inline constexpr std::string_view inkServerSynchronizeState = "inkServerSynchronizeState";
+using platform::syncKeys::defaultsKey::inkServerSynchronizeState;
 inline constexpr std::string_view isInkServerSynchronizeStateObserving = "isInkServerSynchronizeStateObserving";
-inline constexpr std::string_view inkServerSynchronize_FailReaseon = "inkServerSynchronize_FailReaseon";
+using platform::syncKeys::defaultsKey::inkServerSynchronize_FailReaseon;
 inline constexpr std::string_view lastSynchronizedDate_Success = "lastSynchronizedDate_Success";
-inline constexpr std::string_view lastSynchronizedDate_Fail = "lastSynchronizedDate_Fail";
+using platform::syncKeys::defaultsKey::lastSynchronizedDate_Fail;
 inline constexpr std::string_view isDisconnectAllPen = "isDisconnectAllPen";
 inline constexpr std::string_view isDisconnectedWhenWindowMinimized = "isDisconnectedWhenWindowMinimized";
 inline constexpr std::string_view isPasswordVCConnectingPenIsDisconnected = "isPasswordVCConnectingPenIsDisconnected";

@@ -1,9 +1,9 @@
 #include "shell/ShellPenHub.h"
 
 #include "platform/QtMainDispatcher.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
-#include "shell/Sounds.h"
+#include "shell/desktop/Sounds.h"
 
 namespace quorvel::shell {
 

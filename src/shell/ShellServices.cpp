@@ -3,12 +3,12 @@
 #include "platform/QtMainDispatcher.h"
 #include "platform/SettingsUserDefaults.h"
 #include "shell/AppVersion.h"
-#include "shell/CredentialStore.h"
-#include "shell/DesktopNotifications.h"
+#include "shell/credentials/CredentialStore.h"
+#include "shell/desktop/DesktopNotifications.h"
 #include "shell/Localization.h"
-#include "shell/QtAlerts.h"
+#include "shell/window/QtAlerts.h"
 #include "shell/Settings.h"
-#include "shell/Sounds.h"
+#include "shell/desktop/Sounds.h"
 
 #include <QCoreApplication>
 

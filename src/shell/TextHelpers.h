@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +19,7 @@ std::optional<nlohmann::json> toJSON(std::string_view text);
 // the end of the text; a start beyond the end gives an empty text.
 std::string substring(std::string_view text, std::size_t start, std::size_t length);
 
-// A localised format with one text argument in its "%@" (see pen::formatWithText).
-using pen::formatWithText;
+// A localised format with one text argument in its "%@" (see platform::formatWithText).
+using platform::formatWithText;
 
 } // namespace quorvel::shell

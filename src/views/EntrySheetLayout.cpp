@@ -1,7 +1,7 @@
 #include "views/EntrySheetLayout.h"
 
-#include "shell/ColorButtons.h"
-#include "shell/Theme.h"
+#include "shell/controls/ColorButtons.h"
+#include "shell/controls/Theme.h"
 #include "views/PanelLooks.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "views/PanelLooks.h"
 
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -7,7 +7,7 @@
 #include "gallery/Gallery.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 
 #include <QMenu>
 #include <QNetworkAccessManager>

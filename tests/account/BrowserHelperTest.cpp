@@ -4,7 +4,7 @@
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "fakes/RefusingCredentialStore.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "account/BrowserHelper.h"
 #include "account/WindowFixture.h"
 #include "fakes/RecordingOpener.h"
-#include "shell/CloseButton.h"
+#include "shell/window/CloseButton.h"
 
 #include <gtest/gtest.h>
 

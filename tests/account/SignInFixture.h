@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>

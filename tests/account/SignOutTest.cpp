@@ -1,7 +1,7 @@
 // Routing on the one window and sign-out through recording fakes.
 #include "account/WindowFixture.h"
 #include "platform/Trace.h"
-#include "shell/Sheet.h"
+#include "shell/window/Sheet.h"
 
 #include <gtest/gtest.h>
 

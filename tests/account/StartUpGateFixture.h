@@ -12,7 +12,7 @@
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
 #include "shell/Localization.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 
 #include <gtest/gtest.h>
 

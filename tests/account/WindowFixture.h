@@ -4,9 +4,9 @@
 #include "account/SignInFixture.h"
 #include "account/SignOut.h"
 #include "fakes/FakeSynchronizer.h"
-#include "shell/ApplicationPorts.h"
-#include "shell/StoryboardFactory.h"
-#include "shell/ZorWindowController.h"
+#include "shell/window/ApplicationPorts.h"
+#include "shell/window/StoryboardFactory.h"
+#include "shell/window/ZorWindowController.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include "account/SignInFixture.h"
 #include "fakes/RefusingCredentialStore.h"
-#include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/Trace.h"
 #include "shell/Localization.h"
@@ -155,7 +155,7 @@ TEST_F(SignIn, AppleWith401AlertsTheStatusAndLeavesTheManagerIdle)
     ASSERT_TRUE(waitFor([&] { return !alerts_->shown().empty(); }));
 
     const QString expected = QString::fromStdString(
-        pen::formatWithInteger(shell::localizedText("Dialog_Apple_Login_undefined_error"), 401));
+        platform::formatWithInteger(shell::localizedText("Dialog_Apple_Login_undefined_error"), 401));
     EXPECT_EQ(alerts_->messages(), QStringList{expected});
     EXPECT_TRUE(expected.contains(QStringLiteral("401"))) << expected.toStdString();
     EXPECT_FALSE(manager_->requestLoginType());

@@ -4,8 +4,8 @@
 #include "gallery/WidgetTests.h"
 #include "platform/NotificationCenter.h"
 #include "shell/Localization.h"
-#include "shell/Sheet.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/Sheet.h"
+#include "shell/window/StoryboardFactory.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
-#include "shell/CredentialStore.h"
+#include "shell/window/Alerts.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
 
 

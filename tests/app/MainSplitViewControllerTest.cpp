@@ -3,7 +3,7 @@
 #include "app/ProgramMainView.h"
 
 #include "pen/ble/BluetoothUuid.h"
-#include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 
@@ -235,7 +235,7 @@ TEST(MainSplitViewController, AnAuthorisedPenIsAnnouncedAndItsLowLevelsAreSheetA
     for (const auto& [alert, key, level] : {std::tuple{shown[1], "Dialog_batteryLow", 20}, {shown[2], "Dialog_storageLow", 25}}) {
         EXPECT_EQ(alert.kind, Kind::sheet);
         EXPECT_EQ(alert.title, QStringLiteral("Quorvel"));
-        EXPECT_EQ(alert.message, QString::fromStdString(pen::formatWithInteger(shell::localizedText(key), level)));
+        EXPECT_EQ(alert.message, QString::fromStdString(platform::formatWithInteger(shell::localizedText(key), level)));
     }
     EXPECT_EQ(f.records.changes(),
               (std::vector<std::string>{"connected " + kMac + " u1", "uuid " + kMac + " \"A1:B2:C3:D4:E5:F6\""}));

@@ -12,9 +12,9 @@
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
-#include "shell/CredentialStore.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/Alerts.h"
+#include "shell/credentials/CredentialStore.h"
+#include "shell/window/StoryboardFactory.h"
 #include "fakes/FakeSynchronizer.h"
 #include "fakes/PostedNames.h"
 

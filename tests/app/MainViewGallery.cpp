@@ -7,9 +7,9 @@
 #include "fakes/FakeVolumes.h"
 #include "fakes/RecordingLeftPanelPorts.h"
 #include "gallery/Gallery.h"
-#include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/ServiceConfiguration.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/Localization.h"
 
 #include <QMessageBox>
@@ -74,7 +74,7 @@ QWidget* levelAlert(const char* key, int level)
 {
     using namespace quorvel;
     return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"),
-                               QString::fromStdString(pen::formatWithInteger(shell::localizedText(key), level)),
+                               QString::fromStdString(platform::formatWithInteger(shell::localizedText(key), level)),
                                {shell::localized("Dialog_OK")});
 }
 } // namespace

@@ -4,13 +4,13 @@
 #include "app/MainViewFixture.h"
 #include "app/StorePenRecords.h"
 #include "pen/hub/PenProfileHelper.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 #include "store/StoreTestSupport.h"
 #include "store/db/DefaultDatabase.h"
-#include "views/ManagementSplitViewController.h"
-#include "views/PenManagementViews.h"
+#include "views/management/ManagementSplitViewController.h"
+#include "views/management/PenManagementViews.h"
 
 #include <gtest/gtest.h>
 

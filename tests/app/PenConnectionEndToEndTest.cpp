@@ -9,6 +9,7 @@
 #include "fakes/FakeVolumes.h"
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingLeftPanelPorts.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "pen/ble/PenGattIdentifiers.h"
@@ -21,15 +22,14 @@
 
 #include "app/MainViewFixture.h"
 #include "app/StorePenRecords.h"
-#include "pen/hub/PenHubShell.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/StoryboardFactory.h"
-#include "views/PasswordViewController.h"
-#include "views/PenInfoSplitViewController.h"
-#include "views/QuickAccessPenTable.h"
+#include "shell/window/StoryboardFactory.h"
+#include "views/password/PasswordViewController.h"
+#include "views/peninfo/PenInfoSplitViewController.h"
+#include "views/quickaccess/QuickAccessPenTable.h"
 
 #include <QFile>
 #include <QLabel>
@@ -413,7 +413,7 @@ TEST_F(PenConnectionEndToEnd, AWrongFirstPasswordReopensTheSheetWithTheLineForOn
     ASSERT_TRUE(second);
     EXPECT_EQ(second->retryCount(), 1);
     EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("retryInfoTextField"))->text(),
-              QString::fromStdString(pen::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 1)));
+              QString::fromStdString(platform::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 1)));
     // The refused password is not kept.
     EXPECT_FALSE(f.credentials->read("u1_" + kMac + "_password"));
     EXPECT_FALSE(connected());

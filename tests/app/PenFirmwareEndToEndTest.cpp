@@ -8,7 +8,7 @@
 #include "platform/ServiceConfiguration.h"
 #include "shell/Localization.h"
 #include "store/RegisteredPens.h"
-#include "views/PenFirmwareUpdateSheet.h"
+#include "views/peninfo/PenFirmwareUpdateSheet.h"
 #include "views/PenInfoFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "fakes/RunEventsUntil.h"
 #include "gallery/WidgetTests.h"
 #include "platform/SettingsUserDefaults.h"
-#include "shell/FileCredentialStore.h"
+#include "shell/credentials/FileCredentialStore.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 

@@ -6,9 +6,9 @@
 #include "app/LaunchServices.h"
 #include "app/QuorvelProgram.h"
 #include "platform/QtScheduler.h"
-#include "shell/Alerts.h"
-#include "shell/DesktopNotifications.h"
-#include "shell/QtAlerts.h"
+#include "shell/window/Alerts.h"
+#include "shell/desktop/DesktopNotifications.h"
+#include "shell/window/QtAlerts.h"
 
 #include <QNetworkAccessManager>
 

@@ -3,7 +3,7 @@
 #include "SettingPaneFixture.h"
 
 #include "gallery/Gallery.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/TextHelpers.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "sync/SyncErrorText.h"
 #include "sync/SynchronizeURLSessionTaskHelper.h"
 

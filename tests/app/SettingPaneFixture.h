@@ -11,10 +11,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/QtMainDispatcher.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 // image's Base64 making the received text run past its cut, as it does in use.
 #include "bridge/ClientMessage.h"
 #include "gallery/Gallery.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/Localization.h"
 
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "bridge/ClientMessage.h"
 
 #include "BridgeTestSupport.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 
 #include <QBuffer>
 #include <QImage>

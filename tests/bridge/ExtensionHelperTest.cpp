@@ -7,7 +7,7 @@
 #include "pen/dongle/TraceRecorder.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gallery/WidgetTests.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 
 #include <QStringList>
 

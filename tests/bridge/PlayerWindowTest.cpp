@@ -5,7 +5,7 @@
 #include "bridge/PlayerWindowOpener.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/StoreTestSupport.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/VolumeWatcher.h"
+#include "shell/desktop/VolumeWatcher.h"
 #include "store/files/TavoVolumes.h"
 
 #include <algorithm>

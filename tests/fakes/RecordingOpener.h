@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DesktopOpener.h"
+#include "shell/desktop/DesktopOpener.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/MainQueue.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 
 namespace quorvel::fakes {
 

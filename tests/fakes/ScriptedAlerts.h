@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The product alerts on a real QMessageBox, pressed by a timer, and the sheet alert.
 #include "gallery/WidgetTests.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/Localization.h"
-#include "shell/QtAlerts.h"
+#include "shell/window/QtAlerts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The program's own controls in the gallery: each colour button at rest, pressed and disabled, the
 // hover buttons, the scrollers and the toast.
 #include "gallery/Gallery.h"
-#include "shell/ColorButtons.h"
-#include "shell/HoverButtons.h"
+#include "shell/controls/ColorButtons.h"
+#include "shell/controls/HoverButtons.h"
 #include "shell/Localization.h"
-#include "shell/Scrollers.h"
-#include "shell/Theme.h"
-#include "shell/ToastMessageView.h"
+#include "shell/controls/Scrollers.h"
+#include "shell/controls/Theme.h"
+#include "shell/window/ToastMessageView.h"
 
 #include <QGridLayout>
 #include <QLabel>

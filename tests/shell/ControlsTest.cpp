@@ -2,15 +2,15 @@
 // background, hover cursors and the toast.
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
-#include "shell/ButtonLooks.h"
-#include "shell/ColorButtons.h"
-#include "shell/HoverButtons.h"
+#include "shell/controls/ButtonLooks.h"
+#include "shell/controls/ColorButtons.h"
+#include "shell/controls/HoverButtons.h"
 #include "shell/Localization.h"
-#include "shell/PopoverViews.h"
-#include "shell/Scrollers.h"
-#include "shell/Theme.h"
-#include "shell/ToastMessageView.h"
-#include "shell/TrackingViews.h"
+#include "shell/controls/PopoverViews.h"
+#include "shell/controls/Scrollers.h"
+#include "shell/controls/Theme.h"
+#include "shell/window/ToastMessageView.h"
+#include "shell/controls/TrackingViews.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A stand-in for the program in the keyring test: "write KEY VALUE" stores through the session's
 // credential store and waits until a fresh store reads it back; "read KEY" prints what it finds.
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 
 #include "platform/QtMainDispatcher.h"
 

@@ -1,9 +1,9 @@
 // The credential store's cache, its private file and the settings file's mode.
 #include "gallery/WidgetTests.h"
 #include "platform/SettingsUserDefaults.h"
-#include "shell/CredentialStore.h"
-#include "shell/FileCredentialStore.h"
-#include "shell/KeyringCredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
+#include "shell/credentials/FileCredentialStore.h"
+#include "shell/credentials/KeyringCredentialStore.h"
 
 #include <gtest/gtest.h>
 

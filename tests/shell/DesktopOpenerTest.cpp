@@ -1,4 +1,4 @@
-#include "shell/DesktopOpener.h"
+#include "shell/desktop/DesktopOpener.h"
 
 #include "fakes/RecordingOpener.h"
 #include "gallery/WidgetTests.h"

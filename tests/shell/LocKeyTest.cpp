@@ -1,4 +1,4 @@
-#include "shell/LocKey.h"
+#include "shell/controls/LocKey.h"
 
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"

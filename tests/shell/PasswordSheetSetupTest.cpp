@@ -1,4 +1,4 @@
-#include "shell/PasswordSheetSetup.h"
+#include "shell/window/PasswordSheetSetup.h"
 
 #include "pen/ble/PeripheralHelper.h"
 #include "pen/dongle/HIDDongleController.h"

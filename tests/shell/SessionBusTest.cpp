@@ -1,7 +1,7 @@
 // On a session bus (see in_session.sh): desktop notifications reach a fake notification service,
 // and the credential store keeps a password in the keyring from one process to the next.
 #include "gallery/WidgetTests.h"
-#include "shell/DesktopNotifications.h"
+#include "shell/desktop/DesktopNotifications.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Sheets end with their response; removeAllAttachedSheets() ends all but the import sheet, sign-out all.
 #include "gallery/WidgetTests.h"
-#include "shell/AlertBox.h"
-#include "shell/QtAlerts.h"
-#include "shell/Sheet.h"
+#include "shell/window/AlertBox.h"
+#include "shell/window/QtAlerts.h"
+#include "shell/window/Sheet.h"
 
 #include <gtest/gtest.h>
 

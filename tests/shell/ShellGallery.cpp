@@ -1,9 +1,10 @@
 // The shell's views in the gallery: the alerts, and a sheet of every icon and colour.
 #include "gallery/Gallery.h"
-#include "shell/AlertBox.h"
+#include "platform/LocalizedFormat.h"
+#include "shell/window/AlertBox.h"
 #include "shell/Localization.h"
 #include "shell/TextHelpers.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ QWidget* productAlert(const QString& message, const QStringList& buttons)
 
 QString batteryLow()
 {
-    return QString::fromStdString(quorvel::pen::formatWithInteger(localizedText("Dialog_batteryLow"), 15));
+    return QString::fromStdString(quorvel::platform::formatWithInteger(localizedText("Dialog_batteryLow"), 15));
 }
 
 // Each image at the size views use and each colour as a swatch, with its name.

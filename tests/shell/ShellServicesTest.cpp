@@ -7,6 +7,7 @@
 #include "gallery/WidgetTests.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "pen/parser/PenCommParser.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/SerialQueue.h"
 #include "shell/AppVersion.h"
 #include "shell/Localization.h"
@@ -68,7 +69,7 @@ TEST_F(ProgramSetUp, APenIsToldTheBuildsVersionAndItsLowBatteryIsShownTranslated
     pen->sendUnsolicited({fakes::packets::event(pen::CMD::EVENT_BATT_ALARM, {15})});
     parsingQueue_.waitUntilIdle();
     ASSERT_TRUE(test::processEventsUntil([&] { return !alerts_->shown().empty(); }));
-    const QString expected = QString::fromStdString(pen::formatWithInteger(shell::localizedText("Dialog_batteryLow"), 15));
+    const QString expected = QString::fromStdString(platform::formatWithInteger(shell::localizedText("Dialog_batteryLow"), 15));
     EXPECT_EQ(alerts_->messages(), QStringList{expected});
     EXPECT_TRUE(expected.contains(QStringLiteral("15%")));
     EXPECT_NE(expected, QStringLiteral("Dialog_batteryLow"));

@@ -2,7 +2,7 @@
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/Sounds.h"
+#include "shell/desktop/Sounds.h"
 
 #include <gtest/gtest.h>
 

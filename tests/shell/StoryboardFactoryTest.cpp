@@ -1,4 +1,4 @@
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 
 #include "pen/hub/HubTestSupport.h"
 #include "gallery/WidgetTests.h"

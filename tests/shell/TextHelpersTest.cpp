@@ -1,5 +1,5 @@
 // The JSON reader, the text slice, the one-argument format and the border-line frames.
-#include "shell/BorderLines.h"
+#include "shell/controls/BorderLines.h"
 #include "shell/TextHelpers.h"
 
 #include <gtest/gtest.h>

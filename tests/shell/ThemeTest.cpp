@@ -1,6 +1,6 @@
 // Every colour and image the views name, and nothing for an unknown name.
 #include "gallery/WidgetTests.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <gtest/gtest.h>
 

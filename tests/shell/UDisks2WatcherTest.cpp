@@ -1,7 +1,7 @@
 // The UDisks2 watcher against a fake UDisks2 service on a private session bus (run by in_session.sh).
 #include "fakes/UDisks2Types.h"
 #include "gallery/WidgetTests.h"
-#include "shell/UDisks2VolumeWatcher.h"
+#include "shell/desktop/UDisks2VolumeWatcher.h"
 
 #include <gtest/gtest.h>
 

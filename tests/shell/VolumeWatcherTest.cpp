@@ -2,8 +2,8 @@
 // watcher on real mounts in a namespace of the test's own.
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
-#include "shell/MountTableWatcher.h"
-#include "shell/PollingVolumeWatcher.h"
+#include "shell/desktop/MountTableWatcher.h"
+#include "shell/desktop/PollingVolumeWatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

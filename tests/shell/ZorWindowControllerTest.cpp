@@ -1,4 +1,4 @@
-#include "shell/ZorWindowController.h"
+#include "shell/window/ZorWindowController.h"
 
 #include "fakes/RunEventsUntil.h"
 #include "gallery/WidgetTests.h"

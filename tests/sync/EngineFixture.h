@@ -11,7 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 #include "sync/SynchronizeURLSessionTaskHelper.h"
 #include "sync/core/SyncErrorType.h"

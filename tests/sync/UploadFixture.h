@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialQueue.h"
 #include "platform/ServiceConfiguration.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "sync/StrokeUpload.h"
 #include "sync/SyncHttp.h"

@@ -1,5 +1,5 @@
 // The calibration view on a dongle controller that talks to a fake dongle over a pseudo-terminal.
-#include "views/HIDCalibrationViewController.h"
+#include "views/calibration/HIDCalibrationViewController.h"
 
 #include "fakes/FakeDongle.h"
 #include "gallery/WidgetTests.h"

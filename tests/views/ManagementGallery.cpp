@@ -5,12 +5,12 @@
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
-#include "views/ManagementSplitViewController.h"
-#include "views/PasswordSettingViewController.h"
-#include "views/PenNameSettingViewController.h"
+#include "views/management/ManagementSplitViewController.h"
+#include "views/password/PasswordSettingViewController.h"
+#include "views/management/PenNameSettingViewController.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // The management table as values: its rows, spacers, batteries and connect buttons.
-#include "views/ManagementRows.h"
+#include "views/management/ManagementRows.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "OfflineSheetFixture.h"
 
 #include "fakes/FakeHttpServer.h"
-#include "views/NoteCoverLoader.h"
+#include "views/offline/NoteCoverLoader.h"
 
 #include <QBuffer>
 #include <QImage>

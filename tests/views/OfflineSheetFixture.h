@@ -8,12 +8,12 @@
 #include "pen/parser/PenCommParser.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "store/QuorvelDatabase.h"
 #include "store/StoreTestSupport.h"
 #include "store/db/DefaultDatabase.h"
-#include "views/OfflineChunkStore.h"
-#include "views/PenOfflineDataTransferViewController.h"
+#include "views/offline/OfflineChunkStore.h"
+#include "views/offline/PenOfflineDataTransferViewController.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,8 +2,8 @@
 #include "gallery/Gallery.h"
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
-#include "views/HIDCalibrationViewController.h"
-#include "views/PenOfflineDataTransferViewController.h"
+#include "views/calibration/HIDCalibrationViewController.h"
+#include "views/offline/PenOfflineDataTransferViewController.h"
 
 using namespace quorvel;
 using namespace quorvel::views;

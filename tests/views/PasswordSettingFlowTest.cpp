@@ -1,6 +1,6 @@
 // The password change sheet's decisions as values: phases, refusals, requests and what is kept.
-#include "views/PasswordInput.h"
-#include "views/PasswordSettingFlow.h"
+#include "views/password/PasswordInput.h"
+#include "views/password/PasswordSettingFlow.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "platform/MainQueue.h"
 #include "platform/QtMainDispatcher.h"
 #include "platform/SerialQueue.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Settings.h"
-#include "views/PasswordSettingViewController.h"
+#include "views/password/PasswordSettingViewController.h"
 
 #include <gtest/gtest.h>
 

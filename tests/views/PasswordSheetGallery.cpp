@@ -3,8 +3,8 @@
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
-#include "views/PasswordViewController.h"
+#include "shell/credentials/CredentialStore.h"
+#include "views/password/PasswordViewController.h"
 
 using namespace quorvel;
 

@@ -3,12 +3,13 @@
 #include "gallery/WidgetTests.h"
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
-#include "shell/Sheet.h"
-#include "views/PasswordInput.h"
-#include "views/PasswordViewController.h"
+#include "shell/window/Sheet.h"
+#include "views/password/PasswordInput.h"
+#include "views/password/PasswordViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(PasswordSheetTest, TheRetryLineShowsTheCountUntilTheFirstKeystroke)
     passwordRequest(3);
     open();
     EXPECT_EQ(sheet->retryCount(), 3);
-    EXPECT_EQ(retryLine(), QString::fromStdString(pen::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 3)));
+    EXPECT_EQ(retryLine(), QString::fromStdString(platform::formatWithInteger(shell::localizedText("Dialog_passwordWrong"), 3)));
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("retryInfoTextField"))->font().family(),
               QStringLiteral("Noto Sans CJK KR"));
     QTest::keyClick(field(), Qt::Key_1);

@@ -1,5 +1,5 @@
 // The stages of a pen firmware update as a table of event sequences.
-#include "views/PenFirmwareUpdateFlow.h"
+#include "views/peninfo/PenFirmwareUpdateFlow.h"
 
 #include <gtest/gtest.h>
 

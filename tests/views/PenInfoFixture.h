@@ -13,12 +13,12 @@
 #include "platform/QtMainDispatcher.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
-#include "shell/RightItemHost.h"
-#include "shell/Sheet.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/credentials/CredentialStore.h"
+#include "shell/window/RightItemHost.h"
+#include "shell/window/Sheet.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/StoreFixture.h"
-#include "views/PenInfoSplitViewController.h"
+#include "views/peninfo/PenInfoSplitViewController.h"
 
 #include <QMainWindow>
 #include <QPointer>

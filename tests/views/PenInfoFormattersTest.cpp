@@ -1,5 +1,5 @@
 // What the information panel and the connected-pen list show of a pen, as tables.
-#include "views/PenInfoFormatters.h"
+#include "views/peninfo/PenInfoFormatters.h"
 
 #include <gtest/gtest.h>
 

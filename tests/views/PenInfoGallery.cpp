@@ -6,10 +6,10 @@
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "store/RegisteredPens.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/Localization.h"
-#include "views/PenFirmwareUpdateSheet.h"
-#include "views/QuickAccessPenTable.h"
+#include "views/peninfo/PenFirmwareUpdateSheet.h"
+#include "views/quickaccess/QuickAccessPenTable.h"
 
 #include <QMessageBox>
 #include <QNetworkAccessManager>

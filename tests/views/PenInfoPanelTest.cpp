@@ -5,7 +5,7 @@
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
-#include "shell/ToastMessageView.h"
+#include "shell/window/ToastMessageView.h"
 #include "store/RegisteredPens.h"
 
 #include <gtest/gtest.h>

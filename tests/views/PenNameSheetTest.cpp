@@ -9,8 +9,8 @@
 #include "shell/Settings.h"
 #include "store/RegisteredPens.h"
 #include "store/StoreFixture.h"
-#include "views/PenNameRules.h"
-#include "views/PenNameSettingViewController.h"
+#include "views/management/PenNameRules.h"
+#include "views/management/PenNameSettingViewController.h"
 
 #include <gtest/gtest.h>
 

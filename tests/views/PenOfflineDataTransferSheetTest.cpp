@@ -2,9 +2,9 @@
 #include "OfflineSheetFixture.h"
 
 #include "shell/Localization.h"
-#include "shell/Sheet.h"
-#include "shell/StoryboardFactory.h"
-#include "views/PenSheetFields.h"
+#include "shell/window/Sheet.h"
+#include "shell/window/StoryboardFactory.h"
+#include "views/peninfo/PenSheetFields.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -12,8 +12,8 @@
 #include "shell/Settings.h"
 #include "store/RegisteredPens.h"
 #include "store/StoreFixture.h"
-#include "views/PenRegisterViewController.h"
-#include "views/PenRegisterRows.h"
+#include "views/register/PenRegisterViewController.h"
+#include "views/register/PenRegisterRows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
-#include "shell/RightItemHost.h"
+#include "shell/window/RightItemHost.h"
 #include "store/files/BookmarkManager.h"
 #include "store/files/VolumeIdentity.h"
-#include "views/QuickAccessBoxes.h"
-#include "views/TavoAccess.h"
+#include "views/quickaccess/QuickAccessBoxes.h"
+#include "views/quickaccess/TavoAccess.h"
 
 #include <QDir>
 #include <QFile>

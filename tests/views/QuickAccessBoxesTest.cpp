@@ -2,10 +2,10 @@
 // alert and the folder chooser, the pages they open and the link box's hover.
 #include "QuickAccessBoxesFixture.h"
 
-#include "shell/BorderLines.h"
-#include "shell/HoverButtons.h"
-#include "shell/Theme.h"
-#include "shell/TrackingViews.h"
+#include "shell/controls/BorderLines.h"
+#include "shell/controls/HoverButtons.h"
+#include "shell/controls/Theme.h"
+#include "shell/controls/TrackingViews.h"
 
 #include <QEnterEvent>
 #include <QFileDialog>

@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "views/QuickAccessSplitViewController.h"
+#include "views/quickaccess/QuickAccessSplitViewController.h"
 
 #include <memory>
 #include <string>

@@ -6,11 +6,11 @@
 #include "platform/QtMainDispatcher.h"
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/HoverButtons.h"
+#include "shell/controls/HoverButtons.h"
 #include "shell/Localization.h"
-#include "shell/Sheet.h"
-#include "shell/Theme.h"
-#include "shell/TrackingViews.h"
+#include "shell/window/Sheet.h"
+#include "shell/controls/Theme.h"
+#include "shell/controls/TrackingViews.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "pen/hub/HubTestSupport.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 #include "store/RegisteredPens.h"
-#include "views/QuickAccessPenTable.h"
+#include "views/quickaccess/QuickAccessPenTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "gallery/Gallery.h"
 #include "pen/ble/CentralHelper.h"
 #include "fakes/FakeBluetooth.h"
-#include "shell/AlertBox.h"
+#include "shell/window/AlertBox.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/TextHelpers.h"
-#include "views/PenRegisterViewController.h"
+#include "views/register/PenRegisterViewController.h"
 
 #include <QMessageBox>
 

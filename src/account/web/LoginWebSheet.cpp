@@ -1,10 +1,10 @@
 #include "account/web/LoginWebSheet.h"
 
 #include "platform/MainQueue.h"
-#include "shell/Alerts.h"
-#include "shell/ColorButtons.h"
+#include "shell/window/Alerts.h"
+#include "shell/controls/ColorButtons.h"
 #include "shell/Localization.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

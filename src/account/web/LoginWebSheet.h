@@ -2,7 +2,7 @@
 
 #include "account/web/LoginWebView.h"
 #include "account/web/WebLoginFlow.h"
-#include "shell/Sheet.h"
+#include "shell/window/Sheet.h"
 
 #include <functional>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "account/web/WebLoginFlow.h"
 
 #include "account/AccountServiceRequests.h"
-#include "pen/hub/PenHubShell.h"
 #include "platform/FormBody.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/MainQueue.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/Trace.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 #include "platform/NetworkReplies.h"
 
@@ -143,7 +143,7 @@ void WebLoginFlow::tokenReplied(QNetworkReply& reply)
     if (*status != 200) {
         platform::trace("WebLoginFlow: the token request was answered", *status);
         const QString format = shell::localized("Dialog_Google_Login_undefined_error");
-        endSheetWithAlert(QString::fromStdString(pen::formatWithInteger(format.toStdString(), *status)));
+        endSheetWithAlert(QString::fromStdString(platform::formatWithInteger(format.toStdString(), *status)));
         return;
     }
     const QByteArray body = reply.readAll();

@@ -1,6 +1,7 @@
 #include "pen/hub/ZorPenHelper.h"
 
 #include "pen/hub/PenProfileHelper.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
@@ -264,7 +265,7 @@ void ZorPenHelper::handleLowBattery(int level)
         return;
     }
     platform::postToMain([shell, level] {
-        shell->showAlert(formatWithInteger(shell->localizedString("Dialog_batteryLow"), level));
+        shell->showAlert(platform::formatWithInteger(shell->localizedString("Dialog_batteryLow"), level));
         shell->playSound(SoundEffect::lowBattery);
     });
 }

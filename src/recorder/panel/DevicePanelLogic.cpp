@@ -9,7 +9,7 @@
 #include "recorder/panel/DeviceDataFolders.h"
 #include "recorder/panel/FirmwareDownloads.h"
 #include "recorder/panel/FirmwareNames.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "store/files/FileManagerHelper.h"

@@ -4,7 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Trace.h"
 #include "recorder/panel/FirmwareNames.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 #include "platform/NetworkReplies.h"
 

@@ -2,9 +2,9 @@
 // device buttons below it; or, without a device, one card that says how to connect it.
 #include "recorder/panel/TavoInfoViewController.h"
 
-#include "shell/ColorButtons.h"
+#include "shell/controls/ColorButtons.h"
 #include "shell/Localization.h"
-#include "shell/Theme.h"
+#include "shell/controls/Theme.h"
 #include "views/PanelLooks.h"
 
 #include <QFrame>

@@ -2,9 +2,9 @@
 
 #include "platform/Trace.h"
 #include "recorder/sheet/DataTransferDialog.h"
-#include "shell/StoryboardFactory.h"
-#include "shell/Theme.h"
-#include "shell/VolumeWatcher.h"
+#include "shell/window/StoryboardFactory.h"
+#include "shell/controls/Theme.h"
+#include "shell/desktop/VolumeWatcher.h"
 #include "views/PanelLooks.h"
 
 #include <QEvent>

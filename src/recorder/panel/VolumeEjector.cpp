@@ -1,7 +1,7 @@
 #include "recorder/panel/VolumeEjector.h"
 
 #include "platform/Trace.h"
-#include "shell/UDisks2VolumeWatcher.h"
+#include "shell/desktop/UDisks2VolumeWatcher.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>

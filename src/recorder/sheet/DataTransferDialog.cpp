@@ -4,10 +4,10 @@
 #include "platform/UserDefaults.h"
 #include "recorder/RecordingConversion.h"
 #include "recorder/import/SaveStep.h"
-#include "shell/Alerts.h"
+#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/DBFunctionForQuorvel.h"
 #include "store/files/FileManagerHelper.h"
 

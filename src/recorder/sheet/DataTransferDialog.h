@@ -5,7 +5,7 @@
 #include "recorder/RecordingAlerts.h"
 #include "recorder/import/ImportRun.h"
 #include "recorder/sheet/ImportSheetFlow.h"
-#include "shell/Sheet.h"
+#include "shell/window/Sheet.h"
 
 #include <atomic>
 #include <filesystem>

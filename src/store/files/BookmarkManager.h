@@ -8,11 +8,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-
-class QFileDialog;
 
 namespace quorvel::store {
 
@@ -30,8 +27,8 @@ public:
     // The program's own: file systems told apart by volumeIdentity, "Bookmarks.dict" in its data folder.
     explicit BookmarkManager(const TavoStorageSource& volumes);
 
-    // A folder chooser that accepts only the root of the first mounted device volume.
-    std::unique_ptr<QFileDialog> makePermissionPanel(const QString& prompt, const QString& directoryPath) const;
+    // Whether a folder chosen in the permission panel may be granted: the root of the first mounted
+    // device volume only.
     bool shouldEnableURL(const QUrl& candidate) const;
 
     void saveBookmarkData(const QUrl& folder) const;

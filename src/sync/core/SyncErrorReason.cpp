@@ -1,7 +1,7 @@
-#include "pen/hub/PenHubShell.h"
+#include "platform/LocalizedFormat.h"
+#include "platform/SyncKeys.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "shell/NamesAndKeys.h"
 #include "sync/core/SyncErrorSink.h"
 
 #include <vector>
@@ -18,7 +18,7 @@ std::string networkText(std::int64_t code, const TextLookup& localized)
     case URLTaskNSErrorEnum::cannotConnectToServerError: return localized("Error_InkServer_cannotConnectToServer");
     case URLTaskNSErrorEnum::connectionTimeOutError: return localized("Error_InkServer_connectionTimeOut");
     }
-    return pen::formatWithInteger(localized("Error_InkServer_undefined_errorCode"), code);
+    return platform::formatWithInteger(localized("Error_InkServer_undefined_errorCode"), code);
 }
 
 std::string reasonText(const SyncErrorType& error, const TextLookup& localized)
@@ -29,12 +29,12 @@ std::string reasonText(const SyncErrorType& error, const TextLookup& localized)
     case SyncError::refreshTokenExpiredError: return localized("Error_InkServer_refreshToken_expired");
     case SyncError::nsError: return networkText(error.errorCode, localized);
     case SyncError::httpResponseError:
-        return pen::formatWithInteger(localized("Error_InkServer_undefined_errorCode"), error.errorCode);
+        return platform::formatWithInteger(localized("Error_InkServer_undefined_errorCode"), error.errorCode);
     case SyncError::dataError: {
         // The reason is shown only when it names a kind of request; anything else is "Undefined".
         const std::string request = syncFailDataFromText(error.errorReason) ? localized(error.errorReason)
                                                                             : std::string("Undefined");
-        return pen::formatWithText(localized("Error_InkServer_synchronize_Fail_exceededRetryCount"), request);
+        return platform::formatWithText(localized("Error_InkServer_synchronize_Fail_exceededRetryCount"), request);
     }
     }
     return std::string(kUndefinedError);
@@ -47,7 +47,7 @@ std::string getInkServerSyncErrorReason(const TextLookup& localized)
     platform::trace("========== getInkServerSyncErrorReason ==========");
     // Only a data value is a kept failure; a text under the key is not read.
     const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(
-        platform::UserDefaults::standard()->value(shell::defaultsKey::inkServerSynchronize_FailReaseon));
+        platform::UserDefaults::standard()->value(platform::syncKeys::defaultsKey::inkServerSynchronize_FailReaseon));
     if (!bytes)
         return std::string(kUndefinedError);
     const auto error =

@@ -1,15 +1,15 @@
 #include "sync/core/SyncErrorSink.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/SyncKeys.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "shell/NamesAndKeys.h"
 
 #include <vector>
 
 namespace quorvel::sync {
 
-using namespace shell;
+using namespace platform::syncKeys;
 
 void inkServerSyncErrorHandler(const SyncErrorType& error, const platform::Clock& clock)
 {

@@ -1,13 +1,13 @@
+#include "platform/SyncKeys.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
-#include "shell/NamesAndKeys.h"
 #include "sync/core/SyncErrorSink.h"
 
 namespace quorvel::sync {
 
 bool isSyncErrorOccued()
 {
-    const auto state = platform::UserDefaults::standard()->stringForKey(shell::defaultsKey::inkServerSynchronizeState);
+    const auto state = platform::UserDefaults::standard()->stringForKey(platform::syncKeys::defaultsKey::inkServerSynchronizeState);
     if (state != text(InkServerSynchronizeState::error))
         return false;
     platform::trace("isSyncErrorOccued() error occured! stop doSync");

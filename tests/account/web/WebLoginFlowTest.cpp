@@ -8,7 +8,7 @@
 #include "gallery/WidgetTests.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "shell/CredentialStore.h"
+#include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>

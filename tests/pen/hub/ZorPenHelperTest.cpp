@@ -2,6 +2,7 @@
 
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
+#include "platform/LocalizedFormat.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 
@@ -12,6 +13,7 @@
 using namespace quorvel;
 using namespace quorvel::pen;
 using namespace quorvel::pen::testing;
+using quorvel::platform::formatWithInteger;
 
 namespace {
 

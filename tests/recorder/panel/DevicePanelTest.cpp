@@ -7,7 +7,7 @@
 #include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/Localization.h"
-#include "shell/StoryboardFactory.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/files/FileManagerHelper.h"
 
 #include <QLabel>

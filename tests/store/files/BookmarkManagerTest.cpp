@@ -1,4 +1,5 @@
 #include "store/files/BookmarkManager.h"
+#include "shell/window/PermissionPanel.h"
 #include "store/files/VolumeIdentity.h"
 
 #include "store/StoreTestSupport.h"
@@ -220,7 +221,7 @@ TEST_F(Bookmarks, ThePanelRefusesEveryFolderButTheDeviceRoot)
     fs::create_directories(volume / "REC");
     storage.list = std::vector<ZorStorageInfoData>{{.filePath = url(volume)}};
 
-    const auto panel = manager.makePermissionPanel("Allow", url(volume / "REC"));
+    const auto panel = quorvel::shell::makePermissionPanel(manager, "Allow", url(volume / "REC"));
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(panel->labelText(QFileDialog::Accept), "Allow");
     EXPECT_TRUE(panel->testOption(QFileDialog::ReadOnly));

@@ -1,0 +1,92 @@
+#include "shell/credentials/FileCredentialStore.h"
+
+#include "platform/MainQueue.h"
+#include "platform/PrivateFile.h"
+#include "platform/Trace.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QtGlobal>
+
+namespace quorvel::shell {
+
+std::string serializedCredentials(const CredentialValues& values)
+{
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : values)
+        object[key] = value;
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<CredentialValues> parsedCredentials(std::string_view text)
+{
+    const nlohmann::json object = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!object.is_object())
+        return std::nullopt;
+    CredentialValues values;
+    for (const auto& [key, value] : object.items()) {
+        if (value.is_string())
+            values.emplace(key, value.get<std::string>());
+    }
+    return values;
+}
+
+PrivateCredentialFile::PrivateCredentialFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+PrivateCredentialFile::~PrivateCredentialFile()
+{
+    queue_.shutdown();
+}
+
+std::optional<CredentialValues> PrivateCredentialFile::read() const
+{
+    const platform::PrivateFileContents read = platform::readPrivateFile(file_);
+    if (read.refused) {
+        qWarning("credentials: %s is not a private regular file; no credential is read or kept", file_.c_str());
+        return std::nullopt;
+    }
+    if (!read.contents)
+        return CredentialValues{};
+    if (auto values = parsedCredentials(*read.contents))
+        return values;
+    // The damaged file stays until the first write replaces it.
+    qWarning("credentials: %s is not readable as credentials; starting empty", file_.c_str());
+    return CredentialValues{};
+}
+
+void PrivateCredentialFile::save(const CredentialValues& values, CredentialStore::Kept kept)
+{
+    queue_.post([file = file_, text = serializedCredentials(values), kept = std::move(kept)] {
+        const bool written = platform::writePrivateFile(file, text);
+        if (!written)
+            qWarning("credentials: cannot write %s", file.c_str());
+        if (kept)
+            platform::postToMain([kept, written] { kept(written); });
+    });
+}
+
+void PrivateCredentialFile::waitUntilWritten()
+{
+    queue_.waitUntilIdle();
+}
+
+FileCredentialStore::FileCredentialStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+void FileCredentialStore::load(Loaded done)
+{
+    std::optional<CredentialValues> values = file_.read();
+    const bool available = values.has_value();
+    if (available)
+        loaded(std::move(*values));
+    else
+        unavailable();
+    if (done)
+        platform::postToMain([done, available] { done(available); });
+}
+
+void FileCredentialStore::persist(const Values& values, Kept kept)
+{
+    file_.save(values, std::move(kept));
+}
+
+} // namespace quorvel::shell

@@ -1,0 +1,61 @@
+#include "shell/window/Alerts.h"
+
+#include "platform/Trace.h"
+#include "shell/Localization.h"
+
+#include <mutex>
+
+namespace quorvel::shell {
+namespace {
+
+class QuietAlerts final : public Alerts {
+public:
+    bool showChoiceAlert(const QString& message, const QString&, const QString&) override { return quiet(message); }
+    bool showConfirmAlert(const QString& message) override { return quiet(message); }
+    bool showSingleButtonAlert(const QString& message, const QString&) override { return quiet(message); }
+    void showAlert(const QString& message) override { quiet(message); }
+    void showSheetAlert(QWidget*, const QString&, const QString& message) override { quiet(message); }
+    void showUserNotification(const QString&, const QString&, const QString& body) override { quiet(body); }
+    void closeDeliveredNotifications() override {}
+
+private:
+    static bool quiet(const QString& message)
+    {
+        platform::trace("alert without alerts installed:", message.toStdString());
+        return false;
+    }
+};
+
+struct Installed {
+    std::mutex mutex;
+    std::shared_ptr<Alerts> alerts = std::make_shared<QuietAlerts>();
+};
+
+Installed& installed()
+{
+    static Installed state;
+    return state;
+}
+
+} // namespace
+
+bool Alerts::showOkCancelAlert(const QString& message)
+{
+    return showChoiceAlert(message, localized("Dialog_OK"), localized("Dialog_Cancel"));
+}
+
+Alerts& alerts()
+{
+    Installed& state = installed();
+    std::lock_guard lock(state.mutex);
+    return *state.alerts;
+}
+
+void setAlerts(std::shared_ptr<Alerts> alerts)
+{
+    Installed& state = installed();
+    std::lock_guard lock(state.mutex);
+    state.alerts = alerts ? std::move(alerts) : std::make_shared<QuietAlerts>();
+}
+
+} // namespace quorvel::shell

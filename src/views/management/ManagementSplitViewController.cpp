@@ -1,0 +1,269 @@
+#include "views/management/ManagementSplitViewController.h"
+#include "views/peninfo/PenInfoSplitViewController.h"
+
+#include "pen/hub/OfflineDataHelper.h"
+#include "pen/hub/ZorPenHelper.h"
+#include "platform/MainQueue.h"
+#include "platform/QtMainDispatcher.h"
+#include "platform/Trace.h"
+#include "shell/window/Alerts.h"
+#include "shell/controls/ColorButtons.h"
+#include "shell/Localization.h"
+#include "shell/NamesAndKeys.h"
+#include "shell/window/RightItemHost.h"
+#include "shell/Settings.h"
+#include "shell/window/StoryboardFactory.h"
+#include "views/register/PenRegisterViewController.h"
+
+#include <QProgressBar>
+#include <QShowEvent>
+
+namespace quorvel::views {
+namespace {
+namespace names = shell::notification;
+namespace keys = shell::userInfoKey;
+} // namespace
+
+ManagementSplitViewController::ManagementSplitViewController(ManagementServices services, QWidget* parent)
+    : QWidget(parent)
+    , services_(std::move(services))
+    , lastLoginAccount_(shell::lastLoginAccountOrGuest(services_.defaults))
+    , alive_(std::make_shared<ManagementSplitViewController*>(this))
+{
+    setObjectName(QString::fromLatin1(identifier));
+    buildViews();
+    seperateMyAllPenData();
+}
+
+ManagementSplitViewController::~ManagementSplitViewController()
+{
+    alive_.reset();
+    observers_.clear();
+}
+
+void ManagementSplitViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window restored by the system shows its content again; that is no new appearance.
+    if (!event->spontaneous())
+        viewWillAppear();
+}
+
+void ManagementSplitViewController::viewWillAppear()
+{
+    installObservers();
+}
+
+void ManagementSplitViewController::later(std::function<void(ManagementSplitViewController&)> step)
+{
+    platform::postToMainWhileAlive(std::weak_ptr(alive_), std::move(step));
+}
+
+void ManagementSplitViewController::observe(std::string_view name,
+                                            std::function<void(const platform::Notification&)> handler)
+{
+    // Posters on other threads reach the panel on the main thread.
+    observers_.push_back(
+        platform::observeOnMain(services_.notifications, std::string(name), alive_, std::move(handler)));
+}
+
+void ManagementSplitViewController::installObservers()
+{
+    // Removed, then added: one registration per name however often the panel is shown.
+    observers_.clear();
+    observe(names::managementTableShouldReload, [this](const auto&) { tableRowReloader(); });
+    observe(names::penBatteryInfoShouldReload, [this](const auto&) { reloadRows(); });
+    observe(names::connectingTryPenIsExist, [this](const platform::Notification& notification) {
+        const auto mac = shell::userInfoText(notification.userInfo, keys::connectingTryMac);
+        if (!mac) {
+            platform::trace("connectingTryMac is nil... return");
+            return;
+        }
+        connectingTryMac_ = *mac;
+        reloadRows();
+    });
+    observe(names::connectingTryPenIsNotExist, [this](const auto&) {
+        connectingTryMac_.reset();
+        reloadRows();
+    });
+    observe(names::enablePenSearchButton,
+            [this](const auto&) { later([](auto& panel) { panel.deviceSearchButton_->setEnabled(true); }); });
+    observe(names::disablePenSearchButton,
+            [this](const auto&) { later([](auto& panel) { panel.deviceSearchButton_->setEnabled(false); }); });
+    observe(names::enablePenDataTransferButton,
+            [this](const auto&) { later([](auto& panel) { panel.penDataTransferButton_->setEnabled(true); }); });
+    observe(names::disablePenDataTransferButton,
+            [this](const auto&) { later([](auto& panel) { panel.penDataTransferButton_->setEnabled(false); }); });
+    observe(names::profileStructNotification, [](const platform::Notification& notification) {
+        platform::trace("profileStructNotification with", notification.userInfo.size(), "user-info entries");
+    });
+}
+
+void ManagementSplitViewController::seperateMyAllPenData()
+{
+    myAllPenDataList_ = services_.myPenList ? services_.myPenList(lastLoginAccount_) : std::vector<store::MyPenListData>{};
+    const bool noPen = myAllPenDataList_.empty();
+    noPenBox_->setVisible(noPen);
+    penExistBox_->setVisible(!noPen);
+    reloadRows();
+    services_.notifications.post(names::penListChanged);
+}
+
+void ManagementSplitViewController::reloadRows()
+{
+    const auto settingOf = [this](std::string_view mac) -> std::optional<pen::PenSettingStruct> {
+        const auto link = services_.hub.penForMacAddress(mac);
+        if (!link || !link->transport)
+            return std::nullopt;
+        return link->transport->penSetting();
+    };
+    rows_ = managementRows(myAllPenDataList_, settingOf, connectingTryMac_);
+    fillTable();
+}
+
+void ManagementSplitViewController::tableRowReloader()
+{
+    // Only while this kind of panel is the one the main view shows.
+    const auto* host = shell::rightItemOf(*this);
+    if (host && host->kind() == shell::storyboard::managementSVC) {
+        seperateMyAllPenData();
+        return;
+    }
+    services_.notifications.post(names::penListChanged);
+}
+
+std::optional<std::string> ManagementSplitViewController::shownMac(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || rows_[static_cast<std::size_t>(row)].mac.empty())
+        return std::nullopt;
+    return shell::macPlainText(rows_[static_cast<std::size_t>(row)].displayMac);
+}
+
+void ManagementSplitViewController::disConnectPenButtonAction(int row)
+{
+    const auto mac = shownMac(row);
+    // The alert is modal: the panel may be replaced while it is open; the command goes all the same.
+    auto& notifications = services_.notifications;
+    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
+        return;
+    notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect, {{std::string(keys::disconnectPenMac), *mac}});
+}
+
+void ManagementSplitViewController::connectPenButtonAction(int row)
+{
+    const auto mac = shownMac(row);
+    if (!mac)
+        return;
+    platform::postToMain([&notifications = services_.notifications, mac = *mac] {
+        notifications.post(names::mainSVCDisconnectedPenTryConnect, {{std::string(keys::disconnectedPenMac), mac}});
+    });
+}
+
+void ManagementSplitViewController::deregisterButtonAction(int row)
+{
+    const auto mac = shownMac(row);
+    auto& notifications = services_.notifications;
+    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkUnRegister")))
+        return;
+    notifications.post(names::mainSVCDeregisterPen, {{std::string(keys::deregisterPenMac), *mac}});
+}
+
+void ManagementSplitViewController::tableViewSelectionDidChange(int row)
+{
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        platform::trace("selected row is -1... return");
+        return;
+    }
+    const ManagementRow& selected = rows_[static_cast<std::size_t>(row)];
+    if (selected.type != TableRowType::Connected)
+        return;
+    const std::string mac = selected.mac;
+    services_.notifications.post(names::splitViewItemChangedToPenInfo, {{std::string(keys::mac), mac}});
+    auto* host = shell::rightItemOf(*this);
+    if (!host || !shell::StoryboardFactory::hasMaker(shell::storyboard::penInfoSVC)) {
+        platform::trace("no pen information panel to show... return");
+        return;
+    }
+    // This panel goes with the change: nothing of it is touched after.
+    installPenInfo(*host, mac);
+}
+
+void ManagementSplitViewController::deviceSearchButtonAction()
+{
+    if (!window()->isVisible()) {
+        platform::trace("ManagementSplitViewController has no window... return");
+        return;
+    }
+    later([](ManagementSplitViewController& panel) {
+        panel.progressIndicator_->show();
+        auto* sheet = new PenRegisterViewController({panel.services_.central, panel.services_.notifications,
+                                                     panel.services_.defaults, panel.services_.isPenExist},
+                                                    &panel);
+        connect(sheet, &shell::Sheet::ended, &panel, &ManagementSplitViewController::registerSheetDidEnd);
+        sheet->present();
+    });
+}
+
+void ManagementSplitViewController::registerSheetDidEnd(shell::SheetResponse response)
+{
+    switch (response) {
+    case shell::SheetResponse::Stop:
+        seperateMyAllPenData();
+        break;
+    case shell::SheetResponse::OK:
+        break;
+    case shell::SheetResponse::Cancel:
+        // The pen the main view was connecting meanwhile is let go.
+        if (connectingTryMac_) {
+            if (const auto link = services_.hub.penForMacAddress(*connectingTryMac_); link && link->transport)
+                link->transport->disconnect();
+        }
+        break;
+    default:
+        platform::trace("PenRegisterViewController ended with", shell::rawValue(response));
+        break;
+    }
+    progressIndicator_->hide();
+}
+
+void ManagementSplitViewController::penDataTransferButtonAction()
+{
+    platform::trace("ManagementSplitViewController penDataTransferButtonAction");
+}
+
+void ManagementSplitViewController::testButtonAction()
+{
+    const std::shared_ptr<pen::OfflineDataHelper> offline = services_.offlineData;
+    if (!offline)
+        return;
+    for (const auto& record : myAllPenDataList_) {
+        if (!record.isConnected)
+            continue;
+        const auto [firstMac, startRequest] = offline->withState([&record](pen::OfflineDataHelper::State& state) {
+            state.connectedPenMacAddressList.push_back(record.mac);
+            // Nothing sets the flag back: the request goes out once in a run of the program.
+            const bool start = std::exchange(state.isOfflinePagesAdded, false);
+            return std::pair(state.connectedPenMacAddressList.front(), start);
+        });
+        if (!startRequest)
+            continue;
+        if (const auto link = services_.hub.penForMacAddress(firstMac); link && link->parser)
+            link->parser->requestOfflineNoteList();
+        services_.hub.offlinenoteDelegate.set(
+            [weak = std::weak_ptr(offline)](const pen::OfflineNoteList& list, const std::string& mac) {
+                if (const auto helper = weak.lock())
+                    helper->requestOfflinePageListsOfPens(list, mac);
+            });
+        services_.hub.offlinepageDelegate.set(offline->appendOfflineListEntry());
+    }
+}
+
+void ManagementSplitViewController::calibrationButtonAction()
+{
+    // The calibration view needs a dongle controller, and nothing in the program makes one.
+    if (services_.hub.connectedHIDDict().empty())
+        return;
+    platform::trace("ManagementSplitViewController calibrationButtonAction: no calibration view");
+}
+
+} // namespace quorvel::views

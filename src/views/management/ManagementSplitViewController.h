@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "shell/ServiceConstants.h"
+#include "store/records/MyPenListData.h"
+#include "views/management/ManagementRows.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quorvel::platform {
+class UserDefaults;
+}
+namespace quorvel::pen {
+class OfflineDataHelper;
+class ZorPenHelper;
+}
+namespace quorvel::pen::ble {
+class CentralHelper;
+}
+namespace quorvel::shell {
+class BlueButton;
+}
+
+namespace quorvel::views {
+
+// What the panel reaches beyond itself: the program's shared services in main(), fakes in tests.
+struct ManagementServices {
+    platform::NotificationCenter& notifications;
+    platform::UserDefaults& defaults;
+    pen::ZorPenHelper& hub;
+    // For the register sheet.
+    pen::ble::CentralHelper& central;
+    // The account's pen records in the order the database gives them.
+    std::function<std::vector<store::MyPenListData>(std::string_view account)> myPenList;
+    std::function<bool(std::string_view mac, std::string_view account)> isPenExist;
+    // Holds the stored note and page lists the pens' test request collects; none: no request.
+    std::shared_ptr<pen::OfflineDataHelper> offlineData = nullptr;
+};
+
+// The pen management panel, the main view's right panel: the account's pens, connected ones first
+// with their battery, then the disconnected ones with Connect and Deregister. It changes no pen
+// itself: each command is a notification to the main view, and it redraws when told. Main thread.
+class ManagementSplitViewController final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* identifier = "managementSVC";
+
+    explicit ManagementSplitViewController(ManagementServices services, QWidget* parent = nullptr);
+    ~ManagementSplitViewController() override;
+
+    const std::string& lastLoginAccount() const { return lastLoginAccount_; }
+    const std::vector<ManagementRow>& rows() const { return rows_; }
+    const std::optional<std::string>& connectingTryMac() const { return connectingTryMac_; }
+    // The row's view in the table, for tests and the gallery.
+    QWidget* cellAt(int row) const;
+
+    // Re-reads the account's pens, rebuilds the rows and posts "penListChanged".
+    void seperateMyAllPenData();
+    // Rebuilds the rows from the pens read last: batteries and buttons anew.
+    void reloadRows();
+
+    void deviceSearchButtonAction();
+    void penDataTransferButtonAction();
+    // The stored-note request; no control of the panel calls it.
+    void testButtonAction();
+    // The dongle calibration view, which the program does not have: nothing happens.
+    void calibrationButtonAction();
+    void tableViewSelectionDidChange(int row);
+    // The cells' buttons, with the row they stand in.
+    void disConnectPenButtonAction(int row);
+    void connectPenButtonAction(int row);
+    void deregisterButtonAction(int row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildViews();
+    void retranslate();
+    void viewWillAppear();
+    void installObservers();
+    void observe(std::string_view name, std::function<void(const platform::Notification&)> handler);
+    void later(std::function<void(ManagementSplitViewController&)> step);
+    void tableRowReloader();
+    void registerSheetDidEnd(shell::SheetResponse response);
+    void fillTable();
+    // The plain form of the MAC a row shows.
+    std::optional<std::string> shownMac(int row) const;
+
+    ManagementServices services_;
+    const std::string lastLoginAccount_;
+    std::shared_ptr<ManagementSplitViewController*> alive_;
+    std::vector<platform::ScopedObserver> observers_;
+    std::vector<store::MyPenListData> myAllPenDataList_;
+    std::vector<ManagementRow> rows_;
+    std::optional<std::string> connectingTryMac_;
+
+    QLabel* titleTextField_ = nullptr;
+    QProgressBar* progressIndicator_ = nullptr;
+    shell::BlueButton* deviceSearchButton_ = nullptr;
+    shell::BlueButton* penDataTransferButton_ = nullptr;
+    QFrame* noPenBox_ = nullptr;
+    QLabel* noPenImageView_ = nullptr;
+    QLabel* noPenTextField_ = nullptr;
+    QFrame* penExistBox_ = nullptr;
+    QScrollArea* tableView_ = nullptr;
+    QVBoxLayout* tableRows_ = nullptr;
+    std::vector<QWidget*> cells_;
+};
+
+} // namespace quorvel::views
