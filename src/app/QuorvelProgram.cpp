@@ -8,6 +8,7 @@
 #include "account/VersionGate.h"
 #include "account/ZorLoginManager.h"
 #include "app/AppDelegate.h"
+#include "app/DongleWatcher.h"
 #include "app/LoginItem.h"
 #include "app/PenFirmwareCatalog.h"
 #include "app/ProgramMainView.h"
@@ -20,6 +21,7 @@
 #include "bridge/QtAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/QtBluetoothCentral.h"
+#include "pen/dongle/USBObserver.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
@@ -126,6 +128,13 @@ private:
     // The pen hub, its shell set by the shell's set-up.
     const std::shared_ptr<pen::ZorPenHelper> hub_ = pen::ZorPenHelper::shared();
     StorePenRecords penRecords_;
+    // The USB pen dongles from the start: each one's pen is kept by the hub like a Bluetooth pen. The
+    // observer goes first at the end, so that no late report reaches the watcher.
+    const std::shared_ptr<DongleWatcher> dongles_ = std::make_shared<DongleWatcher>(
+        programDongleServices(*hub_, scheduler_, QCoreApplication::applicationVersion().toStdString(), penRecords_,
+                              *defaults_, platform::NotificationCenter::defaultCenter()));
+    const std::unique_ptr<pen::dongle::USBObserver> usbObserver_ =
+        std::make_unique<pen::dongle::USBObserver>(dongles_, scheduler_);
     // The recording device's volumes and the user's consent to read them.
     recorder::ZorStorageManager storage_{store::systemMountedVolumes};
     shell::QtDesktopOpener opener_;

@@ -73,7 +73,7 @@ public:
     void penDataTransferButtonAction();
     // The stored-note request; no control of the panel calls it.
     void testButtonAction();
-    // The dongle calibration view, which the program does not have: nothing happens.
+    // The calibration view for the first dongle's pen; nothing without a dongle.
     void calibrationButtonAction();
     void tableViewSelectionDidChange(int row);
     // The cells' buttons, with the row they stand in.
@@ -110,6 +110,7 @@ private:
     QProgressBar* progressIndicator_ = nullptr;
     shell::BlueButton* deviceSearchButton_ = nullptr;
     shell::BlueButton* penDataTransferButton_ = nullptr;
+    shell::BlueButton* calibrationButton_ = nullptr;
     QFrame* noPenBox_ = nullptr;
     QLabel* noPenImageView_ = nullptr;
     QLabel* noPenTextField_ = nullptr;
