@@ -63,10 +63,7 @@ void DongleWatcher::dongleArrived(const std::string& key, std::optional<HIDDongl
     if (dongles_.contains(key))
         return;
     if (!calloutPathOf)
-        calloutPathOf = [](const HIDDongleDevice& device) {
-            const auto record = USBDevice::make(device.device);
-            return record ? record->bsdPath : std::nullopt;
-        };
+        calloutPathOf = &HIDDongleController::calloutPathBelow;
     const auto node = dongle ? calloutPathOf(*dongle) : std::nullopt;
     auto controller = HIDDongleController::make(std::move(dongle), services_.appVersion, services_.scheduler,
                                                 calloutPathOf);

@@ -107,7 +107,11 @@ void ManagementSplitViewController::seperateMyAllPenData()
     const bool noPen = myAllPenDataList_.empty();
     noPenBox_->setVisible(noPen);
     penExistBox_->setVisible(!noPen);
-    calibrationButton_->setVisible(!services_.hub.connectedHIDDict().empty());
+    const bool dongle = !services_.hub.connectedHIDDict().empty();
+    calibrationButton_->setVisible(dongle);
+    // The calibration goes with the dongle it calibrates.
+    if (!dongle && calibrationView_)
+        calibrationView_->close();
     reloadRows();
     services_.notifications.post(names::penListChanged);
 }
@@ -268,8 +272,8 @@ void ManagementSplitViewController::calibrationButtonAction()
     if (!controller)
         return;
     auto* view = new HIDCalibrationViewController(services_.hub.shared_from_this());
-    view->setAttribute(Qt::WA_DeleteOnClose);
     view->setHidController(std::move(controller));
+    calibrationView_ = view;
     view->present();
 }
 

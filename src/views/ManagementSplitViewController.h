@@ -5,6 +5,7 @@
 #include "store/records/MyPenListData.h"
 #include "views/ManagementRows.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +35,8 @@ class BlueButton;
 }
 
 namespace quorvel::views {
+
+class HIDCalibrationViewController;
 
 // What the panel reaches beyond itself: the program's shared services in main(), fakes in tests.
 struct ManagementServices {
@@ -111,6 +114,7 @@ private:
     shell::BlueButton* deviceSearchButton_ = nullptr;
     shell::BlueButton* penDataTransferButton_ = nullptr;
     shell::BlueButton* calibrationButton_ = nullptr;
+    QPointer<HIDCalibrationViewController> calibrationView_;
     QFrame* noPenBox_ = nullptr;
     QLabel* noPenImageView_ = nullptr;
     QLabel* noPenTextField_ = nullptr;

@@ -33,6 +33,7 @@
 #include "views/PenManagementViews.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,15 @@ protected:
         return panel ? panel->findChild<QPushButton*>(QStringLiteral("calibrationButton")) : nullptr;
     }
     bool calibrationOffered() const { return calibrationButton() && !calibrationButton()->isHidden(); }
+    // The calibration action, and the view it opens.
+    views::HIDCalibrationViewController* openCalibration() const
+    {
+        calibrationButton()->click();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<views::HIDCalibrationViewController*>(window); view && view->isVisible())
+                return view;
+        return nullptr;
+    }
 
     UMockdevTestbed* testbed;
     store::test::TempDir folder;
@@ -225,11 +235,7 @@ TEST_F(DongleEndToEnd, ADonglePluggedInAtRunTimeBringsItsPenWhoseStrokesAreStore
     ASSERT_TRUE(settle([&] { return calibrationOffered(); }));
     // The action opens the calibration view on the dongle, which switches to its calibration transfer
     // until the view is closed.
-    calibrationButton()->click();
-    views::HIDCalibrationViewController* calibration = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* view = qobject_cast<views::HIDCalibrationViewController*>(window))
-            calibration = view;
+    QPointer<views::HIDCalibrationViewController> calibration = openCalibration();
     ASSERT_TRUE(calibration);
     ASSERT_TRUE(settle([&] { return side.requestsOf(0x26) == 1; }));
     calibration->cancelCalibrationButtonAction();
@@ -244,10 +250,14 @@ TEST_F(DongleEndToEnd, ADonglePluggedInAtRunTimeBringsItsPenWhoseStrokesAreStore
     EXPECT_EQ(storedStrokes()[0].account, "u1");
     EXPECT_EQ(storedStrokes()[0].noteInfo, "3_27_600_1");
 
+    // Unplugged while the calibration shows: the calibration goes with it.
+    calibration = openCalibration();
+    ASSERT_TRUE(calibration);
     umockdev_testbed_uevent(testbed, device.c_str(), "remove");
     ASSERT_TRUE(settle([&] { return f.hub->connectedHIDDict().empty(); }));
     ASSERT_TRUE(settle([&] { return !connected(); })) << "the unplugged dongle's pen is disconnected";
-    ASSERT_TRUE(settle([&] { return !calibrationOffered(); }));
+    ASSERT_TRUE(settle([&] { return !calibrationOffered() && (!calibration || !calibration->isVisible()); }));
+    EXPECT_FALSE(f.hub->isCalibrationMode());
 
     // Nothing it sends now reaches the database.
     side.pen->sendUnsolicited({packets::penDown(1000), packets::pageAddress(3, 27, 600, 1),

@@ -90,14 +90,17 @@ HIDDongleController::HIDDongleController(Token, std::optional<HIDDongleDevice> d
                                          platform::Scheduler& scheduler, CalloutPathReader calloutPathOf)
     : dongle_(std::move(dongle))
     , scheduler_(scheduler)
-    , calloutPathOf_(calloutPathOf ? std::move(calloutPathOf) : [](const HIDDongleDevice& dongle) {
-        const auto device = USBDevice::make(dongle.device);
-        return device ? device->bsdPath : std::nullopt;
-    })
+    , calloutPathOf_(calloutPathOf ? std::move(calloutPathOf) : &HIDDongleController::calloutPathBelow)
     , appVersion_(std::move(appVersion))
     , hidCommandParser_(*this, appVersion_)
     , link_(std::make_shared<Link>())
 {
+}
+
+std::optional<std::string> HIDDongleController::calloutPathBelow(const HIDDongleDevice& dongle)
+{
+    const auto device = USBDevice::make(dongle.device);
+    return device ? device->bsdPath : std::nullopt;
 }
 
 HIDDongleController::~HIDDongleController()

@@ -42,6 +42,7 @@ class HIDDongleController final : public PenTransport,
 public:
     // Where the dongle's serial device is; by default the tty node below its USB device.
     using CalloutPathReader = std::function<std::optional<std::string>(const HIDDongleDevice&)>;
+    static std::optional<std::string> calloutPathBelow(const HIDDongleDevice& dongle);
     // Told when the dongle links a pen (its MAC, true) and when that pen goes (false), on the thread
     // that learnt it: the receive loop, or whoever let the pen go.
     using PenLinkObserver = std::function<void(const std::string& macAddress, bool linked)>;
