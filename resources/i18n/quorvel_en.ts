@@ -325,6 +325,14 @@ Check that your pen is on and nearby, then search again.</translation>
         <source>Smart Pens</source>
         <translation>Smart Pens</translation>
     </message>
+    <message id="Management_calibration">
+        <source>Calibrate Dongle Pen</source>
+        <translation>Calibrate Dongle Pen</translation>
+    </message>
+    <message id="Dialog_dongleAccessDenied">
+        <source>Quorvel may not open the USB pen dongle at %1. Install the dongle's access rule with scripts/install-desktop-entry (it asks for the administrator password), then unplug the dongle and plug it in again.</source>
+        <translation>%1 is a USB pen dongle that Quorvel may not open. Install the dongle's access rule with scripts/install-desktop-entry (it asks for the administrator password), then unplug the dongle and plug it in again.</translation>
+    </message>
     <message id="Management_deviceSearch">
         <source>Search for Pens</source>
         <translation>Search for Pens</translation>

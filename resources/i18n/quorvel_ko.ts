@@ -325,6 +325,14 @@ Check that your pen is on and nearby, then search again.</source>
         <source>Smart Pens</source>
         <translation>스마트펜</translation>
     </message>
+    <message id="Management_calibration">
+        <source>Calibrate Dongle Pen</source>
+        <translation>동글 펜 보정</translation>
+    </message>
+    <message id="Dialog_dongleAccessDenied">
+        <source>Quorvel may not open the USB pen dongle at %1. Install the dongle's access rule with scripts/install-desktop-entry (it asks for the administrator password), then unplug the dongle and plug it in again.</source>
+        <translation>Quorvel이 %1에 있는 USB 펜 동글을 열 권한이 없습니다. scripts/install-desktop-entry로 동글 접근 규칙을 설치한 다음(관리자 암호를 묻습니다), 동글을 뽑았다가 다시 꽂아 주세요.</translation>
+    </message>
     <message id="Management_deviceSearch">
         <source>Search for Pens</source>
         <translation>펜 검색</translation>

@@ -10,6 +10,7 @@
 #include "account/web/LoginWebSheet.h"
 #include "account/web/WebViewPlugin.h"
 #include "app/AppDelegate.h"
+#include "app/DongleWatcher.h"
 #include "app/LoginItem.h"
 #include "app/PenFirmwareCatalog.h"
 #include "app/ProgramMainView.h"
@@ -24,6 +25,7 @@
 #include "bridge/QtAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/QtBluetoothCentral.h"
+#include "pen/dongle/USBObserver.h"
 #include "pen/hub/OfflineDataHelper.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
@@ -133,6 +135,13 @@ private:
     // The stored note and page lists the management panel's test request collects.
     const std::shared_ptr<pen::OfflineDataHelper> offlineData_ = std::make_shared<pen::OfflineDataHelper>(hub_);
     StorePenRecords penRecords_;
+    // The USB pen dongles from the start: each one's pen is kept by the hub like a Bluetooth pen. The
+    // observer goes first at the end, so that no late report reaches the watcher.
+    const std::shared_ptr<DongleWatcher> dongles_ = std::make_shared<DongleWatcher>(
+        programDongleServices(*hub_, scheduler_, QCoreApplication::applicationVersion().toStdString(), penRecords_,
+                              *defaults_, platform::NotificationCenter::defaultCenter()));
+    const std::unique_ptr<pen::dongle::USBObserver> usbObserver_ =
+        std::make_unique<pen::dongle::USBObserver>(dongles_, scheduler_);
     // The recording device's volumes and the user's consent to read them.
     recorder::ZorStorageManager storage_{store::systemMountedVolumes};
     shell::QtDesktopOpener opener_;

@@ -67,6 +67,13 @@ QUORVEL_GALLERY_VIEW("connectionFailedOverThreeTimesAlert",
                      [] { return connectionAlert("Dialog_connectionFailedOverThreeTimes"); });
 QUORVEL_GALLERY_VIEW("notSupportingPenAlert", [] { return connectionAlert("Dialog_notSupportingPen"); });
 QUORVEL_GALLERY_VIEW("disconnectedAlert", [] { return connectionAlert("Dialog_disconnected"); });
+// A USB pen dongle whose device node the user may not open.
+QUORVEL_GALLERY_VIEW("dongleAccessDeniedAlert", [] {
+    using quorvel::shell::localized;
+    return quorvel::shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"),
+                                        localized("Dialog_dongleAccessDenied").arg(QStringLiteral("/dev/ttyACM0")),
+                                        {localized("Dialog_OK")});
+});
 
 // The alerts of pen authorisation: the reset after ten refusals, and the two sheet alerts of a pen's levels.
 namespace {

@@ -274,6 +274,8 @@ TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
     const QByteArray entry = session.read(QStringLiteral("data/applications/quorvel.desktop"));
     EXPECT_TRUE(entry.contains("\nExec=\"" + kProgram.toUtf8() + "\" %u\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nMimeType=x-scheme-handler/quorvel;\n"));
+    // The dongle's rule, where the session's udev reads its rules.
+    EXPECT_TRUE(session.read(QStringLiteral("udev/70-quorvel-pen-dongle.rules")).contains("TAG+=\"uaccess\""));
 
     QProcess query;
     query.setProcessEnvironment(session.environment());

@@ -59,9 +59,15 @@ store::MyPenListData record(std::string mac, std::string name, bool connected)
     return pen;
 }
 
-QWidget* panel(bool withPens)
+enum class Dongle { absent, present };
+
+QWidget* panel(bool withPens, Dongle dongle = Dongle::absent)
 {
     World& w = world();
+    // The calibration action shows while the hub has a dongle when the panel reads its pens.
+    if (dongle == Dongle::present)
+        w.hub->addConnectedHID(1, {std::make_shared<pen::testing::FakeTransport>("", pen::PenConnectingType::HID),
+                                   nullptr, ""});
     w.connect("a1b2c3d4e5f6", 57, false);
     w.connect("9c7bd2010203", 20, true);
     std::vector<store::MyPenListData> pens;
@@ -75,6 +81,7 @@ QWidget* panel(bool withPens)
     if (withPens)
         w.notifications.post(shell::notification::connectingTryPenIsExist,
                              {{"connectingTryMac", std::string("0a0b0c0d0e0f")}});
+    w.hub->clearConnectedHIDDict();
     return made;
 }
 
@@ -130,6 +137,7 @@ QWidget* passwordSheet(PasswordState state)
 
 QUORVEL_GALLERY_VIEW("managementSVC", [] { return panel(true); }, QSize(740, 700));
 QUORVEL_GALLERY_VIEW("managementSVCNoPen", [] { return panel(false); }, QSize(740, 700));
+QUORVEL_GALLERY_VIEW("managementSVCWithDongle", [] { return panel(true, Dongle::present); }, QSize(740, 700));
 QUORVEL_GALLERY_VIEW("penNameSettingVCLimit", [] { return nameSheet(); });
 QUORVEL_GALLERY_VIEW("passwordSettingVC", [] { return passwordSheet(PasswordState::current); });
 QUORVEL_GALLERY_VIEW("passwordSettingVCNewPassword", [] { return passwordSheet(PasswordState::newPassword); });

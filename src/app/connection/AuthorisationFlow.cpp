@@ -52,7 +52,8 @@ void recordPen(const PendingPen& pen, const AuthorisationState& state, Effects& 
         effects.push_back(effect::AddPen{pen.mac, subName, pen.hasPeripheral ? pen.identifier : ""});
     } else {
         effects.push_back(effect::SetPenConnected{pen.mac});
-        effects.push_back(effect::ChangeUUIDString{pen.mac, pen.hasPeripheral ? pen.identifier : "UnKnownUUIDString"});
+        if (!pen.viaDongle)
+            effects.push_back(effect::ChangeUUIDString{pen.mac, pen.hasPeripheral ? pen.identifier : "UnKnownUUIDString"});
     }
     if (state.hasWindow)
         warnings(settingsOf(state.pensDict, pen.mac), state, effects);
@@ -60,13 +61,31 @@ void recordPen(const PendingPen& pen, const AuthorisationState& state, Effects& 
     effects.push_back(effect::RequestProfile{pen.mac});
 }
 
-Effects bluetoothAuthorised(const AuthorisationState& state)
+void connectedNotice(const AuthorisationState& state, Effects& effects)
 {
-    Effects effects;
     if (state.notiWhenDeviceConnected) {
         effects.push_back(effect::PlaySound{pen::SoundEffect::connected});
         effects.push_back(effect::Notify{"", "", "Dialog_connectionSuccess"});
     }
+}
+
+// A pen behind the dongle is recorded and told as a Bluetooth pen is; the dongle, not the scan,
+// brought it, so the scan is left as it is.
+Effects dongleAuthorised(const AuthorisationCallback& callback, const AuthorisationState& state)
+{
+    Effects effects;
+    connectedNotice(state, effects);
+    effects.push_back(post("stopPenConnectingAnimation"));
+    if (state.pending)
+        recordPen(*state.pending, state, effects);
+    effects.push_back(effect::SetPenHover{callback.controller});
+    return effects;
+}
+
+Effects bluetoothAuthorised(const AuthorisationState& state)
+{
+    Effects effects;
+    connectedNotice(state, effects);
     for (Effect& notice : endNotices())
         effects.push_back(std::move(notice));
     std::vector<std::string> disconnected = state.disconnectedPens;
@@ -131,8 +150,7 @@ Effects penAuthorizeControl(const AuthorisationCallback& callback, const Authori
     }
     Effects branch;
     if (callback.type == PenConnectingType::HID && callback.isAuthorized)
-        branch = {effect::Notify{"TITLE", "SUBTITLE", "hid 연결되었삼", false}, post("stopPenConnectingAnimation"),
-                  effect::SetPenHover{callback.controller}};
+        branch = dongleAuthorised(callback, state);
     else if (callback.isAuthorized)
         branch = bluetoothAuthorised(state);
     else if (state.hasWindow)

@@ -24,7 +24,7 @@ struct AuthorisationCallback {
     int retryCount = 0;
 };
 
-// The coordinator's pending transport.
+// The coordinator's pending transport, or the dongle of an authorised dongle pen.
 struct PendingPen {
     std::string mac;
     // Whether the transport has a Bluetooth device, and that device's name and identifier.
@@ -33,6 +33,8 @@ struct PendingPen {
     std::string identifier;
     // Whether the account has a record of the pen.
     bool isRegistered = false;
+    // A pen behind the dongle: the Bluetooth identifier of its record stays as it is.
+    bool viaDongle = false;
 };
 
 // The hub's pens by MAC with their last settings (none before the first answer).

@@ -49,9 +49,15 @@ AuthorisationState CoordinatorDriver::authorisationState(const AuthorisationCall
             state.storedPassword = services_.shell.storedPassword(account, *mac);
         return state;
     }
-    if (callback.type != pen::PenConnectingType::BT)
-        return state;
-    if (const auto& transport = coordinator_.connectingTryPeripheral()) {
+    if (callback.type == pen::PenConnectingType::HID) {
+        if (callback.controller && !callback.controller->macAddress().empty()) {
+            PendingPen pending;
+            pending.mac = callback.controller->macAddress();
+            pending.viaDongle = true;
+            pending.isRegistered = services_.records.isPenExist(pending.mac, account);
+            state.pending = std::move(pending);
+        }
+    } else if (const auto& transport = coordinator_.connectingTryPeripheral()) {
         PendingPen pending;
         pending.mac = transport->macAddress();
         if (const auto& peripheral = transport->peripheral()) {

@@ -90,14 +90,17 @@ HIDDongleController::HIDDongleController(Token, std::optional<HIDDongleDevice> d
                                          platform::Scheduler& scheduler, CalloutPathReader calloutPathOf)
     : dongle_(std::move(dongle))
     , scheduler_(scheduler)
-    , calloutPathOf_(calloutPathOf ? std::move(calloutPathOf) : [](const HIDDongleDevice& dongle) {
-        const auto device = USBDevice::make(dongle.device);
-        return device ? device->bsdPath : std::nullopt;
-    })
+    , calloutPathOf_(calloutPathOf ? std::move(calloutPathOf) : &HIDDongleController::calloutPathBelow)
     , appVersion_(std::move(appVersion))
     , hidCommandParser_(*this, appVersion_)
     , link_(std::make_shared<Link>())
 {
+}
+
+std::optional<std::string> HIDDongleController::calloutPathBelow(const HIDDongleDevice& dongle)
+{
+    const auto device = USBDevice::make(dongle.device);
+    return device ? device->bsdPath : std::nullopt;
 }
 
 HIDDongleController::~HIDDongleController()
@@ -131,6 +134,10 @@ void HIDDongleController::openSerialPort()
     closeLine();
     SerialLine::OpenFailure failure;
     auto line = SerialLine::open(*path, failure);
+    {
+        std::lock_guard lock(mutex_);
+        openFailure_ = line ? std::nullopt : std::optional(failure.error);
+    }
     if (!line) {
         if (failure.stage == SerialLine::OpenFailure::Opening)
             trace("SerialPort Open Failed...");
@@ -165,6 +172,29 @@ void HIDDongleController::closeSerialPort()
     }
     forgetPen();
     setPenConnectingState(HID_PenConnectingStateEnum::NotConencted);
+}
+
+std::optional<std::error_code> HIDDongleController::openFailure() const
+{
+    std::lock_guard lock(mutex_);
+    return openFailure_;
+}
+
+void HIDDongleController::setPenLinkObserver(PenLinkObserver observer)
+{
+    std::lock_guard lock(mutex_);
+    penLinkObserver_ = std::move(observer);
+}
+
+void HIDDongleController::reportPenLink(const std::string& macAddress, bool linked)
+{
+    PenLinkObserver observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = penLinkObserver_;
+    }
+    if (observer && !macAddress.empty())
+        observer(macAddress, linked);
 }
 
 void HIDDongleController::closeLine()
@@ -370,21 +400,27 @@ void HIDDongleController::setConnectedPenMacAddress(const std::string& macAddres
         hid_penMacAddress_ = macAddress;
     }
     trace("• HID Connected Pen MacAddress: ", macAddress);
+    // Before the pen's exchange starts, so that whoever keeps the pen knows it when it answers.
+    reportPenLink(macAddress, true);
     // Opens the pen's own exchange, which from here on runs as with a Bluetooth pen.
     penCommParser_->requestVersionInfo(macAddress);
 }
 
 void HIDDongleController::penDisconnected(HID_Pen_DisconnectedReasonEnum reason)
 {
-    std::lock_guard lock(mutex_);
-    if (!hidDongleInfo_) {
-        trace("HID Dongle Info is nil... return");
-        return;
+    std::string lost;
+    {
+        std::lock_guard lock(mutex_);
+        if (!hidDongleInfo_) {
+            trace("HID Dongle Info is nil... return");
+            return;
+        }
+        if (!hidDongleInfo_->isValid)
+            return;
+        trace("• ", hid_penMacAddress_, " is Disconnected..! Reason: ", caseName(reason));
+        lost = std::exchange(hid_penMacAddress_, std::string());
     }
-    if (!hidDongleInfo_->isValid)
-        return;
-    trace("• ", hid_penMacAddress_, " is Disconnected..! Reason: ", caseName(reason));
-    hid_penMacAddress_.clear();
+    reportPenLink(lost, false);
 }
 
 void HIDDongleController::disconnectPen()
@@ -397,9 +433,13 @@ void HIDDongleController::disconnectPen()
 void HIDDongleController::forgetPen()
 {
     forgetPenSetting();
-    std::lock_guard lock(mutex_);
-    hid_penMacAddress_.clear();
-    hid_penVersionInfo_.reset();
+    std::string lost;
+    {
+        std::lock_guard lock(mutex_);
+        lost = std::exchange(hid_penMacAddress_, std::string());
+        hid_penVersionInfo_.reset();
+    }
+    reportPenLink(lost, false);
 }
 
 void HIDDongleController::relayPenBytes(ByteSpan bytes)

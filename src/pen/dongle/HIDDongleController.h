@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quorvel::pen::dongle {
@@ -41,6 +42,10 @@ class HIDDongleController final : public PenTransport,
 public:
     // Where the dongle's serial device is; by default the tty node below its USB device.
     using CalloutPathReader = std::function<std::optional<std::string>(const HIDDongleDevice&)>;
+    static std::optional<std::string> calloutPathBelow(const HIDDongleDevice& dongle);
+    // Told when the dongle links a pen (its MAC, true) and when that pen goes (false), on the thread
+    // that learnt it: the receive loop, or whoever let the pen go.
+    using PenLinkObserver = std::function<void(const std::string& macAddress, bool linked)>;
 
     // `appVersion` is the program's version text for the connect request; `scheduler` runs the poll.
     static std::shared_ptr<HIDDongleController> make(std::optional<HIDDongleDevice> dongle, std::string appVersion,
@@ -58,6 +63,10 @@ public:
     void openSerialPort();
     // Ends the receive loop, closes the line and forgets the dongle's pen; the poll stops for good.
     void closeSerialPort();
+    // Why the last opening of the line failed; none after a successful one.
+    std::optional<std::error_code> openFailure() const;
+    // Set before the line opens.
+    void setPenLinkObserver(PenLinkObserver observer);
     // Starts the receive loop on the open line; a line that is not open starts nothing.
     void startResponseHandler();
 
@@ -116,6 +125,7 @@ private:
     void schedulePollLocked();
     void cancelPollLocked();
     void forgetPen();
+    void reportPenLink(const std::string& macAddress, bool linked);
 
     const std::optional<HIDDongleDevice> dongle_;
     platform::Scheduler& scheduler_;
@@ -135,6 +145,8 @@ private:
     bool pollAllowed_ = false; // only while the line is open
     std::optional<platform::Scheduler::TimerId> penConnectingCheckTimer_;
     std::uint64_t pollGeneration_ = 0;
+    std::optional<std::error_code> openFailure_;
+    PenLinkObserver penLinkObserver_;
 };
 
 } // namespace quorvel::pen::dongle

@@ -135,6 +135,12 @@ void ZorPenHelper::addConnectedHID(std::uint32_t id, PenLink link)
     connectedHIDDict_.insert_or_assign(id, std::move(link));
 }
 
+void ZorPenHelper::removeConnectedHID(std::uint32_t id)
+{
+    std::lock_guard lock(mutex_);
+    connectedHIDDict_.erase(id);
+}
+
 void ZorPenHelper::clearConnectedHIDDict()
 {
     std::lock_guard lock(mutex_);

@@ -65,9 +65,10 @@ public:
     int passwordRetryCount() const { return passwordRetryCount_.load(); }
     bool isCalibrationMode() const { return isCalibrationMode_.load(); }
     void setCalibrationMode(bool on) { isCalibrationMode_.store(on); }
-    // Dongle pens by their dongle's number; nothing in the program adds one yet.
+    // Dongle pens by their dongle's number, while the dongle is plugged in.
     std::map<std::uint32_t, PenLink> connectedHIDDict() const;
     void addConnectedHID(std::uint32_t id, PenLink link);
+    void removeConnectedHID(std::uint32_t id);
     void clearConnectedHIDDict();
 
     ClosureSlot<bool, PenConnectingType, const Controller&> penAuthorizedDelegate;

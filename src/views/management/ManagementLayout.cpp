@@ -55,6 +55,11 @@ void ManagementSplitViewController::buildViews()
     deviceSearchButton_ = new shell::BlueButton(QString(), this);
     deviceSearchButton_->setObjectName(QStringLiteral("deviceSearchButton"));
     connect(deviceSearchButton_, &QPushButton::clicked, this, &ManagementSplitViewController::deviceSearchButtonAction);
+    // Shown only while a USB pen dongle is plugged in.
+    calibrationButton_ = new shell::BlueButton(QString(), this);
+    calibrationButton_->setObjectName(QStringLiteral("calibrationButton"));
+    calibrationButton_->hide();
+    connect(calibrationButton_, &QPushButton::clicked, this, &ManagementSplitViewController::calibrationButtonAction);
     connect(penDataTransferButton_, &QPushButton::clicked, this,
             &ManagementSplitViewController::penDataTransferButtonAction);
     auto* header = new QHBoxLayout;
@@ -63,6 +68,7 @@ void ManagementSplitViewController::buildViews()
     header->addStretch(1);
     header->addWidget(progressIndicator_);
     header->addWidget(penDataTransferButton_);
+    header->addWidget(calibrationButton_);
     header->addWidget(deviceSearchButton_);
     column->addLayout(header);
 
@@ -103,6 +109,7 @@ void ManagementSplitViewController::retranslate()
 {
     titleTextField_->setText(shell::localized("Management_title"));
     deviceSearchButton_->setText(shell::localized("Management_deviceSearch"));
+    calibrationButton_->setText(shell::localized("Management_calibration"));
     penDataTransferButton_->setText(shell::localized("Management_penDataTransfer"));
     noPenTextField_->setText(shell::localized("Management_noPen"));
     fillTable();

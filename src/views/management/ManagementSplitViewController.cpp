@@ -1,6 +1,8 @@
 #include "views/management/ManagementSplitViewController.h"
 #include "views/peninfo/PenInfoSplitViewController.h"
+#include "views/calibration/HIDCalibrationViewController.h"
 
+#include "pen/dongle/HIDDongleController.h"
 #include "pen/hub/OfflineDataHelper.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/MainQueue.h"
@@ -105,6 +107,11 @@ void ManagementSplitViewController::seperateMyAllPenData()
     const bool noPen = myAllPenDataList_.empty();
     noPenBox_->setVisible(noPen);
     penExistBox_->setVisible(!noPen);
+    const bool dongle = !services_.hub.connectedHIDDict().empty();
+    calibrationButton_->setVisible(dongle);
+    // The calibration goes with the dongle it calibrates.
+    if (!dongle && calibrationView_)
+        calibrationView_->close();
     reloadRows();
     services_.notifications.post(names::penListChanged);
 }
@@ -260,10 +267,16 @@ void ManagementSplitViewController::testButtonAction()
 
 void ManagementSplitViewController::calibrationButtonAction()
 {
-    // The calibration view needs a dongle controller, and nothing in the program makes one.
-    if (services_.hub.connectedHIDDict().empty())
+    const auto dongles = services_.hub.connectedHIDDict();
+    if (dongles.empty())
         return;
-    platform::trace("ManagementSplitViewController calibrationButtonAction: no calibration view");
+    auto controller = std::dynamic_pointer_cast<pen::dongle::HIDDongleController>(dongles.begin()->second.transport);
+    if (!controller)
+        return;
+    auto* view = new HIDCalibrationViewController(services_.hub.shared_from_this());
+    view->setHidController(std::move(controller));
+    calibrationView_ = view;
+    view->present();
 }
 
 } // namespace quorvel::views

@@ -5,6 +5,7 @@
 #include "store/records/MyPenListData.h"
 #include "views/management/ManagementRows.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,8 @@ class BlueButton;
 }
 
 namespace quorvel::views {
+
+class HIDCalibrationViewController;
 
 // What the panel reaches beyond itself: the program's shared services in main(), fakes in tests.
 struct ManagementServices {
@@ -76,7 +79,7 @@ public:
     void penDataTransferButtonAction();
     // The stored-note request; no control of the panel calls it.
     void testButtonAction();
-    // The dongle calibration view, which the program does not have: nothing happens.
+    // The calibration view for the first dongle's pen; nothing without a dongle.
     void calibrationButtonAction();
     void tableViewSelectionDidChange(int row);
     // The cells' buttons, with the row they stand in.
@@ -113,6 +116,8 @@ private:
     QProgressBar* progressIndicator_ = nullptr;
     shell::BlueButton* deviceSearchButton_ = nullptr;
     shell::BlueButton* penDataTransferButton_ = nullptr;
+    shell::BlueButton* calibrationButton_ = nullptr;
+    QPointer<HIDCalibrationViewController> calibrationView_;
     QFrame* noPenBox_ = nullptr;
     QLabel* noPenImageView_ = nullptr;
     QLabel* noPenTextField_ = nullptr;

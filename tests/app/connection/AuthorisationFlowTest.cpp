@@ -32,7 +32,7 @@ AuthorisationState connecting()
 {
     AuthorisationState state;
     state.connectingTryMac = kA;
-    state.pending = PendingPen{kA, true, "Zor Pen", kUuid, true};
+    state.pending = PendingPen{kA, true, "Zor Pen", kUuid, true, false};
     state.pensDict = {{kA, settings(80, 10)}};
     state.hasWindow = true;
     state.rightPanel = "managementSVC";
@@ -210,9 +210,18 @@ TEST(AuthorisationFlow, ADonglePenIsHandledByItsControllerAlone)
     const auto hid = pen::PenConnectingType::HID;
     auto state = connecting();
     state.pensDict.clear();
+    state.pending = PendingPen{kB, false, std::nullopt, "", true, true};
 
+    // Recorded and told as a Bluetooth pen is, its stored identifier kept; the scan is left alone.
     EXPECT_EQ(describe(penAuthorizeControl({true, hid, dongle, 0}, state)),
-              (Lines{"notify {TITLE|SUBTITLE|hid 연결되었삼} as is", "post stopPenConnectingAnimation", "hover on " + kB}));
+              (Lines{"post stopPenConnectingAnimation", "connected " + kB, "post managementTableShouldReload",
+                     "profile " + kB, "hover on " + kB}));
+    state.pending->isRegistered = false;
+    state.notiWhenDeviceConnected = true;
+    EXPECT_EQ(describe(penAuthorizeControl({true, hid, dongle, 0}, state)),
+              (Lines{"sound connected", "notify {||Dialog_connectionSuccess}", "post stopPenConnectingAnimation",
+                     "add pen " + kB + " \"ZorSmartPen\" \"\"", "post managementTableShouldReload", "profile " + kB,
+                     "hover on " + kB}));
     // Without a dongle nothing happens at all.
     EXPECT_EQ(describe(penAuthorizeControl({true, hid, bluetooth, 0}, state)), Lines{});
     EXPECT_EQ(describe(penAuthorizeControl({false, hid, nullptr, 0}, state)), Lines{});

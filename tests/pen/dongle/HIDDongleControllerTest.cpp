@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -176,6 +177,38 @@ TEST_F(DongleControllerTest, MacEventAfterTheInfoReplyAsksThePenForItsVersionAnd
     ASSERT_TRUE(waitUntil([&] { return controller->macAddress().empty(); }));
     EXPECT_TRUE(traces.contains("is Disconnected..! Reason:  ConnectingTimeout"));
     EXPECT_EQ(controller->hid_PenConnectingState(), HID_PenConnectingStateEnum::Connected);
+}
+
+TEST_F(DongleControllerTest, TheLinkObserverHearsEachPenLinkedBeforeItsExchangeAndEachPenLostOnce)
+{
+    std::mutex mutex;
+    std::vector<std::string> heard;
+    auto controller = makeController(dongle.path());
+    controller->setPenLinkObserver([&](const std::string& mac, bool linked) {
+        std::lock_guard lock(mutex);
+        heard.push_back((linked ? "linked " : "lost ") + mac);
+    });
+    const auto seen = [&] {
+        std::lock_guard lock(mutex);
+        return heard;
+    };
+    controller->connectDongle();
+    ASSERT_TRUE(dongle.nextPacket());
+    dongle.send(kDongleInfoReply);
+    ASSERT_EQ(dongle.nextPacket(), kStateRequest);
+
+    const Bytes macEvent{0xB3, 0x00, 0x06, 0x00, 0x9C, 0x7B, 0xD2, 0x01, 0x02, 0x03};
+    dongle.send(macEvent);
+    ASSERT_TRUE(dongle.nextPacket()); // the version request, sent once the link was told
+    EXPECT_THAT(seen(), ElementsAre("linked 9c7bd2010203"));
+    dongle.send(Bytes{0xB4, 0x00, 0x01, 0x00, 0x01});
+    ASSERT_TRUE(waitUntil([&] { return seen().size() == 2; }));
+    dongle.send(macEvent);
+    ASSERT_TRUE(dongle.nextPacket());
+    controller->closeSerialPort();
+    controller->closeSerialPort(); // no pen left to lose
+    EXPECT_THAT(seen(), ElementsAre("linked 9c7bd2010203", "lost 9c7bd2010203", "linked 9c7bd2010203",
+                                    "lost 9c7bd2010203"));
 }
 
 TEST_F(DongleControllerTest, DisconnectingThePenAsksTheDongleForgetsThePenAndRestartsThePoll)
