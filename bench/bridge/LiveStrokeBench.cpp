@@ -3,7 +3,7 @@
 //  - a burst of 100 such strokes on a page of 2,000 linked strokes, written at 20,000 dots a second
 //    (a hundred times a pen's rate): the main thread's longest stall (the gap between two beats of a
 //    1-ms heartbeat timer) under 5 ms, also while busy threads load the machine to twice its cores
-//    (the argument: busy threads per core), and the main thread never waits on the database (the write
+//    (the argument: busy threads per core the benchmark may run on), and the main thread never waits on the database (the write
 //    only queues; only a tap-shaped pen-up looks for a link, reading beside the writer).
 #include "bridge/LiveStrokeHandler.h"
 #include "pen/hub/ZorPenHelper.h"
@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -170,54 +171,84 @@ BENCHMARK(liveStrokeFromHubClosureToCommit)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The cores this process may run on: a run pinned to one core loads that core, not the machine's.
+unsigned usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The longest gap between two beats of a 1-ms heartbeat while the main thread runs its events until
+// `done`. It sleeps between events as the program's loop does (the overload of processEvents with a
+// time limit never waits: it would spin and compete with the pen and the writer); the heartbeat
+// wakes it at least every millisecond.
+template <typename Done>
+double longestBeatGapMs(Done done)
+{
+    QElapsedTimer sinceBeat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+        longest = std::max(longest, sinceBeat.nsecsElapsed());
+        sinceBeat.restart();
+    });
+    sinceBeat.start();
+    heartbeat.start(1);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return double(std::max(longest, sinceBeat.nsecsElapsed())) / 1e6;
+}
+
 void burstOf100StrokesOnABusyPage(benchmark::State& state)
 {
     page();
     static int argc = 1;
     static char name[] = "live_stroke_bench";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    static QCoreApplication* const application = new QCoreApplication(argc, argv);
+    (void)application;
     platform::installQtMainDispatcher();
     LiveStrokeRig rig;
 
     // Busy threads at the program's own priority, as other programs on a loaded machine would be.
     std::atomic<bool> loaded{true};
     std::vector<std::thread> load;
-    for (unsigned i = 0; i < unsigned(state.range(0)) * std::max(1u, std::thread::hardware_concurrency()); ++i)
+    for (unsigned i = 0; i < unsigned(state.range(0)) * usableCores(); ++i)
         load.emplace_back([&loaded] {
             while (loaded.load(std::memory_order_relaxed)) {
             }
         });
 
-    double longestStallMs = 0;
+    double longestStallMs = 0, bareStallMs = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceBeat;
-        qint64 longest = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, application, [&] {
-            longest = std::max(longest, sinceBeat.nsecsElapsed());
-            sinceBeat.restart();
-        });
         const int handled = rig.store.added + 100;
         std::thread pen([&] {
             for (int stroke = 0; stroke < 100; ++stroke)
                 writeStroke(rig.hub, stroke, std::chrono::microseconds(50));
         });
-        sinceBeat.start();
-        heartbeat.start(1);
+        QElapsedTimer burst;
+        burst.start();
         // Until every stroke has reached its pen-up on the main thread.
-        while (rig.store.added < handled)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        heartbeat.stop();
+        longestStallMs = std::max(longestStallMs, longestBeatGapMs([&] { return rig.store.added >= handled; }));
+        const qint64 burstNs = burst.nsecsElapsed();
         pen.join();
         store::realmDBQueue().waitUntilIdle();
-        longestStallMs = std::max(longestStallMs, double(longest) / 1e6);
+        // The same heartbeat as long on the same loaded machine with no pen: the floor of the figure.
+        state.PauseTiming();
+        QElapsedTimer bare;
+        bare.start();
+        bareStallMs = std::max(bareStallMs, longestBeatGapMs([&] { return bare.nsecsElapsed() >= burstNs; }));
+        state.ResumeTiming();
     }
     loaded = false;
     for (std::thread& thread : load)
         thread.join();
     state.counters["longestStallMs"] = longestStallMs;
+    state.counters["bareStallMs"] = bareStallMs;
     state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(rig.store.longestLookup).count();
     state.counters["longestQueueingUs"] = std::chrono::duration<double, std::micro>(rig.store.longestQueueing).count();
 }
