@@ -116,7 +116,13 @@ std::optional<Value> SettingsUserDefaults::stored(std::string_view key) const
 void SettingsUserDefaults::store(std::string_view key, Value value)
 {
     std::lock_guard lock(mutex_);
-    settings_.setValue(keyText(key), encode(value));
+    const QString name = keyText(key);
+    const QString text = encode(value);
+    // A value set again as it is stays out of the next save: every start sets the same flags, and a
+    // file with nothing new is not rewritten (nor flushed to disk) on synchronize.
+    if (const QVariant current = settings_.value(name); current.isValid() && current.toString() == text)
+        return;
+    settings_.setValue(name, text);
 }
 
 void SettingsUserDefaults::erase(std::string_view key)
