@@ -7,9 +7,9 @@
 
 #include <sys/stat.h>
 
-// A fresh profile for one run of the program, offscreen: a new database, the terms of use agreed (a
-// first launch shows only the terms window, which needs the maker's service), no account, so the
-// window opens on the login view; the maker's services are a loopback port where nothing answers.
+// A fresh profile for one run of the program, offscreen: a new database, the settings of a returning
+// user who agreed to the terms of use (a first launch shows only the terms window, which needs the
+// maker's service), no account, so the window opens on the login view; the maker's services are a loopback port where nothing answers.
 class ProgramProfile {
 public:
     ProgramProfile()
@@ -24,7 +24,11 @@ public:
                                "commonStorageAddress": "http://127.0.0.1:9", "firmwareServerAddress": "http://127.0.0.1:9"})");
         QFile settings(folder_.filePath(QStringLiteral("config/Quorvel/Quorvel.conf")));
         if (settings.open(QIODevice::WriteOnly))
-            settings.write("[General]\nisUserAgreedTermsOfUse=b:1\n");  // the settings file's typed form
+            // In the settings file's typed form: the terms agreed, and the flags and language every
+            // start sets, as a returning user's earlier start left them.
+            settings.write("[General]\nisUserAgreedTermsOfUse=b:1\nterminateAfterSynchronize=b:0\n"
+                           "inkServerSynchronizeState=s:none\nisInkServerSynchronizeStateObserving=b:0\n"
+                           "defaultLanguageDefined=b:1\nsupportingAppLanguage=i:1\n");
     }
 
     QProcessEnvironment environment() const
