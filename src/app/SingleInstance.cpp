@@ -4,11 +4,16 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 
 namespace quorvel::app {
 namespace {
@@ -36,11 +41,7 @@ QString SingleInstance::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/quorvel");
 }
 
-SingleInstance::SingleInstance(QString folder) : folder_(std::move(folder)), lock_(lockPath(folder_))
-{
-    // A lock is stale only when its process is gone; a live first start may take any time to answer.
-    lock_.setStaleLockTime(0);
-}
+SingleInstance::SingleInstance(QString folder) : folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -52,8 +53,21 @@ QString SingleInstance::socketPath() const
 SingleInstance::Role SingleInstance::claim()
 {
     QDir().mkdir(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!lock_.tryLock(0)) {
-        if (lock_.error() == QLockFile::LockFailedError)
+    // The kernel's lock on the open file: it goes with the process however that ends, so no start
+    // leaves a stale lock, and nothing is written or flushed to disk to take it. The file stays: a
+    // start that removed it could let a later one lock a file the next one no longer sees.
+    lock_.emplace(::open(QFile::encodeName(lockPath(folder_)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                         0600));
+    int locked = -1;
+    if (lock_->valid()) {
+        do
+            locked = ::flock(lock_->get(), LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+    }
+    if (locked != 0) {
+        const bool heldByAnother = lock_->valid() && errno == EWOULDBLOCK;
+        lock_.reset();
+        if (heldByAnother)
             return Role::secondary;
         platform::trace("SingleInstance: no lock in", folder_.toStdString(), "- running without the rule");
         return Role::unguarded;

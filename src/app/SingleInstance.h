@@ -1,14 +1,15 @@
 #pragma once
 
 #include "app/InstanceRequest.h"
+#include "platform/FileDescriptor.h"
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -48,7 +49,7 @@ private:
     void readRequest(QLocalSocket& connection);
 
     QString folder_;
-    QLockFile lock_;
+    std::optional<platform::FileDescriptor> lock_;  // the open lock file while this start holds it
     QLocalServer* server_ = nullptr;
     std::function<void(const InstanceRequest&)> handler_;
 };

@@ -72,12 +72,14 @@ TEST_F(SingleInstanceTest, GoodRequestsAreAnsweredOkAndHandedOnBadOnesDropped)
     EXPECT_EQ(received[1], (InstanceRequest{InstanceRequest::Kind::open, "quorvel://login?code=abc&state=S"}));
 }
 
-TEST_F(SingleInstanceTest, ASocketLeftByADeadStartIsClearedAndWithoutAnAnswerForwardingFails)
+TEST_F(SingleInstanceTest, ASocketAndLockLeftByADeadStartAreNoHindranceAndWithoutAnAnswerForwardingFails)
 {
     QDir().mkpath(folder);
-    QFile stale(folder + QStringLiteral("/instance.sock"));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
+    for (const char* left : {"/instance.sock", "/instance.lock"}) {
+        QFile stale(folder + QLatin1String(left));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("4242\nquorvel\nsomehost\n");
+    }
     // Nobody listens yet: the later start gives up at its deadline.
     EXPECT_FALSE(SingleInstance::forward(folder, InstanceRequest{}, std::chrono::milliseconds(200)));
 
