@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,13 @@ template <typename Condition>
 bool runEventsUntil(Condition condition)
 {
     return waitUntil(condition, [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        // Sleeps until the next event (the overload with a time limit never waits: it would spin and
+        // take the processor from the threads the test waits for); the timer bounds the sleep for a
+        // condition that another thread sets without an event.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     });
 }
 
@@ -26,9 +33,12 @@ bool runEventsUntil(Condition condition)
 inline void runEventsFor(std::chrono::milliseconds span)
 {
     const QDeadlineTimer end(span);
-    while (!end.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        int(std::max<qint64>(end.remainingTime(), 1)));
+    while (!end.hasExpired()) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(int(std::max<qint64>(end.remainingTime(), 1)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 } // namespace quorvel::fakes
