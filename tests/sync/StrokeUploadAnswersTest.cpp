@@ -84,8 +84,10 @@ TEST_F(UploadTest, AClosedPortAndATimeOutAreReportedAsTheirNetworkErrors)
     useInkStoreAt(server_.address().toStdString());
     server_.script("POST", inkStore_.dataPath(), FakeHttpResponse::silent());
     completions_ = 0;
+    const int bodiesSentBefore = network_.bodiesSent();
     startUpload();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return uploads().size() == 1; }));
+    ASSERT_TRUE(quorvel::test::processEventsUntil(
+        [&] { return uploads().size() == 1 && network_.bodiesSent() > bodiesSentBefore; }));
     clock_.advance(59s);
     quorvel::test::processEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(completions_, 0);

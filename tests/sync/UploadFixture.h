@@ -5,6 +5,7 @@
 #include "account/GoogleLoginDataFunction.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeInkStore.h"
+#include "fakes/UploadWatchingNetwork.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
 #include "platform/SerialQueue.h"
@@ -15,8 +16,6 @@
 #include "sync/SyncHttp.h"
 #include "sync/UploadSetUp.h"
 #include "sync/core/SyncEnums.h"
-
-#include <QNetworkAccessManager>
 
 #include <deque>
 #include <memory>
@@ -173,7 +172,7 @@ protected:
     fakes::FakeInkStore inkStore_{server_, kHandle};
     std::shared_ptr<shell::CredentialStore> credentials_ = shell::CredentialStore::makeInMemory();
     std::optional<platform::ServiceConfiguration> configuration_;
-    QNetworkAccessManager network_;
+    fakes::UploadWatchingNetwork network_;
     platform::ManualScheduler clock_;
     std::unique_ptr<SyncHttp> http_;
     platform::SerialQueue strokeQueue_{"synchronize_Stroke_queue"};
