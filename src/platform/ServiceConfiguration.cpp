@@ -19,7 +19,7 @@ Q_LOGGING_CATEGORY(services, "quorvel.services")
 
 std::atomic<bool> loopbackHttpAllowed{false};
 
-QString keyText(std::string_view key)
+QString jsonKey(std::string_view key)
 {
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
@@ -123,29 +123,29 @@ ServiceConfiguration ServiceConfiguration::withOverrides(std::string_view json)
 
 std::string ServiceConfiguration::text(std::string_view key) const
 {
-    return values_.value(keyText(key)).toString().toStdString();
+    return values_.value(jsonKey(key)).toString().toStdString();
 }
 
 bool ServiceConfiguration::flag(std::string_view key) const
 {
-    return values_.value(keyText(key)).toBool();
+    return values_.value(jsonKey(key)).toBool();
 }
 
 double ServiceConfiguration::number(std::string_view key) const
 {
-    return values_.value(keyText(key)).toDouble();
+    return values_.value(jsonKey(key)).toDouble();
 }
 
 std::string ServiceConfiguration::address(std::string_view key) const
 {
-    const auto address = normalisedAddress(values_.value(keyText(key)).toString());
+    const auto address = normalisedAddress(values_.value(jsonKey(key)).toString());
     return address ? address->toStdString() : std::string();
 }
 
 std::vector<std::string> ServiceConfiguration::addressList(std::string_view key) const
 {
     std::vector<std::string> addresses;
-    for (const QJsonValue& entry : values_.value(keyText(key)).toArray()) {
+    for (const QJsonValue& entry : values_.value(jsonKey(key)).toArray()) {
         if (const auto address = normalisedAddress(entry.toString()))
             addresses.push_back(address->toStdString());
     }

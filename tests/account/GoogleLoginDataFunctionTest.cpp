@@ -28,7 +28,7 @@ protected:
     void persist(const Values&, Kept) override {}
 };
 
-GoogleAccountData entry(std::string email = "lee@example.com")
+GoogleAccountData storedEntry(std::string email = "lee@example.com")
 {
     return {std::move(email), "acc", "ref", "Bearer", 3600, "j-1", "userdata.read", "v", "c", "m"};
 }
@@ -57,28 +57,28 @@ TEST_F(StoredLogin, NothingOrOnlyTheGuestGivesNoEntry)
 TEST_F(StoredLogin, AGuestWhoSignsInKeepsBothEntriesAndTheTokensStayOutOfTheSettings)
 {
     login_.saveGuest();
-    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Apple));
+    ASSERT_TRUE(login_.saveSignIn(storedEntry(), TessamLoginType::Apple));
 
-    EXPECT_EQ(login_.getUserGoogleAccountData(), entry());
+    EXPECT_EQ(login_.getUserGoogleAccountData(), storedEntry());
     EXPECT_EQ(defaults_->stringForKey("lastLoginAccount"), "lee@example.com");
     EXPECT_EQ(login_.lastLoginType(), TessamLoginType::Apple);
     EXPECT_TRUE(login_.hasSignedInAccount());
     const auto stored = dictionary();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->at("Guest"), "Guest");
-    EXPECT_EQ(stored->at("GoogleLogin"), entry().toJSONStringWithoutTokens());
-    EXPECT_EQ(credentials_->read("loginAccountsInfo"), entry().toJSONString());
+    EXPECT_EQ(stored->at("GoogleLogin"), storedEntry().toJSONStringWithoutTokens());
+    EXPECT_EQ(credentials_->read("loginAccountsInfo"), storedEntry().toJSONString());
 }
 
 TEST_F(StoredLogin, TheReaderIgnoresLastLoginAccountButNeedsBothHalves)
 {
-    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Google));
+    ASSERT_TRUE(login_.saveSignIn(storedEntry(), TessamLoginType::Google));
     defaults_->set("lastLoginAccount", std::string("Guest"));
-    EXPECT_EQ(login_.getUserGoogleAccountData(), entry());
+    EXPECT_EQ(login_.getUserGoogleAccountData(), storedEntry());
 
     credentials_->remove("loginAccountsInfo");
     EXPECT_FALSE(login_.getUserGoogleAccountData());
-    credentials_->write("loginAccountsInfo", entry().toJSONString());
+    credentials_->write("loginAccountsInfo", storedEntry().toJSONString());
     defaults_->set("loginAccountsInfo", TextDictionary{{"Guest", "Guest"}});
     EXPECT_FALSE(login_.getUserGoogleAccountData());
     credentials_->write("loginAccountsInfo", "{\"email\":\"lee@example.com\"}");
@@ -89,7 +89,7 @@ TEST_F(StoredLogin, TheReaderIgnoresLastLoginAccountButNeedsBothHalves)
 TEST_F(StoredLogin, ADamagedDictionaryIsReplacedByTheNewEntryAlone)
 {
     defaults_->set("loginAccountsInfo", std::string("not a dictionary"));
-    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Google));
+    ASSERT_TRUE(login_.saveSignIn(storedEntry(), TessamLoginType::Google));
     const auto stored = dictionary();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 1U);
@@ -98,8 +98,8 @@ TEST_F(StoredLogin, ADamagedDictionaryIsReplacedByTheNewEntryAlone)
 
 TEST_F(StoredLogin, ARefreshRewritesTheEntryAndKeepsTheAccount)
 {
-    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Google));
-    GoogleAccountData refreshed = entry();
+    ASSERT_TRUE(login_.saveSignIn(storedEntry(), TessamLoginType::Google));
+    GoogleAccountData refreshed = storedEntry();
     refreshed.accessToken = "acc2";
     ASSERT_TRUE(login_.saveRefreshedEntry(refreshed));
     EXPECT_EQ(login_.getUserGoogleAccountData(), refreshed);
@@ -109,7 +109,7 @@ TEST_F(StoredLogin, ARefreshRewritesTheEntryAndKeepsTheAccount)
 TEST_F(StoredLogin, SignOutForgetsEveryPart)
 {
     login_.saveGuest();
-    ASSERT_TRUE(login_.saveSignIn(entry(), TessamLoginType::Apple));
+    ASSERT_TRUE(login_.saveSignIn(storedEntry(), TessamLoginType::Apple));
     login_.removeLogin();
     EXPECT_EQ(defaults_->value("lastLoginAccount"), platform::Value{});
     EXPECT_EQ(defaults_->value("loginAccountsInfo"), platform::Value{});
@@ -122,7 +122,7 @@ TEST(StoredLoginLocked, ALockedCredentialStoreRefusesTheSignInAndNothingIsWritte
 {
     auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
     GoogleLoginDataFunction login(defaults, std::make_shared<LockedCredentialStore>());
-    EXPECT_FALSE(login.saveSignIn(entry(), TessamLoginType::Google));
+    EXPECT_FALSE(login.saveSignIn(storedEntry(), TessamLoginType::Google));
     EXPECT_EQ(defaults->value("loginAccountsInfo"), platform::Value{});
     EXPECT_EQ(defaults->value("lastLoginAccount"), platform::Value{});
 }
@@ -136,8 +136,8 @@ TEST(StoredLoginRefused, ASignInTheKeyringDoesNotKeepIsTakenBackAndARefreshSaysS
     login.saveGuest();
 
     std::vector<bool> answers;
-    ASSERT_TRUE(login.saveSignIn(entry(), TessamLoginType::Apple, [&](bool saved) { answers.push_back(saved); }));
-    EXPECT_EQ(login.getUserGoogleAccountData(), entry());  // until the keyring answers
+    ASSERT_TRUE(login.saveSignIn(storedEntry(), TessamLoginType::Apple, [&](bool saved) { answers.push_back(saved); }));
+    EXPECT_EQ(login.getUserGoogleAccountData(), storedEntry());  // until the keyring answers
     mainQueue.pump();
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_FALSE(login.getUserGoogleAccountData());
@@ -147,8 +147,8 @@ TEST(StoredLoginRefused, ASignInTheKeyringDoesNotKeepIsTakenBackAndARefreshSaysS
     EXPECT_FALSE(credentials->read("loginAccountsInfo"));
 
     // A refresh whose new tokens are not kept: they serve this run, and the caller hears of it.
-    ASSERT_TRUE(login.saveRefreshedEntry(entry(), [&](bool saved) { answers.push_back(saved); }));
+    ASSERT_TRUE(login.saveRefreshedEntry(storedEntry(), [&](bool saved) { answers.push_back(saved); }));
     mainQueue.pump();
     EXPECT_EQ(answers, (std::vector<bool>{false, false}));
-    EXPECT_EQ(credentials->read("loginAccountsInfo"), entry().toJSONString());
+    EXPECT_EQ(credentials->read("loginAccountsInfo"), storedEntry().toJSONString());
 }

@@ -14,7 +14,7 @@ using Outcome = shell::VersionCheckOutcome;
 
 namespace {
 
-const QByteArray kBigStorage = "/common/bigstorage";
+const QByteArray kBigStoragePath = "/common/bigstorage";
 const QByteArray kArtefact = "/files/update";
 
 // A gate that offers 2.1.0 to 1.0.0, is accepted and finds the update stored.
@@ -48,7 +48,7 @@ TEST_F(UpdateDownload, ReplacesTheOlderFileShowsItsFolderAndQuits)
 
     ASSERT_EQ(runGate("1.0.0"), Outcome::quit);
 
-    const auto addresses = server_.received("GET", kBigStorage);
+    const auto addresses = server_.received("GET", kBigStoragePath);
     ASSERT_EQ(addresses.size(), 1);
     EXPECT_EQ(addresses[0].header("appkey"), storage_.appKey);
     EXPECT_EQ(addresses[0].header("path"), "tessam_common/Quorvel_2.1.0.dmg");
@@ -120,12 +120,12 @@ TEST_F(UpdateDownload, AFailedWayHandsTheLaunchBackQuietlyAndLeavesNoFile)
              for (int attempt = 0; attempt < 2; ++attempt)
                  server.script("GET", kArtefact, FakeHttpResponse::dropped());
          }, 2},
-        {"empty address", [](auto& server, auto&) { server.script("GET", kBigStorage, FakeHttpResponse(200, "")); }, 0},
-        {"address refused", [](auto& server, auto&) { server.script("GET", kBigStorage, FakeHttpResponse(403, "no")); }, 0},
+        {"empty address", [](auto& server, auto&) { server.script("GET", kBigStoragePath, FakeHttpResponse(200, "")); }, 0},
+        {"address refused", [](auto& server, auto&) { server.script("GET", kBigStoragePath, FakeHttpResponse(403, "no")); }, 0},
         {"plain http elsewhere", [](auto& server, auto&) {
-             server.script("GET", kBigStorage, FakeHttpResponse(200, "http://s.example/u"));
+             server.script("GET", kBigStoragePath, FakeHttpResponse(200, "http://s.example/u"));
          }, 0},
-        {"no address at all", [](auto& server, auto&) { server.script("GET", kBigStorage, FakeHttpResponse(200, "not a url")); }, 0},
+        {"no address at all", [](auto& server, auto&) { server.script("GET", kBigStoragePath, FakeHttpResponse(200, "not a url")); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +145,6 @@ TEST_F(UpdateDownload, AFolderInTheWayStaysAndNothingIsAsked)
 {
     ASSERT_TRUE(QDir(downloads_.path()).mkdir(QStringLiteral("Quorvel_2.1.0.dmg")));
     ASSERT_EQ(runGate("1.0.0"), Outcome::continueLaunch);
-    EXPECT_EQ(server_.received("GET", kBigStorage).size(), 0);
+    EXPECT_EQ(server_.received("GET", kBigStoragePath).size(), 0);
     EXPECT_TRUE(QFileInfo(downloaded()).isDir());
 }

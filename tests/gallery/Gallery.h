@@ -27,4 +27,4 @@ bool add(std::string name, Maker make, QSize size = {});
 #define QUORVEL_GALLERY_CONCAT_(a, b) a##b
 #define QUORVEL_GALLERY_CONCAT(a, b) QUORVEL_GALLERY_CONCAT_(a, b)
 #define QUORVEL_GALLERY_VIEW(...) \
-    [[maybe_unused]] static const bool QUORVEL_GALLERY_CONCAT(galleryView_, __LINE__) = ::quorvel::gallery::add(__VA_ARGS__)
+    [[maybe_unused]] static const bool QUORVEL_GALLERY_CONCAT(galleryView_, __COUNTER__) = ::quorvel::gallery::add(__VA_ARGS__)

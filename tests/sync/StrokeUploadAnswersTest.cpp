@@ -9,7 +9,7 @@ namespace {
 using fakes::FakeHttpResponse;
 using namespace std::chrono_literals;
 
-const SyncErrorType kUploadGaveUp{SyncError::dataError, 0, "Fail_Stroke_Upload"};
+const SyncErrorType kGaveUp{SyncError::dataError, 0, "Fail_Stroke_Upload"};
 
 // Each case uploads one fresh stroke against a scripted store and refresh.
 TEST_F(UploadTest, EachAnswerEndsTheGroupAsItsStatusSays)
@@ -26,7 +26,7 @@ TEST_F(UploadTest, EachAnswerEndsTheGroupAsItsStatusSays)
     };
     const std::vector<Case> cases{
         {"401, refresh, 200", {}, {}, "new.T0ken", 2, {}, true, "Bearer new.T0ken"},
-        {"401 four times with good refreshes", {}, {}, "never", 4, {kUploadGaveUp}, false},
+        {"401 four times with good refreshes", {}, {}, "never", 4, {kGaveUp}, false},
         {"401, failed refresh", {}, {false}, "never", 1, {}, false},
         {"500", {FakeHttpResponse::json(500, R"({"error":"x"})")}, {}, "acc.T0ken+/=", 1,
          {{SyncError::httpResponseError, 500, ""}}, false},

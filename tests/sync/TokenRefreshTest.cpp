@@ -9,7 +9,7 @@
 namespace quorvel::sync::test {
 namespace {
 
-const QByteArray kHandlePath = "/inkstore/v1/handle";
+const QByteArray kRefreshHandlePath = "/inkstore/v1/handle";
 
 class TokenRefreshTest : public EngineTest {
 protected:
@@ -44,14 +44,14 @@ TEST_F(TokenRefreshTest, RequestsRefusedTogetherWaitForOneRefreshAndRepeatWithIt
     createHandles(3);
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return server_.heldCount() == 1; }));
     // The three 401s are all in; only one refresh went out.
-    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return server_.received("POST", kHandlePath).size() == 3; }));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return server_.received("POST", kRefreshHandlePath).size() == 3; }));
     server_.release();
     ASSERT_TRUE(answered(3));
 
     EXPECT_EQ(answers_, (std::vector{true, true, true}));
     EXPECT_EQ(tokenPosts().size(), 1);
     EXPECT_EQ(accountService_.refreshes, 1);
-    const auto posts = server_.received("POST", kHandlePath);
+    const auto posts = server_.received("POST", kRefreshHandlePath);
     ASSERT_EQ(posts.size(), 6);
     for (int repeat = 3; repeat < 6; ++repeat)
         EXPECT_EQ(posts[repeat].header("Authorization"), "Bearer " + accountService_.accessToken);

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kMac = "a1b2c3d4e5f6";
+constexpr const char* kSettingMac = "a1b2c3d4e5f6";
 
 class PasswordSettingSheetTest : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->show();
         pen->attach(parser);
-        hub->registerPen(kMac, {pen, parser, "Pen"});
+        hub->registerPen(kSettingMac, {pen, parser, "Pen"});
     }
     void TearDown() override
     {
@@ -56,7 +56,7 @@ protected:
     // The pen connects and, when `password` is given, is authorised with it.
     void connect(std::optional<std::string> password)
     {
-        parser->requestVersionInfo(kMac);
+        parser->requestVersionInfo(kSettingMac);
         settle();
         if (password) {
             parser->requestComparePasswordSDK2(*password);
@@ -69,7 +69,7 @@ protected:
         pen->settle();
         queue->pump();
     }
-    void open(const char* mac = kMac)
+    void open(const char* mac = kSettingMac)
     {
         sheet = new PasswordSettingViewController({defaults, *hub, *credentials, scheduler}, nullptr);
         // As the information panel gives it.
@@ -85,8 +85,8 @@ protected:
         QTest::keyClick(&entry(), Qt::Key_Return);
         settle();
     }
-    std::optional<std::string> stored() const { return credentials->read(shell::penPasswordKey("u1", kMac)); }
-    void store(std::string password) { credentials->write(shell::penPasswordKey("u1", kMac), std::move(password)); }
+    std::optional<std::string> stored() const { return credentials->read(shell::penPasswordKey("u1", kSettingMac)); }
+    void store(std::string password) { credentials->write(shell::penPasswordKey("u1", kSettingMac), std::move(password)); }
     std::vector<pen::Bytes> changeRequests() const
     {
         std::vector<pen::Bytes> found;

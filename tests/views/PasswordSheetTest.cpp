@@ -26,7 +26,7 @@ using namespace quorvel::views;
 using shell::SheetResponse;
 
 namespace {
-const std::string kMac = "9c7bd2000001";
+const std::string kSheetMac = "9c7bd2000001";
 
 TEST(PasswordInput, OnlyTheFirstFourDigitsStayAndThreeKindsOfPasswordAreRefused)
 {
@@ -46,7 +46,7 @@ protected:
     {
         test::widgetApplication();
         defaults.set("lastLoginAccount", std::string("u1"));
-        hub->registerPen(kMac, {transport, parser, {}});
+        hub->registerPen(kSheetMac, {transport, parser, {}});
         presenter = std::make_unique<QWidget>();
         presenter->resize(500, 400);
         presenter->show();
@@ -73,7 +73,7 @@ protected:
         sheet = made;
         return made;
     }
-    PasswordViewController* open() { return open(shell::PenConnectionSetup{transport, pen::PenConnectingType::BT, kMac}); }
+    PasswordViewController* open() { return open(shell::PenConnectionSetup{transport, pen::PenConnectingType::BT, kSheetMac}); }
 
     QLineEdit* field() const { return sheet->findChild<QLineEdit*>(QStringLiteral("passwordSecureTextFiled")); }
     QString retryLine() const { return sheet->findChild<QLabel*>(QStringLiteral("retryInfoTextField"))->text(); }
@@ -81,13 +81,13 @@ protected:
     bool isOpen() const { return sheet && sheet->isVisible(); }
     std::optional<std::string> stored(const std::string& account = "u1") const
     {
-        return credentials->read(account + "_" + kMac + "_password");
+        return credentials->read(account + "_" + kSheetMac + "_password");
     }
 
     platform::InMemoryUserDefaults defaults;
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
-    std::shared_ptr<pen::testing::FakeTransport> transport = std::make_shared<pen::testing::FakeTransport>(kMac);
+    std::shared_ptr<pen::testing::FakeTransport> transport = std::make_shared<pen::testing::FakeTransport>(kSheetMac);
     std::shared_ptr<pen::testing::FakeParser> parser = std::make_shared<pen::testing::FakeParser>();
     std::unique_ptr<QWidget> presenter;
     QPointer<PasswordViewController> sheet;
@@ -127,9 +127,9 @@ TEST_F(PasswordSheetTest, ReturnConfirmsLikeTheButton)
 {
     for (const bool byReturn : {true, false}) {
         parser = std::make_shared<pen::testing::FakeParser>();
-        hub->registerPen(kMac, {transport, parser, {}});
+        hub->registerPen(kSheetMac, {transport, parser, {}});
         responses.clear();
-        credentials->remove("u1_" + kMac + "_password");
+        credentials->remove("u1_" + kSheetMac + "_password");
         open();
         QTest::keyClicks(field(), QStringLiteral("5826"));
         if (byReturn)

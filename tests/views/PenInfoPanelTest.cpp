@@ -23,7 +23,7 @@ using shell::SheetResponse;
 
 namespace {
 
-const std::string kMac = "a1b2c3d4e5f6";
+const std::string kInfoMac = "a1b2c3d4e5f6";
 
 std::string textOf(const QLabel* view)
 {
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         PenInfoTest::SetUp();
-        ASSERT_TRUE(store::addMyPen(account, kMac, "Blue pen", true, "uuid-1"));
+        ASSERT_TRUE(store::addMyPen(account, kInfoMac, "Blue pen", true, "uuid-1"));
     }
     // Where the toast is: visible on the window's content, or none.
     shell::ToastMessageView* visibleToast()
@@ -75,11 +75,11 @@ protected:
 
 TEST_F(PenInfoPanelTest, FillsEveryFieldOfAPenInTheHub)
 {
-    auto& scripted = connectPen(kMac, "1.02");
+    auto& scripted = connectPen(kInfoMac, "1.02");
     scripted.pen->keepPenSetting(setting(81, 35));
-    credentials->write(shell::penPasswordKey(account, kMac), "");
+    credentials->write(shell::penPasswordKey(account, kInfoMac), "");
 
-    auto& panel = showPanel(kMac);
+    auto& panel = showPanel(kInfoMac);
     const auto& o = panel.outlets();
     EXPECT_EQ(textOf(o.penNameTextField), "Blue pen");
     EXPECT_EQ(textOf(o.penMacAddressTextField), "A1:B2:C3:D4:E5:F6");
@@ -95,7 +95,7 @@ TEST_F(PenInfoPanelTest, FillsEveryFieldOfAPenInTheHub)
     EXPECT_EQ(o.passwordSettingSecureTextField->displayText().size(), 4);
     EXPECT_NE(o.passwordSettingSecureTextField->displayText(), QStringLiteral("0000"));
 
-    credentials->remove(shell::penPasswordKey(account, kMac));
+    credentials->remove(shell::penPasswordKey(account, kInfoMac));
     panel.initViewUI();
     EXPECT_TRUE(o.passwordSettingSecureTextField->text().isEmpty());
 }
@@ -103,7 +103,7 @@ TEST_F(PenInfoPanelTest, FillsEveryFieldOfAPenInTheHub)
 TEST_F(PenInfoPanelTest, APenTheHubDoesNotKnowShowsOnlyItsNameAndMac)
 {
     ASSERT_TRUE(store::addMyPen(account, "a1b2c3d4e5f", "Odd pen", false, "uuid-2"));
-    for (const std::string& mac : {kMac, std::string("a1b2c3d4e5f")}) {
+    for (const std::string& mac : {kInfoMac, std::string("a1b2c3d4e5f")}) {
         SCOPED_TRACE(mac);
         auto& panel = showPanel(mac);
         const auto& o = panel.outlets();
@@ -127,10 +127,10 @@ TEST_F(PenInfoPanelTest, APenTheHubDoesNotKnowShowsOnlyItsNameAndMac)
 
 TEST_F(PenInfoPanelTest, ADisconnectedPenKeepsItsLastValuesAndTheBatteryRefreshOnlyTouchesTheBattery)
 {
-    auto& scripted = connectPen(kMac);
+    auto& scripted = connectPen(kInfoMac);
     scripted.pen->keepPenSetting(setting(50, 20));
-    auto& panel = showPanel(kMac);
-    hub->penDisconnected(kMac);
+    auto& panel = showPanel(kInfoMac);
+    hub->penDisconnected(kInfoMac);
     panel.initViewUI();
     EXPECT_EQ(textOf(panel.outlets().batteryLevelTextField), "50 %");
     EXPECT_EQ(textOf(panel.outlets().storageSpacePercentageTextField), "20 / 100 %");
@@ -142,7 +142,7 @@ TEST_F(PenInfoPanelTest, ADisconnectedPenKeepsItsLastValuesAndTheBatteryRefreshO
     scripted.pen->keepPenSetting(setting(10, 90, true));
     notifications.post(names::penBatteryInfoShouldReloadAndSelectQuickAccessVCTable);
     queue->pump();
-    EXPECT_EQ(posted.entries, std::vector<std::string>{"penBatteryReloadAndSelectPen mac=" + kMac});
+    EXPECT_EQ(posted.entries, std::vector<std::string>{"penBatteryReloadAndSelectPen mac=" + kInfoMac});
     EXPECT_EQ(panel.outlets().batteryLevelTextField->text(), shell::localized("pen_battery_charging"));
     EXPECT_EQ(imageOf(panel.outlets().batteryLevelImageView), "ic-battery-b-charging");
     EXPECT_EQ(textOf(panel.outlets().storageSpacePercentageTextField), "20 / 100 %");
@@ -153,22 +153,22 @@ TEST_F(PenInfoPanelTest, RenameTellsTheSheetItsPenAndOnlyOkPostsAndShowsTheToast
     for (const SheetResponse response : {SheetResponse::Cancel, SheetResponse::OK}) {
         const bool ok = response == SheetResponse::OK;
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        auto& panel = showPanel(kMac);
+        auto& panel = showPanel(kInfoMac);
         Posted posted(notifications, {names::penNameChanged});
         panel.outlets().penSubNameChangeButton->click();
         test::RecordingSheet* sheet = lastSheet();
         ASSERT_TRUE(sheet);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(sheet->parentWidget(), window.get());
-        EXPECT_EQ(sheet->field("penNameSettingRequestMac").toStdString(), kMac);
+        EXPECT_EQ(sheet->field("penNameSettingRequestMac").toStdString(), kInfoMac);
         EXPECT_EQ(sheet->field("currentPenSubName"), QStringLiteral("Blue pen"));
         // The sheet stores the name before it ends with OK.
         if (ok) {
-            ASSERT_TRUE(store::changeSubNamePen(kMac, "Red pen", account));
+            ASSERT_TRUE(store::changeSubNamePen(kInfoMac, "Red pen", account));
         }
         sheet->endSheet(response);
         EXPECT_EQ(textOf(panel.outlets().penNameTextField), ok ? "Red pen" : "Blue pen");
-        EXPECT_EQ(posted.entries, ok ? std::vector<std::string>{"penNameChanged mac=" + kMac}
+        EXPECT_EQ(posted.entries, ok ? std::vector<std::string>{"penNameChanged mac=" + kInfoMac}
                                      : std::vector<std::string>{});
         EXPECT_FALSE(visibleToast());
         queue->pump();
@@ -189,10 +189,10 @@ TEST_F(PenInfoPanelTest, RenameTellsTheSheetItsPenAndOnlyOkPostsAndShowsTheToast
 
 TEST_F(PenInfoPanelTest, TheToastOutlivesThePanelThatTheListReplacesAfterARename)
 {
-    showPanel(kMac).outlets().penSubNameChangeButton->click();
+    showPanel(kInfoMac).outlets().penSubNameChangeButton->click();
     // What the pen list does on "penNameChanged": a new panel of the pen takes this one's place.
     platform::ScopedObserver list(notifications, std::string(names::penNameChanged), [this](const auto&) {
-        platform::postToMain([this] { showPanel(kMac); });
+        platform::postToMain([this] { showPanel(kInfoMac); });
     });
     lastSheet()->endSheet(SheetResponse::OK);
     queue->pump();
@@ -209,15 +209,15 @@ TEST_F(PenInfoPanelTest, PasswordChangeShowsItsToastOnlyForOk)
         bool toast;
     } cases[] = {{SheetResponse::OK, true}, {SheetResponse::Abort, false}, {SheetResponse::Cancel, false},
                  {SheetResponse::Stop, false}};
-    connectPen(kMac);
+    connectPen(kInfoMac);
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.response));
-        auto& panel = showPanel(kMac);
+        auto& panel = showPanel(kInfoMac);
         panel.outlets().passwordChangeButton->click();
         ASSERT_TRUE(lastSheet());
-        EXPECT_EQ(lastSheet()->field("passwordSettingRequestMac").toStdString(), kMac);
+        EXPECT_EQ(lastSheet()->field("passwordSettingRequestMac").toStdString(), kInfoMac);
         // What the sheet stored shows once it ends, whatever the ending.
-        credentials->write(shell::penPasswordKey(account, kMac), "5678");
+        credentials->write(shell::penPasswordKey(account, kInfoMac), "5678");
         lastSheet()->endSheet(c.response);
         EXPECT_EQ(panel.outlets().passwordSettingSecureTextField->text(), QStringLiteral("0000"));
         queue->pump();
@@ -226,14 +226,14 @@ TEST_F(PenInfoPanelTest, PasswordChangeShowsItsToastOnlyForOk)
             EXPECT_EQ(visibleToast()->toastMessageTextField()->text(), shell::localized("Dialog_passwordChangeSuccess"));
         }
         scheduler.advance(2s);
-        credentials->remove(shell::penPasswordKey(account, kMac));
+        credentials->remove(shell::penPasswordKey(account, kInfoMac));
     }
 }
 
 TEST_F(PenInfoPanelTest, SheetsNeedTheWindow)
 {
     host->install(shell::storyboard::penInfoSVC,
-                  [](QWidget& made) { static_cast<PenInfoSplitViewController&>(made).setPenInfoMac(kMac); });
+                  [](QWidget& made) { static_cast<PenInfoSplitViewController&>(made).setPenInfoMac(kInfoMac); });
     auto& hidden = panel();
     hidden.initViewUI();
     ASSERT_TRUE(hidden.penInfoData());
@@ -244,7 +244,7 @@ TEST_F(PenInfoPanelTest, SheetsNeedTheWindow)
 
 TEST_F(PenInfoPanelTest, DisconnectAsksThenPostsInOrderAndPutsANewManagementPanelInItsPlace)
 {
-    auto& panel = showPanel(kMac);
+    auto& panel = showPanel(kInfoMac);
     Posted posted(notifications, {names::penSelectionShouldRemove, names::mainSVCDisconnectPenAndPreventAutoConnect});
     alerts->answerNext(false);
     panel.outlets().penDisconnectButton->click();
@@ -260,7 +260,7 @@ TEST_F(PenInfoPanelTest, DisconnectAsksThenPostsInOrderAndPutsANewManagementPane
     panel.outlets().penDisconnectButton->click();
     EXPECT_EQ(posted.entries, (std::vector<std::string>{"penSelectionShouldRemove",
                                                         "mainSVCDisconnectPenAndPreventAutoConnect disconnectPenMac=" +
-                                                            kMac}));
+                                                            kInfoMac}));
     EXPECT_EQ(host->kind(), "managementSVC");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
@@ -269,12 +269,12 @@ TEST_F(PenInfoPanelTest, DisconnectAsksThenPostsInOrderAndPutsANewManagementPane
 TEST_F(PenInfoPanelTest, BackShowsTheManagementPanelAndClearsTheMarksEvenWithoutAWindow)
 {
     Posted posted(notifications, {names::penSelectionShouldRemove});
-    showPanel(kMac).outlets().previousButton->click();
+    showPanel(kInfoMac).outlets().previousButton->click();
     EXPECT_EQ(host->kind(), "managementSVC");
     EXPECT_EQ(posted.entries, std::vector<std::string>{"penSelectionShouldRemove"});
 
     PenInfoSplitViewController alone(services());
-    alone.setPenInfoMac(kMac);
+    alone.setPenInfoMac(kInfoMac);
     alone.previousButtonAction();
     EXPECT_EQ(posted.entries.size(), 2u);
 }
@@ -282,13 +282,13 @@ TEST_F(PenInfoPanelTest, BackShowsTheManagementPanelAndClearsTheMarksEvenWithout
 TEST_F(PenInfoPanelTest, StoredNotesNeedAConnectedAuthorisedPen)
 {
     // Only in the store.
-    auto& panel = showPanel(kMac);
+    auto& panel = showPanel(kInfoMac);
     EXPECT_FALSE(panel.outlets().penOfflineDataButton->isEnabled());
     panel.penOfflineDataButtonAction();
     EXPECT_TRUE(sheets.empty());
 
     // In the hub, waiting for its password.
-    auto& scripted = connectPen(kMac, "1.02", true);
+    auto& scripted = connectPen(kInfoMac, "1.02", true);
     panel.initViewUI();
     EXPECT_FALSE(hub->isAuthorized(scripted.pen));
     EXPECT_FALSE(panel.outlets().penOfflineDataButton->isEnabled());
@@ -312,12 +312,12 @@ TEST_F(PenInfoPanelTest, StoredNotesNeedAConnectedAuthorisedPen)
     });
     panel.outlets().penOfflineDataButton->click();
     ASSERT_TRUE(lastSheet());
-    EXPECT_EQ(lastSheet()->field("penMacAddress").toStdString(), kMac);
-    EXPECT_EQ(lastSheet()->property("connectedPenMacList").toStringList(), QStringList{QString::fromStdString(kMac)});
+    EXPECT_EQ(lastSheet()->field("penMacAddress").toStdString(), kInfoMac);
+    EXPECT_EQ(lastSheet()->property("connectedPenMacList").toStringList(), QStringList{QString::fromStdString(kInfoMac)});
     EXPECT_EQ(lastSheet()->parentWidget(), window.get());
 
     // Its ending refills the panel, which finds the pen gone.
-    hub->penDisconnected(kMac);
+    hub->penDisconnected(kInfoMac);
     lastSheet()->endSheet(SheetResponse::OK);
     EXPECT_FALSE(panel.outlets().penOfflineDataButton->isEnabled());
 }

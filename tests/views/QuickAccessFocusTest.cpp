@@ -15,7 +15,7 @@ namespace {
 
 const std::string_view management = "managementSVC";
 const std::string_view tavoPanel = "tavoInfoVC";
-const std::string_view settings = "settingSVC";
+const std::string_view settingsItem = "settingSVC";
 
 const Effects tavoFocus{focus::ClearMarks{}, focus::Look{Box::TavoBox}, focus::RightItem{tavoPanel}};
 
@@ -82,7 +82,7 @@ TEST_F(QuickAccessFocusTest, ThePensAndSettingsBoxes)
         EXPECT_EQ(describe(machine.pensBoxClicked(row.from, row.selection)), describe(row.effects))
             << static_cast<int>(row.from) << row.selection;
 
-    const Effects toSettings{focus::ClearMarks{}, focus::Look{Box::SettingBox}, focus::RightItem{settings}};
+    const Effects toSettings{focus::ClearMarks{}, focus::Look{Box::SettingBox}, focus::RightItem{settingsItem}};
     for (const Box from : {Box::None, Box::QuorvelBox, Box::TavoBox})
         EXPECT_EQ(describe(machine.settingBoxClicked(from)), describe(toSettings));
     // A second click keeps the pane.
@@ -115,7 +115,7 @@ TEST_F(QuickAccessFocusTest, TheTavoBoxAsksUnlessTheConsentAndTheVersionFileAreT
 TEST_F(QuickAccessFocusTest, TheAnswersToTheQuestionAndTheChooser)
 {
     // Refused: the settings pane stays, anything else gives way to the management panel.
-    EXPECT_TRUE(machine.permissionAnswered(false, std::string(settings)).empty());
+    EXPECT_TRUE(machine.permissionAnswered(false, std::string(settingsItem)).empty());
     EXPECT_EQ(describe(machine.permissionAnswered(false, std::string(tavoPanel))), describe({focus::RightItem{management}}));
     EXPECT_EQ(describe(machine.permissionAnswered(false, std::string("penInfoSVC"))), describe({focus::RightItem{management}}));
     EXPECT_TRUE(machine.permissionAnswered(false, std::nullopt).empty());

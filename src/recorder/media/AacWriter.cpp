@@ -8,7 +8,7 @@
 namespace quorvel::recorder {
 
 namespace {
-constexpr int ioBufferSize = 64 * 1024;
+constexpr int writeBufferSize = 64 * 1024;
 constexpr int frameSamples = 1024;
 } // namespace
 
@@ -44,8 +44,8 @@ std::unique_ptr<AacWriter> AacWriter::open(int fd, const std::string& name, int 
     if (int error = avcodec_open2(&encoder, codec, nullptr); error < 0)
         return writer->fail(error, "cannot open the AAC encoder", failure), nullptr;
 
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(ioBufferSize));
-    writer->io_.reset(avio_alloc_context(buffer, ioBufferSize, 1, writer.get(), nullptr, &AacWriter::writePacket,
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(writeBufferSize));
+    writer->io_.reset(avio_alloc_context(buffer, writeBufferSize, 1, writer.get(), nullptr, &AacWriter::writePacket,
                                          &AacWriter::seek));
     if (!writer->io_) {
         av_free(buffer);

@@ -9,7 +9,7 @@
 namespace quorvel::recorder {
 
 namespace {
-constexpr int ioBufferSize = 32 * 1024;
+constexpr int readBufferSize = 32 * 1024;
 // Audio containers that read nothing but their own bytes: a device file is never taken for a
 // playlist or a concatenation list, which would make FFmpeg open other files or addresses.
 constexpr const char* audioContainers = "wav,mov,mp3,aiff,flac,ogg,aac,w64";
@@ -34,8 +34,8 @@ std::unique_ptr<AudioSource> AudioSource::open(const std::filesystem::path& path
     if (::fstat(source->fd_, &status) == 0)
         source->size_ = status.st_size;
 
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(ioBufferSize));
-    source->io_.reset(avio_alloc_context(buffer, ioBufferSize, 0, source.get(), &AudioSource::readPacket,
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(readBufferSize));
+    source->io_.reset(avio_alloc_context(buffer, readBufferSize, 0, source.get(), &AudioSource::readPacket,
                                          nullptr, &AudioSource::seek));
     if (!source->io_) {
         av_free(buffer);

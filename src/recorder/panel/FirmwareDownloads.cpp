@@ -20,7 +20,7 @@ using quorvel::platform::trace;
 
 namespace quorvel::recorder {
 namespace {
-constexpr int kTimeoutMs = 60'000;
+constexpr int kDownloadTimeoutMs = 60'000;
 // What the answer may hold unread: bounds what a download keeps in memory, whatever the file's size.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr const char* kSuccess = "Dialog_Taveo_FWUpdate_Success";
@@ -51,7 +51,7 @@ void FirmwareDownloads::downloadTavoFirmware(const QUrl& url, const fs::path& ro
         return;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(kDownloadTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = network_.get(request);
     auto download = std::make_unique<Download>();

@@ -26,14 +26,14 @@ private:
     }
 };
 
-struct Installed {
+struct InstalledAlerts {
     std::mutex mutex;
     std::shared_ptr<Alerts> alerts = std::make_shared<QuietAlerts>();
 };
 
-Installed& installed()
+InstalledAlerts& installedAlerts()
 {
-    static Installed state;
+    static InstalledAlerts state;
     return state;
 }
 
@@ -46,14 +46,14 @@ bool Alerts::showOkCancelAlert(const QString& message)
 
 Alerts& alerts()
 {
-    Installed& state = installed();
+    InstalledAlerts& state = installedAlerts();
     std::lock_guard lock(state.mutex);
     return *state.alerts;
 }
 
 void setAlerts(std::shared_ptr<Alerts> alerts)
 {
-    Installed& state = installed();
+    InstalledAlerts& state = installedAlerts();
     std::lock_guard lock(state.mutex);
     state.alerts = alerts ? std::move(alerts) : std::make_shared<QuietAlerts>();
 }
