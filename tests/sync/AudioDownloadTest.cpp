@@ -262,7 +262,7 @@ TEST_F(AudioDownloadTest, TemporariesLeftByAnEarlierRunGoWhenTheStepStarts)
 // and the group end.
 TEST_F(AudioDownloadTest, AReplyThatFinishesWhileTheDiskIsBehindIsStoredWholeAndTheGroupEnds)
 {
-    constexpr qint64 kPiece = 1024;
+    constexpr qint64 kPiece = 16 * 1024;
     constexpr qint64 kBytes = 9'240'576;  // past the high mark by less than Qt's read buffer
     for (const bool announced : {true, false}) {
         SCOPED_TRACE(announced ? "with Content-Length" : "without Content-Length");
