@@ -51,6 +51,13 @@ void ScriptedAlerts::showSheetAlert(QWidget*, const QString& title, const QStrin
     shown_.push_back({Kind::sheet, title, message, {shell::localized("Dialog_OK")}});
 }
 
+void ScriptedAlerts::showSheetChoiceAlert(QWidget*, const QString& message, const QString& firstButtonTitle,
+                                          const QString& secondButtonTitle, QObject*,
+                                          std::function<void(bool)> answered)
+{
+    answered(showChoiceAlert(message, firstButtonTitle, secondButtonTitle));
+}
+
 void ScriptedAlerts::showUserNotification(const QString& title, const QString& subtitle, const QString& body)
 {
     shown_.push_back({Kind::notification, title, subtitle.isEmpty() ? body : subtitle + '\n' + body, {}});

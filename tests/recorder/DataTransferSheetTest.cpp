@@ -334,10 +334,7 @@ TEST_F(DataTransferSheet, AnExportFailureStallsTheSheetUntilCancelAndSparesItFro
 
 TEST_F(DataTransferSheet, WithoutADeviceRecordTheSheetIdlesUntilCancel)
 {
-    sheet = makeDataTransferVC(presenter, {defaults, processing, exporter, scheduler, databaseWriter, cache(), {}});
-    QObject::connect(sheet, &DataTransferDialog::finished, presenter,
-                     [this](shell::SheetResponse answer) { response = answer; });
-    sheet->present();
+    present({defaults, processing, exporter, scheduler, databaseWriter, cache(), {}}, std::nullopt);
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->state(), State::Idle);
     EXPECT_TRUE(processing);
