@@ -11,6 +11,7 @@
 #include "shell/Settings.h"
 #include "shell/window/Sheet.h"
 #include "shell/controls/Theme.h"
+#include "views/management/ManagementSplitViewController.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -34,7 +35,8 @@ MainSplitViewController::MainSplitViewController(MainViewServices services, QWid
     setObjectName(QStringLiteral("mainSplitViewController"));
     driver_ = CoordinatorDriver::make(lastLoginAccount_,
                                       {services_.central, services_.hub, services_.scheduler, services_.clock,
-                                       services_.records, *this, services_.defaults, services_.notifications});
+                                       services_.records, *this, services_.defaults, services_.notifications,
+                                       services_.offlineData});
     timers_ = std::make_shared<MainViewTimers>(
         lastLoginAccount_, MainViewTimers::Services{services_.scheduler, services_.hub, services_.synchronizer,
                                                     services_.defaults, services_.connectedPenMacs,
@@ -71,7 +73,7 @@ MainSplitViewController::MainSplitViewController(MainViewServices services, QWid
         left = column;
     }
     left->setFixedWidth(260);
-    rightPanel_ = new RightPanelHost(services_.makePanel);
+    rightPanel_ = new RightPanelHost(panelMaker());
     splitter_->addWidget(left);
     splitter_->addWidget(rightPanel_);
     splitter_->setStretchFactor(1, 1);
@@ -83,6 +85,24 @@ MainSplitViewController::MainSplitViewController(MainViewServices services, QWid
     setMinimumSize(1001, 700);
     setMaximumSize(1201, 900);
     platform::trace("MainSplitViewController viewDidLoad");
+}
+
+RightPanelHost::Maker MainSplitViewController::panelMaker() const
+{
+    return [make = services_.makePanel, driver = std::weak_ptr(driver_)](std::string_view identifier) -> QWidget* {
+        QWidget* panel = make ? make(identifier) : nullptr;
+        if (auto* management = qobject_cast<views::ManagementSplitViewController*>(panel)) {
+            management->setPenCommands({[driver](const std::string& mac) {
+                                            if (const auto coordinator = driver.lock())
+                                                coordinator->letGoOfPen(mac);
+                                        },
+                                        [driver](const std::vector<std::string>& connectedMacs) {
+                                            if (const auto coordinator = driver.lock())
+                                                coordinator->requestStoredNoteLists(connectedMacs);
+                                        }});
+        }
+        return panel;
+    };
 }
 
 MainSplitViewController::~MainSplitViewController()

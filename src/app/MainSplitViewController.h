@@ -23,6 +23,7 @@ class Scheduler;
 class UserDefaults;
 }
 namespace quorvel::pen {
+class OfflineDataHelper;
 class ZorPenHelper;
 }
 namespace quorvel::pen::ble {
@@ -66,6 +67,8 @@ struct MainViewServices {
     std::function<void()> makeStatusBarMenu;
     // The account pop-up for the signed-in account or the guest; none without one.
     std::function<QWidget*(const std::string& account)> makeAccountPopUp;
+    // Holds the management panel's stored note and page lists; none: no request.
+    std::shared_ptr<pen::OfflineDataHelper> offlineData = nullptr;
 };
 
 // The main window's content while an account or the guest is signed in: the quick-access panel
@@ -100,6 +103,8 @@ private:
     void installObservers();
     void observe(std::string_view name, std::function<void(const platform::Notification&)> handler);
     void setUpWindow();
+    // The view factory's panels; the management panel's pen commands go to this view's coordinator.
+    RightPanelHost::Maker panelMaker() const;
     void showNotice();
     void postPenBatteryReloadNotification();
 

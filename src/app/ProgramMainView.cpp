@@ -54,14 +54,15 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
             [](std::string_view account) { return store::isUserHandleDataExist(account); },
             [&hub = parts.hub](std::string_view account) { shell::DisconnectAllPen(account, hub); },
             std::move(makeStatusBarMenu),
-            std::move(makers.makeAccountPopUp)};
+            std::move(makers.makeAccountPopUp),
+            parts.offlineData};
 }
 
 void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
 {
     views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), parts.defaults, parts.scheduler,
                                        parts.hub, parts.hub.profiles(), parts.central,
-                                       *shell::CredentialStore::standard(), parts.offlineData});
+                                       *shell::CredentialStore::standard()});
     views::registerPasswordViewMaker({parts.hub, *shell::CredentialStore::standard(), parts.defaults});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(

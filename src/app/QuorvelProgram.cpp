@@ -162,7 +162,7 @@ private:
                                                          loginData_,
                                                          &terminateProgram,
                                                          {}, &media_}};
-    // The device import sheet's services; while it imports, the engine holds its runs off.
+    // The device imports' services; while one imports, the engine holds its runs off.
     recorder::DatabaseStrokeWriter strokeWriter_;
     // The audio player plays through QtMultimedia, its display timer on the main thread; one opener
     // keeps it to one window for every quick-access panel's taps.
@@ -264,8 +264,7 @@ LaunchServices QuorvelProgram::launchServices()
 
 void QuorvelProgram::registerViews()
 {
-    recorder::registerDataTransferMaker({*defaults_, synchronizer_.isTavoDataProcessing, media_, scheduler_, strokeWriter_,
-                                         platform::cacheDirectory(), store::systemMountedVolumes});
+    recorder::registerDataTransferMaker();
     bridge::registerPlayerVC({audioBackend_, scheduler_, platform::NotificationCenter::defaultCenter(), *defaults_});
     views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_));
     account::registerAccountViews(loginManager_, opener_, *defaults_, [this](QWidget& presenter) {
@@ -296,7 +295,9 @@ void QuorvelProgram::registerViews()
                                      configuration_.firmwareInfoURLStringForRelease(),
                                      configuration_.firmwareUpdateBaseURLString(),
                                      firmwareDownloads_,
-                                     [this] { return media_.available(); }});
+                                     [this] { return media_.available(); }},
+                                    {*defaults_, synchronizer_.isTavoDataProcessing, media_, scheduler_, strokeWriter_,
+                                     platform::cacheDirectory(), store::systemMountedVolumes});
     const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
                                            [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },
                                            [hub = hub_] { shell::DisconnectAllHID(*hub); },

@@ -120,6 +120,15 @@ public:
     {
         shown_.showSheetAlert(window, title, message);
     }
+    void showSheetChoiceAlert(QWidget* window, const QString& message, const QString& first, const QString& second,
+                              QObject* context, std::function<void(bool)> answered) override
+    {
+        say("alert " + message.toStdString());
+        if (modal_)
+            shown_.showSheetChoiceAlert(window, message, first, second, context, std::move(answered));
+        else
+            answered(false);
+    }
     void showUserNotification(const QString& title, const QString& subtitle, const QString& body) override
     {
         shown_.showUserNotification(title, subtitle, body);

@@ -26,6 +26,11 @@ public:
     bool showConfirmAlert(const QString&) override { return false; }
     bool showSingleButtonAlert(const QString&, const QString&) override { return false; }
     void showSheetAlert(QWidget*, const QString&, const QString&) override {}
+    void showSheetChoiceAlert(QWidget*, const QString&, const QString&, const QString&, QObject*,
+                              std::function<void(bool)> answered) override
+    {
+        answered(false);
+    }
     void showUserNotification(const QString&, const QString&, const QString&) override {}
     void closeDeliveredNotifications() override {}
 };

@@ -51,6 +51,29 @@ void ScriptedAlerts::showSheetAlert(QWidget*, const QString& title, const QStrin
     shown_.push_back({Kind::sheet, title, message, {shell::localized("Dialog_OK")}});
 }
 
+void ScriptedAlerts::showSheetChoiceAlert(QWidget*, const QString& message, const QString& firstButtonTitle,
+                                          const QString& secondButtonTitle, QObject* context,
+                                          std::function<void(bool)> answered)
+{
+    if (!holdSheetChoices) {
+        answered(showChoiceAlert(message, firstButtonTitle, secondButtonTitle));
+        return;
+    }
+    shown_.push_back({Kind::choice, {}, message, {firstButtonTitle, secondButtonTitle}});
+    held_.push_back({context, std::move(answered)});
+}
+
+bool ScriptedAlerts::answerHeld(bool firstButton)
+{
+    if (held_.empty())
+        return false;
+    const Held question = std::move(held_.front());
+    held_.pop_front();
+    if (question.context)
+        question.answered(firstButton);
+    return true;
+}
+
 void ScriptedAlerts::showUserNotification(const QString& title, const QString& subtitle, const QString& body)
 {
     shown_.push_back({Kind::notification, title, subtitle.isEmpty() ? body : subtitle + '\n' + body, {}});

@@ -1,8 +1,4 @@
 #include "gallery/WidgetTests.h"
-#include "platform/Clock.h"
-#include "platform/UserDefaults.h"
-#include "recorder/import/SaveStep.h"
-#include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/window/StoryboardFactory.h"
 
@@ -17,12 +13,7 @@ TEST(DataTransferMaker, TheFactoryMakesTheImportSheetByItsIdentifier)
 {
     quorvel::test::widgetApplication();
     shell::StoryboardFactory::removeAllMakers();
-    std::atomic<bool> processing{false};
-    M4aExporter exporter;
-    platform::ManualScheduler scheduler;
-    DatabaseStrokeWriter writer;
-    platform::InMemoryUserDefaults defaults;
-    registerDataTransferMaker({defaults, processing, exporter, scheduler, writer, {}, {}});
+    registerDataTransferMaker();
 
     const std::unique_ptr<QWidget> made(shell::StoryboardFactory::makeDataTransferVC());
     auto* sheet = qobject_cast<DataTransferDialog*>(made.get());

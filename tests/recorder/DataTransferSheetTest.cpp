@@ -5,6 +5,7 @@
 #include "recorder/device/NumberText.h"
 #include "recorder/device/RecordingNames.h"
 #include "recorder/media/M4aExporter.h"
+#include "platform/MainQueue.h"
 #include "platform/SerialQueue.h"
 #include "shell/Localization.h"
 
@@ -227,6 +228,49 @@ TEST_F(DataTransferSheet, ACancelWhileSavingKeepsStoredStrokesAndDeletesTheRecor
     EXPECT_EQ(tree(volume()), before);
 }
 
+TEST_F(DataTransferSheet, TheCompletionWaitsForTheAnswerToCancel)
+{
+    const auto stagedCopiesGone = [this] {
+        for (const auto& entry : fs::recursive_directory_iterator(cache()))
+            if (entry.is_regular_file())
+                return false;
+        return true;
+    };
+    alerts->holdSheetChoices = true;
+    for (const bool cancel : {true, false}) {
+        device();
+        const auto before = tree(volume());
+        response.reset();
+        ScriptedWriter writer;
+        writer.holdAt = 0;
+        open(exporter, writer);
+        ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return writer.holding(); }));
+        button("cancelButton")->click();
+        writer.release();
+        // The save step ends behind the question: its completion, queued with the copies gone, waits.
+        ASSERT_TRUE(quorvel::test::processEventsUntil(stagedCopiesGone));
+        bool drained = false;
+        platform::postToMain([&drained] { drained = true; });
+        ASSERT_TRUE(quorvel::test::processEventsUntil([&drained] { return drained; }));
+        EXPECT_EQ(sheet->state(), State::Saving) << cancel;
+        EXPECT_EQ(tree(volume()), before) << cancel;
+        EXPECT_FALSE(response) << cancel;
+
+        ASSERT_TRUE(alerts->answerHeld(cancel));
+        if (cancel) {
+            EXPECT_EQ(response, SheetResponse::Cancel);
+            EXPECT_EQ(tree(volume()), before) << "never wiped";
+        } else {
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(sheet->state(), State::Complete);
+            EXPECT_TRUE(tree(volume()).empty());
+            button("confirmButton")->click();
+            EXPECT_EQ(response, SheetResponse::OK);
+        }
+        ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    }
+}
+
 TEST_F(DataTransferSheet, ImportingAKeptDeviceAgainAddsNothingAndSaysSo)
 {
     const auto importOnce = [this] {
@@ -334,10 +378,7 @@ TEST_F(DataTransferSheet, AnExportFailureStallsTheSheetUntilCancelAndSparesItFro
 
 TEST_F(DataTransferSheet, WithoutADeviceRecordTheSheetIdlesUntilCancel)
 {
-    sheet = makeDataTransferVC(presenter, {defaults, processing, exporter, scheduler, databaseWriter, cache(), {}});
-    QObject::connect(sheet, &DataTransferDialog::finished, presenter,
-                     [this](shell::SheetResponse answer) { response = answer; });
-    sheet->present();
+    present({defaults, processing, exporter, scheduler, databaseWriter, cache(), {}}, std::nullopt);
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->state(), State::Idle);
     EXPECT_TRUE(processing);

@@ -1,9 +1,5 @@
 // The import sheet in the gallery: running, saving, done, and done with its warnings.
 #include "gallery/Gallery.h"
-#include "platform/Clock.h"
-#include "platform/UserDefaults.h"
-#include "recorder/import/SaveStep.h"
-#include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
 
 using namespace quorvel;
@@ -13,12 +9,7 @@ namespace {
 
 DataTransferDialog* sheet()
 {
-    static std::atomic<bool> processing{false};
-    static M4aExporter exporter;
-    static platform::ManualScheduler scheduler;
-    static DatabaseStrokeWriter writer;
-    static platform::InMemoryUserDefaults defaults;
-    return new DataTransferDialog(nullptr, {defaults, processing, exporter, scheduler, writer, {}, {}});
+    return new DataTransferDialog(nullptr);
 }
 
 QWidget* running()

@@ -23,7 +23,7 @@
 
 namespace quorvel::recorder::test {
 
-// An import sheet over a window, with its device volume, recording folder, temp database and
+// An import sheet over a window, with its import, device volume, recording folder, temp database and
 // scripted alerts; the answer to each alert is scripted by the test.
 class SheetFixture : public ::testing::Test {
 protected:
@@ -86,18 +86,28 @@ protected:
         return items;
     }
 
-    DataTransferDialog* open(RecordingExporter& exporter, StrokeWriter& writer)
+    // A new import in a sheet over the window, as the device panel shows it: the import goes with
+    // the sheet.
+    DataTransferDialog* present(DataTransferServices services, std::optional<store::ZorStorageInfoData> device)
     {
-        sheet = makeDataTransferVC(presenter, {defaults, processing, exporter, scheduler, writer, cache(), [this] {
-                                                   return std::vector<store::MountedVolume>{
-                                                       {QString::fromStdString(volume().string()), true, 1, 1}};
-                                               }});
-        sheet->setZorStorageInfoData(
-            store::ZorStorageInfoData{"KTR-M700", store::urlText(store::folderUrl(volume())), 1, 1});
-        QObject::connect(sheet, &DataTransferDialog::finished, presenter,
+        import = std::make_unique<ImportController>(std::move(services));
+        import->setZorStorageInfoData(std::move(device));
+        sheet = makeDataTransferVC(presenter, *import);
+        QObject::connect(sheet, &DataTransferDialog::transferEnded, presenter,
                          [this](shell::SheetResponse answer) { response = answer; });
+        QObject::connect(sheet, &QObject::destroyed, presenter, [this] { import.reset(); });
         sheet->present();
         return sheet;
+    }
+
+    DataTransferDialog* open(RecordingExporter& exporter, StrokeWriter& writer)
+    {
+        return present({defaults, processing, exporter, scheduler, writer, cache(),
+                        [this] {
+                            return std::vector<store::MountedVolume>{
+                                {QString::fromStdString(volume().string()), true, 1, 1}};
+                        }},
+                       store::ZorStorageInfoData{"KTR-M700", store::urlText(store::folderUrl(volume())), 1, 1});
     }
 
     // Until the sheet has ended, or is complete with its wipe done.
@@ -122,6 +132,7 @@ protected:
     platform::ManualScheduler scheduler;
     DatabaseStrokeWriter databaseWriter;
     QWidget* presenter = nullptr;
+    std::unique_ptr<ImportController> import;
     QPointer<DataTransferDialog> sheet;
     std::optional<shell::SheetResponse> response;
 };

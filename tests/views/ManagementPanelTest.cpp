@@ -1,5 +1,8 @@
 // The management panel in a right-panel host, on a temporary database, scripted alerts, the real
-// central on the scripted radio, and a hub with stand-in pens; the main queue is pumped by hand.
+// central on the scripted radio, a hub with stand-in pens and the main view's coordinator for its
+// pen commands; the main queue is pumped by hand.
+#include "app/connection/CoordinatorDriver.h"
+#include "app/connection/CoordinatorTestSupport.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "pen/ble/CentralHelper.h"
@@ -66,8 +69,11 @@ protected:
         shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string("u1"));
         shell::StoryboardFactory::registerMaker(ids::managementSVC, [this] {
-            return new ManagementSplitViewController(
+            auto* panel = new ManagementSplitViewController(
                 {notifications, defaults, *hub, *central, store::getMyPenList, store::isPenExist});
+            panel->setPenCommands({[this](const std::string& mac) { driver->letGoOfPen(mac); },
+                                   [this](const std::vector<std::string>& macs) { driver->requestStoredNoteLists(macs); }});
+            return panel;
         });
     }
     void TearDown() override
@@ -128,6 +134,10 @@ protected:
     std::shared_ptr<pen::ble::CentralHelper> central =
         pen::ble::CentralHelper::make(std::make_shared<pen::ble::fake::FakeCentral>(), scheduler);
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
+    app::testing::FakePenRecords records;
+    app::testing::FakeCoordinatorShell coordinatorShell;
+    std::shared_ptr<app::CoordinatorDriver> driver = app::CoordinatorDriver::make(
+        "u1", {*central, *hub, scheduler, scheduler, records, coordinatorShell, defaults, notifications});
     std::unique_ptr<QWidget> window;
     shell::RightItemHost* host = nullptr;
     Posts posts{notifications,

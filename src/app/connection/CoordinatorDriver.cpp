@@ -3,12 +3,15 @@
 #include "app/connection/CentralDelegateAdapter.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/PeripheralHelper.h"
+#include "pen/hub/OfflineDataHelper.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Overloaded.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
+
+#include <utility>
 
 namespace quorvel::app {
 std::shared_ptr<CoordinatorDriver> CoordinatorDriver::make(std::string account, Services services)
@@ -78,6 +81,37 @@ void CoordinatorDriver::deregisterPen(const std::string& mac)
 {
     if (!mac.empty())
         run(coordinator_.deregisterPen(mac));
+}
+
+void CoordinatorDriver::letGoOfPen(const std::string& mac)
+{
+    if (const auto link = services_.hub.penForMacAddress(mac); link && link->transport)
+        link->transport->disconnect();
+}
+
+void CoordinatorDriver::requestStoredNoteLists(const std::vector<std::string>& connectedMacs)
+{
+    const std::shared_ptr<pen::OfflineDataHelper> offline = services_.offlineData;
+    if (!offline)
+        return;
+    auto& hub = services_.hub;
+    for (const std::string& mac : connectedMacs) {
+        const auto [firstMac, startRequest] = offline->withState([&mac](pen::OfflineDataHelper::State& state) {
+            state.connectedPenMacAddressList.push_back(mac);
+            // Nothing sets the flag back: the request goes out once in a run of the program.
+            const bool start = std::exchange(state.isOfflinePagesAdded, false);
+            return std::pair(state.connectedPenMacAddressList.front(), start);
+        });
+        if (!startRequest)
+            continue;
+        if (const auto link = hub.penForMacAddress(firstMac); link && link->parser)
+            link->parser->requestOfflineNoteList();
+        hub.offlinenoteDelegate.set([weak = std::weak_ptr(offline)](const pen::OfflineNoteList& list, const std::string& mac) {
+            if (const auto helper = weak.lock())
+                helper->requestOfflinePageListsOfPens(list, mac);
+        });
+        hub.offlinepageDelegate.set(offline->appendOfflineListEntry());
+    }
 }
 
 void CoordinatorDriver::authorised()

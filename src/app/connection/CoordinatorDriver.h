@@ -9,12 +9,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel::platform {
 class NotificationCenter;
 class UserDefaults;
 }
 
+namespace quorvel::pen {
+class OfflineDataHelper;
+}
 namespace quorvel::pen::ble {
 class CentralHelper;
 class ZorPenConenctDelegate;
@@ -38,6 +42,8 @@ public:
         CoordinatorShell& shell;
         platform::UserDefaults& defaults;
         platform::NotificationCenter& notifications;
+        // Holds the stored note and page lists of the management panel's request; none: no request.
+        std::shared_ptr<pen::OfflineDataHelper> offlineData = nullptr;
     };
 
     static std::shared_ptr<CoordinatorDriver> make(std::string account, Services services);
@@ -72,6 +78,13 @@ public:
     void deregisterPen(const std::string& mac);
     void authorised();
     void silenceNextDisconnection(const std::string& mac);
+    // The management panel's register sheet was closed while this pen was being connected: its
+    // connection ends, and nothing else changes.
+    void letGoOfPen(const std::string& mac);
+    // The management panel's stored-note request for the connected pens, in database order: each
+    // call adds their MACs to the helper's list; the first in a run of the program asks the list's
+    // first pen for its note list and gives the hub's note and page-list callbacks to the helper.
+    void requestStoredNoteLists(const std::vector<std::string>& connectedMacs);
     // The main view goes: no timer is left and the central reports nowhere.
     void stop();
 

@@ -14,7 +14,9 @@
 
 namespace quorvel::recorder {
 
-TavoInfoViewController::TavoInfoViewController(DevicePanelServices services, QWidget* parent) : QWidget(parent)
+TavoInfoViewController::TavoInfoViewController(DevicePanelServices services, DataTransferServices importServices,
+                                               QWidget* parent)
+    : QWidget(parent), importServices_(std::move(importServices))
 {
     buildOutlets();
     shell::VolumeWatcher& volumes = services.volumes;
@@ -93,16 +95,22 @@ bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData&
             made->deleteLater();
         return true;
     }
-    sheet->setZorStorageInfoData(volume);
-    connect(sheet, &DataTransferDialog::finished, this, std::move(ended));
+    // One import at a time: a new one takes the place of the last, whose sheet closes with it.
+    disconnect(importGoesWithSheet_);
+    import_ = std::make_unique<ImportController>(importServices_);
+    import_->setZorStorageInfoData(volume);
+    sheet->showImport(*import_);
+    connect(sheet, &DataTransferDialog::transferEnded, this, std::move(ended));
+    importGoesWithSheet_ = connect(sheet, &QObject::destroyed, this, [this] { import_.reset(); });
     sheet->present(presenter);
     return true;
 }
 
-void registerTavoInfoMaker(DevicePanelServices services)
+void registerTavoInfoMaker(DevicePanelServices services, DataTransferServices importServices)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::tavoInfoVC,
-                                            [services] { return new TavoInfoViewController(services); });
+    shell::StoryboardFactory::registerMaker(shell::storyboard::tavoInfoVC, [services, importServices] {
+        return new TavoInfoViewController(services, importServices);
+    });
 }
 
 } // namespace quorvel::recorder

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "recorder/panel/DevicePanelLogic.h"
+#include "recorder/sheet/ImportController.h"
 
+#include <QMetaObject>
 #include <QWidget>
 
 #include <memory>
@@ -17,7 +19,8 @@ namespace quorvel::recorder {
 // The recording-device panel ("tavoInfoVC"), the main view's right item while the device box has the
 // focus: the device's storage use, firmware version and offered firmware, with import, wipe, eject
 // and firmware download; or a box saying that no device is connected. It follows mounts, unmounts and
-// wipes from its making to its end. Shows and forwards; DevicePanelLogic decides. Main thread.
+// wipes from its making to its end. Shows and forwards; DevicePanelLogic decides. It owns the import
+// that its import sheet shows, for as long as that sheet lives. Main thread.
 class TavoInfoViewController final : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +40,7 @@ public:
         QLabel* conversionUnavailableTextField = nullptr;
     };
 
-    explicit TavoInfoViewController(DevicePanelServices services, QWidget* parent = nullptr);
+    TavoInfoViewController(DevicePanelServices services, DataTransferServices importServices, QWidget* parent = nullptr);
     ~TavoInfoViewController() override;
 
     const Outlets& outlets() const { return outlets_; }
@@ -56,9 +59,13 @@ private:
     Outlets outlets_;
     std::vector<std::pair<QLabel*, std::string_view>> fixedTexts_;
     std::unique_ptr<DevicePanelLogic> logic_;
+    const DataTransferServices importServices_;
+    // Last: an import still shown when the panel goes ends before the rest of the panel.
+    std::unique_ptr<ImportController> import_;
+    QMetaObject::Connection importGoesWithSheet_;
 };
 
 // Lets the view factory make "tavoInfoVC" on the program's services.
-void registerTavoInfoMaker(DevicePanelServices services);
+void registerTavoInfoMaker(DevicePanelServices services, DataTransferServices importServices);
 
 } // namespace quorvel::recorder

@@ -1,27 +1,16 @@
 #include "recorder/sheet/DataTransferDialog.h"
 
-#include "platform/Trace.h"
-#include "platform/UserDefaults.h"
-#include "recorder/RecordingConversion.h"
-#include "recorder/import/SaveStep.h"
-#include "shell/window/Alerts.h"
 #include "shell/Localization.h"
-#include "shell/Settings.h"
+#include "shell/window/Alerts.h"
 #include "shell/window/StoryboardFactory.h"
-#include "store/DBFunctionForQuorvel.h"
-#include "store/files/FileManagerHelper.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-namespace fs = std::filesystem;
-using quorvel::platform::trace;
 using quorvel::shell::localized;
 using quorvel::shell::SheetResponse;
 
@@ -39,22 +28,9 @@ QLabel* plainLabel(QWidget* parent, const char* name)
 
 } // namespace
 
-DataTransferDialog::DataTransferDialog(QWidget* presenter, DataTransferServices services)
-    : Sheet(presenter, QLatin1String(shell::kDataTransferSheetIdentifier)), services_(std::move(services))
+DataTransferDialog::DataTransferDialog(QWidget* presenter)
+    : Sheet(presenter, QLatin1String(shell::kDataTransferSheetIdentifier))
 {
-    session_ = ImportSession::create(services_.isTavoDataProcessing, *this, *this);
-    session_->tavoPenDataDestinationURL = shell::tavoPenDataDestination(services_.defaults);
-    conversion_ = std::make_unique<RecordingConversion>(session_, services_.exporter, static_cast<RecordingAlerts&>(*this),
-                                                       services_.scheduler);
-    saveStep_ = std::make_unique<SaveStep>(session_, services_.writer, shell::lastLoginAccountOrGuest(services_.defaults));
-    run_ = ImportRun::create(session_, *conversion_, *this, services_.stagingParent);
-    checksumObserver_ = platform::ScopedObserver(
-        platform::NotificationCenter::defaultCenter(), checkSumErrorDetectorNotification,
-        [self = QPointer<DataTransferDialog>(this)](const platform::Notification&) {
-            if (self)
-                self->showCheckSumErrorAlert();
-        });
-
     dataTransferBox_ = new QWidget(this);
     dataTransferBox_->setObjectName(QStringLiteral("dataTransferBox"));
     titleLabel_ = plainLabel(dataTransferBox_, "titleLabel");
@@ -123,17 +99,19 @@ DataTransferDialog::DataTransferDialog(QWidget* presenter, DataTransferServices 
 
 DataTransferDialog::~DataTransferDialog()
 {
-    if (flow_.state() != ImportSheetFlow::State::Ended) {
-        trace("disappear~~~");
-        cleanUp();
-    }
-    session_->setTavoDataProcessing(false);
+    if (import_)
+        import_->setView(nullptr);
 }
 
-void DataTransferDialog::setZorStorageInfoData(std::optional<store::ZorStorageInfoData> volume)
+void DataTransferDialog::showImport(ImportController& import)
 {
-    zorStorageInfoData_ = std::move(volume);
-    session_->zorStorageInfoData = zorStorageInfoData_;
+    import_ = &import;
+    import_->setView(this);
+}
+
+ImportSheetFlow::State DataTransferDialog::state() const
+{
+    return import_ ? import_->state() : ImportSheetFlow::State::Made;
 }
 
 void DataTransferDialog::retranslate()
@@ -167,32 +145,13 @@ void DataTransferDialog::changeEvent(QEvent* event)
 void DataTransferDialog::showEvent(QShowEvent* event)
 {
     Sheet::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
-    // From now until the sheet ends, no synchronisation run starts.
-    session_->setTavoDataProcessing(true);
-    copyAndParse();
-}
-
-void DataTransferDialog::copyAndParse()
-{
-    const bool hasVolume = zorStorageInfoData_.has_value();
-    const bool hasFolder = session_->tavoPenDataDestinationURL.has_value();
-    if (!hasVolume)
-        trace("zorStorageInfoData is missing");
-    if (!hasFolder)
-        trace("tavoPenDataDestination is missing");
-    if (flow_.appeared(hasVolume && hasFolder) != ImportSheetFlow::State::Running)
-        return;
-    store::FileManagerHelper().createDirectoryIfNeeded(*session_->tavoPenDataDestinationURL);
-    trace("==================== copy and parse ====================");
-    run_->copyAndParseDirectoryItem(QUrl(zorStorageInfoData_->filePath).toLocalFile().toStdString());
+    if (import_)
+        import_->start();
 }
 
 void DataTransferDialog::reject()
 {
-    if (flow_.canConfirm())
+    if (import_ && import_->canConfirm())
         confirmTransfer();
     else
         cancelTransfer();
@@ -200,72 +159,31 @@ void DataTransferDialog::reject()
 
 void DataTransferDialog::cancelTransfer()
 {
-    if (!flow_.canCancel() || askingCancel_)
+    if (!import_ || !import_->askToCancel())
         return;
-    trace("Data Transfer Cancelled");
-    const QPointer<DataTransferDialog> self(this);
-    askingCancel_ = true;
-    const bool confirmed = shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_transferCancel"));
-    if (!self)
-        return;
-    askingCancel_ = false;
-    if (flow_.state() == ImportSheetFlow::State::Ended)
-        return;  // ended by another alert while the question was up
-    if (confirmed) {
-        cleanUp();
-        endImport(SheetResponse::Cancel);
-    } else if (std::exchange(completionWaits_, false)) {
-        showTransferComplete();
-    }
+    // Window-modal on this sheet; the import goes on until the answer comes.
+    shell::alerts().showSheetOkCancelAlert(this, localized("Dialog_Tavo_transferCancel"), this, [this](bool cancel) {
+        if (import_)
+            import_->cancelAnswered(cancel);
+    });
 }
 
 void DataTransferDialog::confirmTransfer()
 {
-    if (flow_.canConfirm() && confirmButton_->isEnabled())
-        endImport(SheetResponse::OK);
+    if (import_ && confirmButton_->isEnabled())
+        import_->confirm();
 }
 
-void DataTransferDialog::cleanUp()
+void DataTransferDialog::importEnded(SheetResponse response)
 {
-    // Cancelled first: nothing of this import starts or completes after this.
-    session_->cancel();
-    for (const auto& running : session_->exportSessionArray)
-        running->cancel();
-    for (const fs::path& copy : session_->offlineDataURLArrayForCancelTransfer)
-        session_->removePenOfflineDataFileAtAppSandBox(copy);
-    for (const fs::path& output : session_->audioFileURLArrayForCancelTransfer)
-        session_->removeAudioDataFileAtAppSandBox(output);
-    session_->resetTransferState();
-}
-
-void DataTransferDialog::endImport(SheetResponse response)
-{
-    if (!flow_.end())
-        return;
-    session_->setTavoDataProcessing(false);
     endSheet(response);
-    emit finished(response);
+    emit transferEnded(response);
 }
 
-void DataTransferDialog::showCheckSumErrorAlert()
+void DataTransferDialog::importGone()
 {
-    if (flow_.state() == ImportSheetFlow::State::Ended || !session_->isCancelled())
-        return;  // not this sheet's import
-    trace("CheckSum error!!!!");
-    const QPointer<DataTransferDialog> self(this);
-    shell::alerts().showConfirmAlert(localized("Tavo_dataTransferError_checksum"));
-    if (!self)
-        return;
-    cleanUp();
-    endImport(SheetResponse::Cancel);
-}
-
-void DataTransferDialog::showDataIsEmptyAlert()
-{
-    const QPointer<DataTransferDialog> self(this);
-    shell::alerts().showAlert(localized("Dialog_Tavo_dataIsEmpty"));
-    if (self)
-        endImport(SheetResponse::OK);
+    import_ = nullptr;
+    endSheet(SheetResponse::Cancel);
 }
 
 void DataTransferDialog::showProgress(int percent, const std::string& text)
@@ -285,36 +203,11 @@ void DataTransferDialog::showStatus(const std::string& key)
     statusLabel_->setText(localized(key));
 }
 
-void DataTransferDialog::offlineStorkeAndDotDataSynchronization()
+void DataTransferDialog::setConfirmEnabled(bool enabled)
 {
-    flow_.saveStarted();
-    saveStep_->offlineStorkeAndDotDataSynchronization();
-}
-
-void DataTransferDialog::showTransferComplete()
-{
-    if (askingCancel_) {
-        completionWaits_ = true;  // the user's answer comes first
-        return;
-    }
-    if (!flow_.completed())
-        return;
-    showCompleteView(QString::fromStdString(session_->tavoPenDataDestinationURL->string()));
-    showWarnings({false, session_->skippedStrokeCount, session_->alreadyStoredStrokeCount, run_->penDataFilesKept()});
-    confirmButton_->setEnabled(false);  // until the device is wiped
-    run_->deleteTavoRootDirectory(services_.mounts, [self = QPointer<DataTransferDialog>(this)](WipeOutcome outcome) {
-        if (self)
-            self->showWipeOutcome(outcome);
-    });
-}
-
-void DataTransferDialog::showWipeOutcome(const WipeOutcome& outcome)
-{
-    ImportWarnings warnings = warnings_;
-    warnings.deviceKept = outcome.refused;
-    showWarnings(warnings);
-    confirmButton_->setEnabled(true);
-    confirmButton_->setFocus();
+    confirmButton_->setEnabled(enabled);
+    if (enabled)
+        confirmButton_->setFocus();
 }
 
 void DataTransferDialog::showCompleteView(const QString& folder)
@@ -332,34 +225,16 @@ void DataTransferDialog::showWarnings(const ImportWarnings& warnings)
     retranslate();
 }
 
-void DataTransferDialog::showRequestRetryAlert(const std::string& code)
+DataTransferDialog* makeDataTransferVC(QWidget* presenter, ImportController& import)
 {
-    shell::removeAllAttachedSheets();  // spares this sheet
-    flow_.stalled();
-    shell::alerts().showAlert(localized("Tavo_dataTransferError_requestRetry").replace(QLatin1String("%@"),
-                                                                                     QString::fromStdString(code)));
+    auto* sheet = new DataTransferDialog(presenter);
+    sheet->showImport(import);
+    return sheet;
 }
 
-void DataTransferDialog::showAudioFileSizeErrorAlert()
+void registerDataTransferMaker()
 {
-    const QPointer<DataTransferDialog> self(this);
-    shell::alerts().showAlert(
-        localized("Tavo_dataTransferError_requestRetry").replace(QLatin1String("%@"), QLatin1String("Audio File Size Error")));
-    if (!self)
-        return;
-    cleanUp();
-    endImport(SheetResponse::Cancel);
-}
-
-DataTransferDialog* makeDataTransferVC(QWidget* presenter, DataTransferServices services)
-{
-    return new DataTransferDialog(presenter, std::move(services));
-}
-
-void registerDataTransferMaker(DataTransferServices services)
-{
-    shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC,
-                                            [services] { return new DataTransferDialog(nullptr, services); });
+    shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC, [] { return new DataTransferDialog(nullptr); });
 }
 
 } // namespace quorvel::recorder

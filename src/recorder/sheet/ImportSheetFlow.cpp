@@ -1,5 +1,7 @@
 #include "recorder/sheet/ImportSheetFlow.h"
 
+#include <utility>
+
 namespace quorvel::recorder {
 
 ImportSheetFlow::State ImportSheetFlow::appeared(bool canImport)
@@ -29,6 +31,10 @@ bool ImportSheetFlow::completed()
 {
     if (state_ != State::Saving)
         return false;
+    if (cancelQuestionOpen_) {
+        completionWaits_ = true;  // the user's answer comes first
+        return false;
+    }
     state_ = State::Complete;
     return true;
 }
@@ -43,7 +49,29 @@ bool ImportSheetFlow::end()
     if (state_ == State::Ended)
         return false;
     state_ = State::Ended;
+    cancelQuestionOpen_ = false;
+    completionWaits_ = false;
     return true;
+}
+
+bool ImportSheetFlow::cancelAsked()
+{
+    if (!canCancel() || cancelQuestionOpen_)
+        return false;
+    cancelQuestionOpen_ = true;
+    return true;
+}
+
+bool ImportSheetFlow::cancelConfirmed()
+{
+    completionWaits_ = false;  // the import ends instead
+    return std::exchange(cancelQuestionOpen_, false);
+}
+
+bool ImportSheetFlow::cancelDeclined()
+{
+    cancelQuestionOpen_ = false;
+    return std::exchange(completionWaits_, false);
 }
 
 } // namespace quorvel::recorder

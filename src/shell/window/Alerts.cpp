@@ -15,6 +15,11 @@ public:
     bool showSingleButtonAlert(const QString& message, const QString&) override { return quiet(message); }
     void showAlert(const QString& message) override { quiet(message); }
     void showSheetAlert(QWidget*, const QString&, const QString& message) override { quiet(message); }
+    void showSheetChoiceAlert(QWidget*, const QString& message, const QString&, const QString&, QObject*,
+                              std::function<void(bool)> answered) override
+    {
+        answered(quiet(message));
+    }
     void showUserNotification(const QString&, const QString&, const QString& body) override { quiet(body); }
     void closeDeliveredNotifications() override {}
 
@@ -42,6 +47,13 @@ InstalledAlerts& installedAlerts()
 bool Alerts::showOkCancelAlert(const QString& message)
 {
     return showChoiceAlert(message, localized("Dialog_OK"), localized("Dialog_Cancel"));
+}
+
+void Alerts::showSheetOkCancelAlert(QWidget* window, const QString& message, QObject* context,
+                                    std::function<void(bool)> answered)
+{
+    showSheetChoiceAlert(window, message, localized("Dialog_OK"), localized("Dialog_Cancel"), context,
+                         std::move(answered));
 }
 
 Alerts& alerts()

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace quorvel::shell {
@@ -24,6 +26,13 @@ public:
     virtual void showAlert(const QString& message) = 0;  // one button, "Dialog_OK"
     // Window-modal on `window` with the caller's title; returns at once and does not raise the program.
     virtual void showSheetAlert(QWidget* window, const QString& title, const QString& message) = 0;
+    // The choice alert window-modal on `window`'s window: it returns at once, and `answered` runs once
+    // with the user's choice (true for the first button) while `context` lives.
+    virtual void showSheetChoiceAlert(QWidget* window, const QString& message, const QString& firstButtonTitle,
+                                      const QString& secondButtonTitle, QObject* context,
+                                      std::function<void(bool)> answered) = 0;
+    void showSheetOkCancelAlert(QWidget* window, const QString& message, QObject* context,
+                                std::function<void(bool)> answered);  // with "Dialog_OK" and "Dialog_Cancel"
 
     // A desktop notification (title "Quorvel" when empty), without sound.
     virtual void showUserNotification(const QString& title, const QString& subtitle, const QString& body) = 0;

@@ -30,6 +30,11 @@ void raiseProgram()
     }
 }
 
+bool firstButtonChosen(const QMessageBox& box)
+{
+    return box.clickedButton() && box.clickedButton() == box.findChild<QAbstractButton*>(QStringLiteral("alertButton1"));
+}
+
 // The modal product alert; true when its first button ended it.
 bool runProductAlert(const QString& message, const QStringList& buttonTitles)
 {
@@ -38,8 +43,7 @@ bool runProductAlert(const QString& message, const QStringList& buttonTitles)
     box->exec();
     if (!box)
         return false;
-    const bool first = box->clickedButton() &&
-                       box->clickedButton() == box->findChild<QAbstractButton*>(QStringLiteral("alertButton1"));
+    const bool first = firstButtonChosen(*box);
     delete box.data();
     return first;
 }
@@ -78,6 +82,19 @@ void QtAlerts::showSheetAlert(QWidget* window, const QString& title, const QStri
     QObject::connect(box, &QDialog::finished, box, [](int response) {
         platform::trace("showSheetAlert response :", response);
     });
+    box->open();
+}
+
+void QtAlerts::showSheetChoiceAlert(QWidget* window, const QString& message, const QString& firstButtonTitle,
+                                    const QString& secondButtonTitle, QObject* context,
+                                    std::function<void(bool)> answered)
+{
+    QMessageBox* box = makeAlertBox(window ? window->window() : nullptr, QStringLiteral("Quorvel"), message,
+                                    {firstButtonTitle, secondButtonTitle});
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, context,
+                     [box, answered = std::move(answered)](int) { answered(firstButtonChosen(*box)); });
     box->open();
 }
 

@@ -19,6 +19,9 @@ public:
     bool showSingleButtonAlert(const QString& message, const QString& buttonTitle) override;
     void showAlert(const QString& message) override;
     void showSheetAlert(QWidget* window, const QString& title, const QString& message) override;
+    void showSheetChoiceAlert(QWidget* window, const QString& message, const QString& firstButtonTitle,
+                              const QString& secondButtonTitle, QObject* context,
+                              std::function<void(bool)> answered) override;
     void showUserNotification(const QString& title, const QString& subtitle, const QString& body) override;
     void closeDeliveredNotifications() override;
 

@@ -3,7 +3,6 @@
 #include "views/calibration/HIDCalibrationViewController.h"
 
 #include "pen/dongle/HIDDongleController.h"
-#include "pen/hub/OfflineDataHelper.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/MainQueue.h"
 #include "platform/QtMainDispatcher.h"
@@ -221,10 +220,8 @@ void ManagementSplitViewController::registerSheetDidEnd(shell::SheetResponse res
         break;
     case shell::SheetResponse::Cancel:
         // The pen the main view was connecting meanwhile is let go.
-        if (connectingTryMac_) {
-            if (const auto link = services_.hub.penForMacAddress(*connectingTryMac_); link && link->transport)
-                link->transport->disconnect();
-        }
+        if (connectingTryMac_ && penCommands_.letGoOfPen)
+            penCommands_.letGoOfPen(*connectingTryMac_);
         break;
     default:
         platform::trace("PenRegisterViewController ended with", shell::rawValue(response));
@@ -240,29 +237,13 @@ void ManagementSplitViewController::penDataTransferButtonAction()
 
 void ManagementSplitViewController::testButtonAction()
 {
-    const std::shared_ptr<pen::OfflineDataHelper> offline = services_.offlineData;
-    if (!offline)
+    if (!penCommands_.requestStoredNoteLists)
         return;
-    for (const auto& record : myAllPenDataList_) {
-        if (!record.isConnected)
-            continue;
-        const auto [firstMac, startRequest] = offline->withState([&record](pen::OfflineDataHelper::State& state) {
-            state.connectedPenMacAddressList.push_back(record.mac);
-            // Nothing sets the flag back: the request goes out once in a run of the program.
-            const bool start = std::exchange(state.isOfflinePagesAdded, false);
-            return std::pair(state.connectedPenMacAddressList.front(), start);
-        });
-        if (!startRequest)
-            continue;
-        if (const auto link = services_.hub.penForMacAddress(firstMac); link && link->parser)
-            link->parser->requestOfflineNoteList();
-        services_.hub.offlinenoteDelegate.set(
-            [weak = std::weak_ptr(offline)](const pen::OfflineNoteList& list, const std::string& mac) {
-                if (const auto helper = weak.lock())
-                    helper->requestOfflinePageListsOfPens(list, mac);
-            });
-        services_.hub.offlinepageDelegate.set(offline->appendOfflineListEntry());
-    }
+    std::vector<std::string> connected;
+    for (const auto& record : myAllPenDataList_)
+        if (record.isConnected)
+            connected.push_back(record.mac);
+    penCommands_.requestStoredNoteLists(connected);
 }
 
 void ManagementSplitViewController::calibrationButtonAction()

@@ -25,7 +25,6 @@ namespace quorvel::platform {
 class UserDefaults;
 }
 namespace quorvel::pen {
-class OfflineDataHelper;
 class ZorPenHelper;
 }
 namespace quorvel::pen::ble {
@@ -49,13 +48,21 @@ struct ManagementServices {
     // The account's pen records in the order the database gives them.
     std::function<std::vector<store::MyPenListData>(std::string_view account)> myPenList;
     std::function<bool(std::string_view mac, std::string_view account)> isPenExist;
-    // Holds the stored note and page lists the pens' test request collects; none: no request.
-    std::shared_ptr<pen::OfflineDataHelper> offlineData = nullptr;
+};
+
+// The panel's pen commands that are no notification: the main view hands in its coordinator's.
+// Without them the two actions do nothing.
+struct ManagementPenCommands {
+    // The register sheet was closed: the pen being connected meanwhile is let go.
+    std::function<void(const std::string& mac)> letGoOfPen;
+    // The connected pens' MACs in database order, asked for their stored-note lists.
+    std::function<void(const std::vector<std::string>& connectedMacs)> requestStoredNoteLists;
 };
 
 // The pen management panel, the main view's right panel: the account's pens, connected ones first
 // with their battery, then the disconnected ones with Connect and Deregister. It changes no pen
-// itself: each command is a notification to the main view, and it redraws when told. Main thread.
+// itself: each command is a notification to the main view or one of its pen commands, and it
+// redraws when told. Main thread.
 class ManagementSplitViewController final : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +70,8 @@ public:
 
     explicit ManagementSplitViewController(ManagementServices services, QWidget* parent = nullptr);
     ~ManagementSplitViewController() override;
+
+    void setPenCommands(ManagementPenCommands commands) { penCommands_ = std::move(commands); }
 
     const std::string& lastLoginAccount() const { return lastLoginAccount_; }
     const std::vector<ManagementRow>& rows() const { return rows_; }
@@ -105,6 +114,7 @@ private:
     std::optional<std::string> shownMac(int row) const;
 
     ManagementServices services_;
+    ManagementPenCommands penCommands_;
     const std::string lastLoginAccount_;
     std::shared_ptr<ManagementSplitViewController*> alive_;
     std::vector<platform::ScopedObserver> observers_;

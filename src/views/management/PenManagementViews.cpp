@@ -13,8 +13,7 @@ void registerPenManagementViews(PenManagementViewServices services)
     namespace ids = shell::storyboard;
     shell::StoryboardFactory::registerMaker(ids::managementSVC, [services] {
         return new ManagementSplitViewController({services.notifications, services.defaults, services.hub,
-                                                  services.central, store::getMyPenList, store::isPenExist,
-                                                  services.offlineData});
+                                                  services.central, store::getMyPenList, store::isPenExist});
     });
     shell::StoryboardFactory::registerMaker(ids::penNameSettingVC, [services] {
         return new PenNameSettingViewController(

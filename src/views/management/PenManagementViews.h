@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 namespace quorvel::platform {
 class NotificationCenter;
 class Scheduler;
@@ -9,7 +7,6 @@ class UserDefaults;
 }
 namespace quorvel::pen {
 class PenProfileHelper;
-class OfflineDataHelper;
 class ZorPenHelper;
 }
 namespace quorvel::pen::ble {
@@ -31,7 +28,6 @@ struct PenManagementViewServices {
     pen::PenProfileHelper& profiles;
     pen::ble::CentralHelper& central;
     shell::CredentialStore& credentials;
-    std::shared_ptr<pen::OfflineDataHelper> offlineData = nullptr;
 };
 
 // The view factory makes "managementSVC", "penNameSettingVC" and "passwordSettingVC" from these,

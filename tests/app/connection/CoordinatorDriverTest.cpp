@@ -1,6 +1,7 @@
 // The driver on virtual time: timers, the central's reports through the adapter, the hub.
 #include "app/connection/DriverFixture.h"
 #include "pen/hub/HubTestSupport.h"
+#include "pen/hub/OfflineDataHelper.h"
 
 #include <thread>
 
@@ -232,4 +233,39 @@ TEST_F(CoordinatorDriverTest, AnAuthorisedPenIsMarkedConnectedAskedForItsProfile
     EXPECT_EQ(parser->calls().front().rfind("profile", 0), 0u);
     EXPECT_FALSE(driver->coordinator().connectingTryMac());
     EXPECT_EQ(radio->calls().back().call, pen::ble::fake::FakeCentral::Call::stopScan);
+}
+
+TEST_F(CoordinatorDriverTest, TheManagementPanelsCommandsReachThePens)
+{
+    const auto offline = std::make_shared<pen::OfflineDataHelper>(hub);
+    const auto panelDriver = CoordinatorDriver::make(
+        "u1", {*central, *hub, scheduler, scheduler, records, shell, defaults, notifications, offline});
+    const auto first = std::make_shared<pen::testing::FakeTransport>("0000000000a1");
+    const auto second = std::make_shared<pen::testing::FakeTransport>("0000000000a2");
+    const auto firstParser = std::make_shared<pen::testing::FakeParser>();
+    const auto secondParser = std::make_shared<pen::testing::FakeParser>();
+    hub->registerPen("0000000000a1", {first, firstParser, ""});
+    hub->registerPen("0000000000a2", {second, secondParser, ""});
+
+    panelDriver->letGoOfPen("0000000000a2");
+    panelDriver->letGoOfPen("00000000ffff");  // unknown: nothing
+    EXPECT_EQ(first->disconnects, 0);
+    EXPECT_EQ(second->disconnects, 1);
+
+    // The first request asks the list's first pen and takes the hub's callbacks; later ones only add MACs.
+    panelDriver->requestStoredNoteLists({"0000000000a1", "0000000000a2"});
+    panelDriver->requestStoredNoteLists({"0000000000a1"});
+    EXPECT_EQ(firstParser->calls(), std::vector<std::string>{"noteList"});
+    EXPECT_TRUE(secondParser->calls().empty());
+    EXPECT_EQ(offline->state().connectedPenMacAddressList,
+              (std::vector<std::string>{"0000000000a1", "0000000000a2", "0000000000a1"}));
+    EXPECT_TRUE(hub->offlinenoteDelegate(pen::OfflineNoteList{true, {{3, 27, 610}}}, std::string("0000000000a2")));
+    EXPECT_EQ(secondParser->calls(), std::vector<std::string>{"pageList 3.27.610"});
+    EXPECT_TRUE(hub->offlinepageDelegate(pen::OfflinePageList{true, 3, 27, 610, {1, 2}}, std::string("0000000000a2")));
+    EXPECT_EQ(offline->state().offlinePageList.size(), 1u);
+
+    // Without the helper there is no request.
+    const auto parser = connectPen();
+    driver->requestStoredNoteLists({kMac});
+    EXPECT_TRUE(parser->calls().empty());
 }

@@ -4,8 +4,11 @@
 #include "fakes/FakeVolumes.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
+#include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
+#include "recorder/import/SaveStep.h"
+#include "recorder/media/M4aExporter.h"
 #include "recorder/panel/DeviceDataFolders.h"
 #include "recorder/panel/FirmwareDownloads.h"
 #include "recorder/panel/TavoInfoViewController.h"
@@ -78,9 +81,15 @@ protected:
                 [this] { return conversionAvailable; }};
     }
 
+    // What the panel's imports work with: the real exporter and the store, the cache in the temp folder.
+    DataTransferServices importServices()
+    {
+        return {defaults, processing, exporter, scheduler, writer, dir.path() / "cache", [this] { return mounts.mounts; }};
+    }
+
     TavoInfoViewController& makePanel()
     {
-        panel = std::make_unique<TavoInfoViewController>(services());
+        panel = std::make_unique<TavoInfoViewController>(services(), importServices());
         panel->resize(640, 480);
         return *panel;
     }
@@ -131,6 +140,10 @@ protected:
     DeviceDataFolders folders;
     bool conversionAvailable = true;  // the media plugin is there
     FirmwareDownloads downloads{network};
+    std::atomic<bool> processing{false};
+    M4aExporter exporter;
+    platform::ManualScheduler scheduler;
+    DatabaseStrokeWriter writer;
     int refreshes = 0;
     std::vector<std::filesystem::path> ejected;
     std::unique_ptr<TavoInfoViewController> panel;

@@ -2,9 +2,6 @@
 #include "recorder/panel/DevicePanelFixture.h"
 
 #include "fakes/PostedNames.h"
-#include "platform/Clock.h"
-#include "recorder/import/SaveStep.h"
-#include "recorder/media/M4aExporter.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/Localization.h"
 #include "shell/window/StoryboardFactory.h"
@@ -363,19 +360,13 @@ TEST_F(DevicePanelFixture, EjectTakesTheDevicesFolderWithoutAQuestion)
 
 TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
 {
-    std::atomic<bool> processing{false};
-    M4aExporter exporter;
-    platform::ManualScheduler scheduler;
-    DatabaseStrokeWriter writer;
     shell::StoryboardFactory::removeAllMakers();
     // The factory's sheet, as the program makes it; where it stood is noted when it ends.
-    const DataTransferServices sheetServices{defaults, processing, exporter, scheduler, writer, dir.path() / "cache",
-                                             [this] { return mounts.mounts; }};
     QWidget* sheetParent = nullptr;
     std::optional<Qt::WindowModality> sheetModality;
     shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC, [&] {
-        auto* sheet = new DataTransferDialog(nullptr, sheetServices);
-        QObject::connect(sheet, &DataTransferDialog::finished, [&, sheet] {
+        auto* sheet = new DataTransferDialog(nullptr);
+        QObject::connect(sheet, &DataTransferDialog::transferEnded, [&, sheet] {
             sheetParent = sheet->parentWidget();
             sheetModality = sheet->windowModality();
         });

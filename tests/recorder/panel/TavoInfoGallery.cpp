@@ -4,8 +4,11 @@
 #include "fakes/FakeVolumes.h"
 #include "gallery/Gallery.h"
 #include "gallery/WidgetTests.h"
+#include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
+#include "recorder/import/SaveStep.h"
+#include "recorder/media/M4aExporter.h"
 #include "recorder/panel/DeviceDataFolders.h"
 #include "recorder/panel/FirmwareDownloads.h"
 #include "recorder/panel/TavoInfoViewController.h"
@@ -28,6 +31,10 @@ struct GalleryDevice {
     QNetworkAccessManager network;
     DeviceDataFolders folders;
     FirmwareDownloads downloads{network};
+    std::atomic<bool> processing{false};
+    M4aExporter exporter;
+    platform::ManualScheduler scheduler;
+    DatabaseStrokeWriter writer;
     QByteArray listedVersion;
 
     GalleryDevice()
@@ -53,7 +60,8 @@ struct GalleryDevice {
             {defaults, platform::NotificationCenter::defaultCenter(), mounts, [this] { return mounts.mounts; }, watcher,
              folders, [] {}, [](const std::filesystem::path&) {}, network,
              server.url(QStringLiteral("/resource/fw20/firmware_all_3.json")).toString().toStdString(),
-             (server.address() + QStringLiteral("/resource/fw20")).toStdString(), downloads});
+             (server.address() + QStringLiteral("/resource/fw20")).toStdString(), downloads},
+            {defaults, processing, exporter, scheduler, writer, dir.path() / "cache", [this] { return mounts.mounts; }});
         view->resize(640, 420);
         // Shown here, so that the picture has the firmware server's answer and the device's buttons.
         view->show();
