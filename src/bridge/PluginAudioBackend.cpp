@@ -1,7 +1,6 @@
 #include "bridge/PluginAudioBackend.h"
 
 #include "platform/Trace.h"
-#include "shell/desktop/AudioPlugin.h"
 
 #include <QObject>
 #include <QTimer>
@@ -33,10 +32,7 @@ private:
 
 } // namespace
 
-PluginAudioBackend::PluginAudioBackend()
-    : library_(platform::PluginLibrary::besideProgram(shell::kAudioPluginFileName), kAudioBackendEntry)
-{
-}
+PluginAudioBackend::PluginAudioBackend(std::filesystem::path file) : library_(std::move(file), kAudioBackendEntry) {}
 
 PluginAudioBackend::~PluginAudioBackend() = default;
 

@@ -2,6 +2,7 @@
 
 #include "bridge/AudioBackend.h"
 #include "platform/PluginLibrary.h"
+#include "shell/desktop/AudioPlugin.h"
 
 namespace quorvel::bridge {
 
@@ -10,7 +11,7 @@ namespace quorvel::bridge {
 // fails to load, saying why. Main thread.
 class PluginAudioBackend final : public AudioBackend {
 public:
-    PluginAudioBackend();
+    explicit PluginAudioBackend(std::filesystem::path file = platform::PluginLibrary::besideProgram(shell::kAudioPluginFileName));
     ~PluginAudioBackend() override;
     std::unique_ptr<AudioPlayback> open(const std::filesystem::path& file, Events events) override;
 
