@@ -60,6 +60,16 @@ LoadResult load(AudioBackend& backend, const std::filesystem::path& file)
     return result;
 }
 
+// A tone of 1.5 seconds, written as tone.wav in `folder`, loads with its length; a missing file fails.
+void expectToneLoads(AudioBackend& backend, const std::filesystem::path& folder)
+{
+    store::test::writeFile(folder / "tone.wav", wavFile(1.5));
+    const LoadResult wav = load(backend, folder / "tone.wav");
+    ASSERT_FALSE(wav.failure) << *wav.failure;
+    EXPECT_NEAR(wav.duration.value_or(0), 1.5, 0.05);
+    EXPECT_TRUE(load(backend, folder / "missing.wav").failure);
+}
+
 TEST(QtAudioBackend, LoadsARecordingAndReportsItsLength)
 {
     quorvel::test::widgetApplication();
@@ -67,14 +77,8 @@ TEST(QtAudioBackend, LoadsARecordingAndReportsItsLength)
         GTEST_SKIP() << "no media backend on this machine";
     store::test::TempDir folder;
     const auto file = folder.path() / "tone.wav";
-    store::test::writeFile(file, wavFile(1.5));
-
     QtAudioBackend backend;
-    const LoadResult wav = load(backend, file);
-    ASSERT_FALSE(wav.failure) << *wav.failure;
-    EXPECT_NEAR(wav.duration.value_or(0), 1.5, 0.05);
-
-    EXPECT_TRUE(load(backend, folder.path() / "missing.wav").failure);
+    ASSERT_NO_FATAL_FAILURE(expectToneLoads(backend, folder.path()));
 
     // The recordings are AAC in m4a: the set-up installs the decoder.
     const auto decoders = QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode);
@@ -116,13 +120,8 @@ TEST(PluginAudioBackend, LoadsARecordingThroughThePlugin)
     if (!QtAudioBackend::isAvailable())
         GTEST_SKIP() << "no media backend on this machine";
     store::test::TempDir folder;
-    const auto file = folder.path() / "tone.wav";
-    store::test::writeFile(file, wavFile(1.5));
     PluginAudioBackend backend(QUORVEL_AUDIO_PLUGIN);
-    const LoadResult wav = load(backend, file);
-    ASSERT_FALSE(wav.failure) << *wav.failure;
-    EXPECT_NEAR(wav.duration.value_or(0), 1.5, 0.05);
-    EXPECT_TRUE(load(backend, folder.path() / "missing.wav").failure);
+    ASSERT_NO_FATAL_FAILURE(expectToneLoads(backend, folder.path()));
 }
 
 } // namespace
