@@ -1,6 +1,7 @@
 // What an idle program costs the machine: the program started on an empty profile, offscreen, and
 // left alone once its window is up; its processor time (user and system) over the idle period, given
-// per idle minute. Goal: under 20 ms per idle minute.
+// per idle minute. Goal: under 20 ms per idle minute, without UDisks2 (/0: the mount table is watched)
+// and with it (/1: a stand-in UDisks2 on a private bus that the program takes for the system bus).
 // The idle period is 6 seconds by default, which takes in three turns of a 2-second poll and the
 // start of the 10-second synchronisation tick, short enough for every benchmark pass;
 // --idle_seconds=60 measures a whole minute.
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -55,13 +57,58 @@ bool waitForLine(QProcess& process, const QByteArray& start, int timeoutMs)
     return false;
 }
 
+// A private message bus with the stand-in UDisks2 on it, for as long as this lives.
+class UDisks2Bus {
+public:
+    UDisks2Bus()
+    {
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+        if (!daemon_.waitForReadyRead(10'000))
+            return;
+        const QString address = QString::fromUtf8(daemon_.readLine().trimmed());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        udisks_.setProcessEnvironment(environment);
+        udisks_.start(QStringLiteral(QUORVEL_IDLE_UDISKS2), {});
+        if (waitForLine(udisks_, "ready", 10'000))
+            address_ = address;
+    }
+    ~UDisks2Bus()
+    {
+        for (QProcess* process : {&udisks_, &daemon_}) {
+            process->terminate();
+            process->waitForFinished(10'000);
+        }
+    }
+
+    // Empty when the bus or the service did not start.
+    QString address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QProcess udisks_;
+    QString address_;
+};
+
 void BM_IdleProgram(benchmark::State& state)
 {
+    const bool withUDisks2 = state.range(0) != 0;
     double perMinute = 0;
     for (auto _ : state) {
         const ProgramProfile profile;
+        QProcessEnvironment environment = profile.environment();
+        std::optional<UDisks2Bus> bus;
+        if (withUDisks2) {
+            bus.emplace();
+            if (bus->address().isEmpty()) {
+                state.SkipWithError("no private bus with UDisks2 on it (dbus-daemon)");
+                break;
+            }
+            environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus->address());
+        }
         QProcess program;
-        program.setProcessEnvironment(profile.environment());
+        program.setProcessEnvironment(environment);
         program.start(QStringLiteral(QUORVEL_IDLE_PROBE), {});
         if (!waitForLine(program, "exposed ", 30'000)) {
             state.SkipWithError("the program did not show its window");
@@ -84,7 +131,7 @@ void BM_IdleProgram(benchmark::State& state)
     state.counters["idle_s"] = idleSeconds;
     state.counters["cpu_ms_per_idle_minute"] = perMinute;  // goal: < 20
 }
-BENCHMARK(BM_IdleProgram)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleProgram)->ArgName("udisks2")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,7 +22,7 @@
 #include "bridge/LiveStrokeHandler.h"
 #include "bridge/PdfPlugin.h"
 #include "bridge/PlayerWindowOpener.h"
-#include "bridge/QtAudioBackend.h"
+#include "bridge/PluginAudioBackend.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/QtBluetoothCentral.h"
 #include "pen/dongle/USBObserver.h"
@@ -164,9 +164,10 @@ private:
                                                          {}, &media_}};
     // The device imports' services; while one imports, the engine holds its runs off.
     recorder::DatabaseStrokeWriter strokeWriter_;
-    // The audio player plays through QtMultimedia, its display timer on the main thread; one opener
-    // keeps it to one window for every quick-access panel's taps.
-    bridge::QtAudioBackend audioBackend_;
+    // The audio player plays through QtMultimedia in the audio plugin, opened with the first recording
+    // played; its display timer on the main thread; one opener keeps it to one window for every
+    // quick-access panel's taps.
+    bridge::PluginAudioBackend audioBackend_;
     const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ = std::make_shared<bridge::PlayerWindowOpener>();
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.

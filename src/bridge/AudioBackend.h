@@ -34,4 +34,8 @@ public:
     virtual std::unique_ptr<AudioPlayback> open(const std::filesystem::path& file, Events events) = 0;
 };
 
+// The audio plugin's entry for the player (QtMultimedia): a new backend.
+using AudioBackendEntry = AudioBackend* (*)();
+inline constexpr const char* kAudioBackendEntry = "quorvelAudioBackendV1";
+
 } // namespace quorvel::bridge

@@ -1,4 +1,6 @@
-// The real backend on a short generated recording; skipped where the machine has no media backend.
+// The real backend on a short generated recording, in the program and through the audio plugin;
+// skipped where the machine has no media backend.
+#include "bridge/PluginAudioBackend.h"
 #include "bridge/QtAudioBackend.h"
 #include "gallery/WidgetTests.h"
 #include "recorder/media/M4aExporter.h"
@@ -58,6 +60,16 @@ LoadResult load(AudioBackend& backend, const std::filesystem::path& file)
     return result;
 }
 
+// A tone of 1.5 seconds, written as tone.wav in `folder`, loads with its length; a missing file fails.
+void expectToneLoads(AudioBackend& backend, const std::filesystem::path& folder)
+{
+    store::test::writeFile(folder / "tone.wav", wavFile(1.5));
+    const LoadResult wav = load(backend, folder / "tone.wav");
+    ASSERT_FALSE(wav.failure) << *wav.failure;
+    EXPECT_NEAR(wav.duration.value_or(0), 1.5, 0.05);
+    EXPECT_TRUE(load(backend, folder / "missing.wav").failure);
+}
+
 TEST(QtAudioBackend, LoadsARecordingAndReportsItsLength)
 {
     quorvel::test::widgetApplication();
@@ -65,14 +77,8 @@ TEST(QtAudioBackend, LoadsARecordingAndReportsItsLength)
         GTEST_SKIP() << "no media backend on this machine";
     store::test::TempDir folder;
     const auto file = folder.path() / "tone.wav";
-    store::test::writeFile(file, wavFile(1.5));
-
     QtAudioBackend backend;
-    const LoadResult wav = load(backend, file);
-    ASSERT_FALSE(wav.failure) << *wav.failure;
-    EXPECT_NEAR(wav.duration.value_or(0), 1.5, 0.05);
-
-    EXPECT_TRUE(load(backend, folder.path() / "missing.wav").failure);
+    ASSERT_NO_FATAL_FAILURE(expectToneLoads(backend, folder.path()));
 
     // The recordings are AAC in m4a: the set-up installs the decoder.
     const auto decoders = QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode);
@@ -84,6 +90,38 @@ TEST(QtAudioBackend, LoadsARecordingAndReportsItsLength)
     const LoadResult aac = load(backend, m4a);
     ASSERT_FALSE(aac.failure) << *aac.failure;
     EXPECT_NEAR(aac.duration.value_or(0), 1.5, 0.1);
+}
+
+TEST(PluginAudioBackend, WithoutThePluginARecordingFailsAfterOpenReturnsSayingWhy)
+{
+    quorvel::test::widgetApplication();
+    store::test::TempDir folder;
+    const auto file = folder.path() / "tone.wav";
+    store::test::writeFile(file, wavFile(0.5));
+    PluginAudioBackend missing(folder.path() / "gone" / "quorvel-audio.so");
+    bool returned = false;
+    std::optional<std::string> failure;
+    AudioBackend::Events events;
+    events.loaded = [](double) { ADD_FAILURE() << "loaded without the plugin"; };
+    events.failed = [&](int, const std::string& text) {
+        EXPECT_TRUE(returned);
+        failure = text;
+    };
+    const auto playback = missing.open(file, events);
+    returned = true;
+    ASSERT_TRUE(playback);
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return failure.has_value(); }));
+    EXPECT_NE(failure->find("cannot be opened"), std::string::npos) << *failure;
+}
+
+TEST(PluginAudioBackend, LoadsARecordingThroughThePlugin)
+{
+    quorvel::test::widgetApplication();
+    if (!QtAudioBackend::isAvailable())
+        GTEST_SKIP() << "no media backend on this machine";
+    store::test::TempDir folder;
+    PluginAudioBackend backend(QUORVEL_AUDIO_PLUGIN);
+    ASSERT_NO_FATAL_FAILURE(expectToneLoads(backend, folder.path()));
 }
 
 } // namespace

@@ -57,10 +57,7 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.member() != QLatin1String("GetManagedObjects"))
-            return false;
-        connection.send(message.createReply(QVariant::fromValue(objects_)));
-        return true;
+        return answerManagedObjects(message, connection, objects_);
     }
 
     void setMountPoints(const QString& object, QVariant points)

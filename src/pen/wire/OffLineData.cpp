@@ -1,38 +1,69 @@
 #include "pen/wire/OffLineData.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvel::pen {
 namespace {
 
-// The sum of 16 bytes, eight at a time: byte pairs into four 16-bit lanes, the lanes added by one
-// multiplication. The same on either byte order.
+// The sum of 16 bytes. With SSE2 (every x86-64) one instruction sums each half; elsewhere eight at a
+// time: byte pairs into four 16-bit lanes, the lanes added by one multiplication, on either byte order.
 std::uint32_t byteSum16(const std::uint8_t* bytes)
 {
+#if defined(__SSE2__)
+    const __m128i halves =
+        _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+#else
     constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
     std::uint64_t words[2];
     std::memcpy(words, bytes, sizeof words);
     const std::uint64_t lanes = (words[0] & kEvenBytes) + ((words[0] >> 8) & kEvenBytes) + (words[1] & kEvenBytes) +
                                 ((words[1] >> 8) & kEvenBytes);
     return static_cast<std::uint32_t>((lanes * 0x0001000100010001ull) >> 48);
+#endif
 }
 
+// coordinate()'s hundredths part for every byte, so that a dot's two coordinates take no conversion
+// and multiplication of their hundredths each.
+constexpr std::array<float, 256> kHundredths = [] {
+    std::array<float, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = coordinate(0, static_cast<std::uint8_t>(i));
+    return table;
+}();
+
 // What Dot::assignEvent sets from a 16-byte dot event (reserved bytes and the pen's checksum) at
-// `event`, but the pen's address; inline here, as a chunk reads thousands of dots.
-void readStoredDot(const std::uint8_t* event, float maxForce, Dot& dot)
+// `event`, but the pen's address; inline here, as a chunk reads thousands of dots. The force is the
+// raw pressure times the reciprocal of the pen's maximum, taken in double: for a 16-bit pressure that
+// rounds to the same float as the division, without a division's wait per dot.
+void readStoredDot(const std::uint8_t* event, double inverseMaxForce, Dot& dot)
 {
     const auto u16 = [event](std::size_t at) { return static_cast<std::uint16_t>(event[at] | event[at + 1] << 8); };
-    dot.reserved = {event[13], event[14]};
-    dot.nCheckSum = event[15];
+    // The reserved bytes and the checksum (13-15) lie in the dot in the event's order: one copy.
+    static_assert(offsetof(Dot, nCheckSum) == offsetof(Dot, reserved) + 2);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&dot) + offsetof(Dot, reserved), event + 13, 3);
     dot.CalCheckSum = static_cast<std::uint8_t>(byteSum16(event) - event[15]);
     dot.isValid = true;
     dot.nTimeDelta = event[0];
-    dot.force = static_cast<float>(u16(1)) / maxForce;
-    dot.x = coordinate(u16(3), event[7]);
-    dot.y = coordinate(u16(5), event[8]);
-    dot.xtilt = event[9];
-    dot.ytilt = event[10];
-    dot.twist = u16(11);
+    dot.force = static_cast<float>(u16(1) * inverseMaxForce);
+    dot.x = static_cast<float>(u16(3)) + kHundredths[event[7]];
+    dot.y = static_cast<float>(u16(5)) + kHundredths[event[8]];
+    // So do the tilts and the little-endian twist (9-12), where the machine is little-endian too.
+    if constexpr (std::endian::native == std::endian::little && offsetof(Dot, ytilt) == offsetof(Dot, xtilt) + 1 &&
+                  offsetof(Dot, twist) == offsetof(Dot, xtilt) + 2) {
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&dot) + offsetof(Dot, xtilt), event + 9, 4);
+    } else {
+        dot.xtilt = event[9];
+        dot.ytilt = event[10];
+        dot.twist = u16(11);
+    }
 }
 
 } // namespace
@@ -83,6 +114,7 @@ bool OfflineStrokeReader::read(ByteSpan strokeData, std::string_view macAddress,
             strokes.pop_back();
         }
     };
+    const double inverseMaxForce = 1.0 / static_cast<double>(maxForce);
     std::size_t at = 0;
     for (std::uint16_t i = 0; i < chunk.nNumOfStrokes; ++i) {
         if (strokeData.size() - at < OffLineStroke::kHeaderSize) {
@@ -115,10 +147,11 @@ bool OfflineStrokeReader::read(ByteSpan strokeData, std::string_view macAddress,
         dots.resize(stroke.dotCount);
         std::size_t kept = 0;
         const std::uint8_t* event = strokeData.data() + at;  // dotBytes of them checked above
-        for (std::size_t j = 0; j < stroke.dotCount; ++j, event += OffLineStroke::kDotSize) {
+        const std::size_t dotCount = stroke.dotCount;  // held here: the dots' byte stores might alias it
+        for (std::size_t j = 0; j < dotCount; ++j, event += OffLineStroke::kDotSize) {
             // A dot whose checksum does not match is left out: the next one takes its place.
             Dot& dot = dots[kept];
-            readStoredDot(event, maxForce, dot);
+            readStoredDot(event, inverseMaxForce, dot);
             if (dot.nCheckSum == dot.CalCheckSum)
                 ++kept;
         }

@@ -1,40 +1,37 @@
 #include "shell/desktop/Sounds.h"
 
+#include "platform/PluginLibrary.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
+#include "shell/desktop/AudioPlugin.h"
 
-#include <QAudioOutput>
 #include <QFile>
-#include <QMediaPlayer>
 
 namespace quorvel::shell {
 namespace {
 
-class MediaSoundOutput final : public SoundOutput {
+// The plugin's output, opened with the first sound played; without the plugin no sound plays.
+class PluginSoundOutput final : public SoundOutput {
 public:
+    PluginSoundOutput() : library_(platform::PluginLibrary::besideProgram(kAudioPluginFileName), kSoundOutputEntry) {}
+
     void play(const QUrl& sound) override
     {
-        // The new player replaces the old one, which stops with it.
-        player_ = std::make_unique<QMediaPlayer>();
-        audio_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(audio_.get());
-        QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, player_.get(),
-                         [](QMediaPlayer::Error, const QString& error) {
-                             platform::trace("Sound Play Error :", error.toStdString());
-                         });
-        player_->setSource(sound);
-        player_->play();
-    }
-
-    ~MediaSoundOutput() override
-    {
-        player_.reset();  // before its audio output
+        if (!output_) {
+            const auto entry = library_.entryAs<SoundOutputEntry>();
+            if (!entry) {
+                platform::trace("Sound Play Error :", library_.failure());
+                return;
+            }
+            output_.reset(entry([](const std::string& error) { platform::trace("Sound Play Error :", error); }));
+        }
+        output_->play(sound);
     }
 
 private:
-    std::unique_ptr<QAudioOutput> audio_;
-    std::unique_ptr<QMediaPlayer> player_;
+    platform::PluginLibrary library_;
+    std::unique_ptr<SoundOutput> output_;
 };
 
 std::shared_ptr<SoundOutput>& installedOutput()
@@ -57,7 +54,7 @@ const char* resourceName(SoundEffect effect)
 
 std::shared_ptr<SoundOutput> makeMediaSoundOutput()
 {
-    return std::make_shared<MediaSoundOutput>();
+    return std::make_shared<PluginSoundOutput>();
 }
 
 void setSoundOutput(std::shared_ptr<SoundOutput> output)

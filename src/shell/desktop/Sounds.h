@@ -22,7 +22,7 @@ public:
     virtual void play(const QUrl& sound) = 0;
 };
 
-std::shared_ptr<SoundOutput> makeMediaSoundOutput();  // QMediaPlayer
+std::shared_ptr<SoundOutput> makeMediaSoundOutput();  // QMediaPlayer, in the audio plugin
 void setSoundOutput(std::shared_ptr<SoundOutput> output);
 
 // Plays the effect's file (resources/sounds/<case name>.mp3) when "isBGMOn" is true; main thread.
