@@ -334,7 +334,7 @@ TEST_F(DataTransferSheet, AnExportFailureStallsTheSheetUntilCancelAndSparesItFro
 
 TEST_F(DataTransferSheet, WithoutADeviceRecordTheSheetIdlesUntilCancel)
 {
-    sheet = makeDataTransferVC(presenter, {defaults, processing, exporter, scheduler, databaseWriter, cache(), {}});
+    sheet = makeDataTransferVC(presenter, {*defaults, processing, exporter, scheduler, databaseWriter, cache(), {}});
     QObject::connect(sheet, &DataTransferDialog::finished, presenter,
                      [this](shell::SheetResponse answer) { response = answer; });
     sheet->present();
