@@ -65,7 +65,7 @@ void BM_AdvertisementOnTheMainThread(benchmark::State& state)
 {
     char pattern[] = "/tmp/quorvel-bench-XXXXXX";
     const std::filesystem::path folder = ::mkdtemp(pattern);
-    if (store::configureDatabase(folder / "default.realm")) {
+    if (store::configureDatabase(folder / "default.realm", std::make_shared<platform::InMemoryUserDefaults>())) {
         state.SkipWithError("no database");
         return;
     }

@@ -70,10 +70,9 @@ class PageOfStrokes {
 public:
     PageOfStrokes()
     {
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
         std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-live-bench-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        store::configureDatabase(folder_ / "default.realm");
+        store::configureDatabase(folder_ / "default.realm", std::make_shared<platform::InMemoryUserDefaults>());
         std::vector<store::StrokeEntry> strokes;
         for (int i = 0; i < kStrokesOnThePage; ++i) {
             store::StrokeEntry entry;

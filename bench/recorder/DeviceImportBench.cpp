@@ -71,7 +71,7 @@ public:
 
 void BM_DeviceImport(benchmark::State& state)
 {
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
+    const auto defaults = std::make_shared<platform::InMemoryUserDefaults>();
     double longestTurnMs = 0;
     double saveMs = 0;
     double importMs = 0;
@@ -80,7 +80,7 @@ void BM_DeviceImport(benchmark::State& state)
         char pattern[] = "/tmp/quorvel-import-bench-XXXXXX";
         const fs::path root = ::mkdtemp(pattern);
         const fs::path volume = root / "KTR-M700";
-        store::configureDatabase(root / "default.realm");
+        store::configureDatabase(root / "default.realm", defaults);
         test::ScriptedExporter exporter;
         const std::int64_t start = 1618846245000;
         for (int note = 0; note < kNotes; ++note) {

@@ -1,14 +1,24 @@
 #pragma once
 
+#include "platform/UserDefaults.h"
 #include "store/QuorvelDatabase.h"
 #include "store/db/DefaultDatabase.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace quorvel::bench {
+
+// The benchmark program's settings, as the program has one: every bench database is set up with them,
+// so they name the account its strokes are written for.
+inline const std::shared_ptr<platform::UserDefaults>& benchDefaults()
+{
+    static const std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    return defaults;
+}
 
 // A database file in its own temp folder, removed when the run ends.
 class BenchDatabase {
@@ -26,7 +36,7 @@ public:
     void use() const
     {
         if (store::defaultConfiguration().path != file())
-            if (auto error = store::configureDatabase(file()))
+            if (auto error = store::configureDatabase(file(), benchDefaults()))
                 std::fprintf(stderr, "cannot open %s\n", error->c_str());
     }
 

@@ -39,7 +39,7 @@ constexpr const char* kLink = R"({"cmd":"audio","uid":"00000000-0000-0000-0000-0
 
 void signIn(const char* account)
 {
-    platform::UserDefaults::standard()->set("lastLoginAccount", std::string(account));
+    bench::benchDefaults()->set("lastLoginAccount", std::string(account));
 }
 
 StrokeEntry makeStroke(int seed, int dots, std::string note, bool linked, bool synchronised)

@@ -73,11 +73,10 @@ struct FileStorageThread {
 struct AudioUploadBench {
     AudioUploadBench()
     {
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
         std::string pattern = (fs::temp_directory_path() / "quorvel-bench-audio-XXXXXX").string();
         folder = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
         const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
-        platform::UserDefaults::standard()->set("tavoPenDataDestination", url.toString().toStdString());
+        defaults.set("tavoPenDataDestination", url.toString().toStdString());
         expected = sha256Of(makeRecording(folder));
     }
     ~AudioUploadBench()
@@ -90,7 +89,7 @@ struct AudioUploadBench {
     bool upload()
     {
         storage.service.run([this] { storage.storage->stored.clear(); });
-        sync::AudioUpload upload({client.http, client.configuration, audioQueue, dict}, context);
+        sync::AudioUpload upload({client.http, client.configuration, audioQueue, dict, defaults}, context);
         const auto group = sync::TaskGroup::make();
         upload.createInkStorageUploadURL(kName, "audio/m4a", group->enter());
         bool done = false;
@@ -105,6 +104,7 @@ struct AudioUploadBench {
     }
 
     fs::path folder;
+    platform::InMemoryUserDefaults defaults;  // the recording folder
     FileStorageThread storage;
     bench::SyncBenchClient client{"fileStorageAddress", storage.service.address, "maker@example.com",
                                   storage.storage->accessToken.toStdString()};

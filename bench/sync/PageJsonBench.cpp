@@ -31,13 +31,13 @@ void writesPageJsonOfUnsynchronisedStrokes(benchmark::State& state)
             sync::StrokesInPage strokesInPage;
             sync::AudioFileInfoDict audioFiles;
             store::getUnsynchronizedStrokes(kSyncAccount).forEach([&](store::ExtensionStrokeData&& data) {
-                sync::makeStrokeForInkServer(data, strokesInPage, audioFiles);
+                sync::makeStrokeForInkServer(data, strokesInPage, audioFiles, {});
             });
             for (auto page = strokesInPage.begin(); page != strokesInPage.end(); page = strokesInPage.erase(page)) {
                 sync::InkServerData data;
                 data.page.pageNumber = 1;
                 data.page.strokes = std::move(page->second);
-                data.page.about = sync::makeDefaultAbout();
+                data.page.about = sync::makeDefaultAbout(*bench::benchDefaults());
                 const std::string text = data.jsonString();
                 benchmark::DoNotOptimize(text.data());
                 output += text.size();

@@ -140,7 +140,7 @@ struct InkStoreThread {
 struct DownloadBench {
     DownloadBench()
     {
-        platform::UserDefaults::standard()->set("lastLoginAccount", std::string(kAccount));
+        bench::benchDefaults()->set("lastLoginAccount", std::string(kAccount));
         store::saveUserHandleData(kAccount, kHandle, {}, "pointer", {}, true, "c", "m");
         // One page first, so that the connection, the queues' database connections and the network
         // layer's set-up are not counted against the pages measured.
@@ -203,7 +203,7 @@ struct DownloadBench {
     platform::SerialQueue pageQueue{"synchronize_page_queue"};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
     sync::DownloadSteps steps{{client.http, client.configuration, pageQueue, strokeQueue, client.scheduler,
-                               platform::SystemClock::shared()}};
+                               platform::SystemClock::shared(), *bench::benchDefaults()}};
     std::uint64_t runs = 0;
 };
 

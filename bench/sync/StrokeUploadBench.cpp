@@ -44,7 +44,7 @@ constexpr std::int64_t kHandle = 7;
 
 std::vector<sync::UploadGroup> planGroups()
 {
-    const sync::SynchronizeData data = sync::setUpSynchronizeData(bench::kSyncAccount);
+    const sync::SynchronizeData data = sync::setUpSynchronizeData(bench::kSyncAccount, {});
     return sync::splitSendingData(sync::makeInkServerSendingData(data.strokesInPage),
                                   sync::sendingLimit(sync::InkServerSendingDataSize::pagePerOnce));
 }
@@ -89,7 +89,7 @@ struct UploadBench {
         const auto started = Clock::now();
         strokeQueue.post([&] {
             for (const auto& group : planGroups()) {
-                if (auto body = sync::makeStrokeUploadBody(group, context)) {
+                if (auto body = sync::makeStrokeUploadBody(group, context, *bench::benchDefaults())) {
                     largestBody = std::max(largestBody, body->json->size());
                     bodies.push_back(std::move(body->json));
                 }
@@ -122,7 +122,7 @@ struct UploadBench {
     // The whole upload, as the engine drives it; answers whether every group was accepted.
     bool upload()
     {
-        sync::StrokeUpload upload({client.http, client.configuration, strokeQueue, {}}, context);
+        sync::StrokeUpload upload({client.http, client.configuration, strokeQueue, *bench::benchDefaults(), {}}, context);
         const auto group = sync::TaskGroup::make();
         for (const auto& sending : planGroups())
             upload.sendUserStrokeDataToInkServer(sending, group->enter());

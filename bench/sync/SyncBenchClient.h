@@ -7,6 +7,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
+#include "store/BenchDatabase.h"
 #include "shell/credentials/CredentialStore.h"
 #include "sync/SyncHttp.h"
 
@@ -33,7 +34,7 @@ struct SyncBenchClient {
     }
 
     QCoreApplication& app = syncBenchApplication();  // before every Qt object below
-    account::GoogleLoginDataFunction loginData{platform::UserDefaults::standard(), shell::CredentialStore::makeInMemory()};
+    account::GoogleLoginDataFunction loginData{benchDefaults(), shell::CredentialStore::makeInMemory()};
     platform::ServiceConfiguration configuration;
     QNetworkAccessManager network;
     platform::QtScheduler scheduler;

@@ -126,7 +126,7 @@ std::size_t peakOf(const std::vector<pen::Bytes>& chunks, std::size_t count, con
 void BM_OfflineNoteIntoTheDatabase(benchmark::State& state)
 {
     const bool zip = state.range(0) == 1;
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
+    bench::benchDefaults()->remove("lastLoginAccount");
     const std::vector<pen::Bytes> chunks = chunkPackets(zip);
     std::size_t dots = 0;
     double seconds = 0;

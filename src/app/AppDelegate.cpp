@@ -73,7 +73,7 @@ void AppDelegate::startApplication()
     // terms or the update alert would be a window with nothing to do.
     services_.loadBookmarks();
     services_.setAllPenDisconnected();
-    shell::CredentialStore::standard()->load([this, alive = QPointer<AppDelegate>(this)](bool) {
+    services_.credentials->load([this, alive = QPointer<AppDelegate>(this)](bool) {
         if (!alive)
             return;
         credentialsLoaded_ = true;
@@ -197,7 +197,7 @@ void AppDelegate::routeToFirstWindow()
     }
     const std::string account = shell::lastLoginAccountOrGuest(*services_.defaults);
     const bool entryReadable =
-        account::GoogleLoginDataFunction(services_.defaults, shell::CredentialStore::standard())
+        account::GoogleLoginDataFunction(services_.defaults, services_.credentials)
             .getUserGoogleAccountData()
             .has_value();
     if (routesToMainView(account, entryReadable)) {

@@ -66,7 +66,7 @@ void DongleWatcher::dongleArrived(const std::string& key, std::optional<HIDDongl
         calloutPathOf = &HIDDongleController::calloutPathBelow;
     const auto node = dongle ? calloutPathOf(*dongle) : std::nullopt;
     auto controller = HIDDongleController::make(std::move(dongle), services_.appVersion, services_.scheduler,
-                                                calloutPathOf);
+                                                calloutPathOf, services_.clock);
     controller->setPenDelegate(services_.hub.weak_from_this());
     // Runs on the receive loop's thread. Everything weakly: the hub keeps the controller, and the
     // watcher is reached only on the main thread.
@@ -120,7 +120,8 @@ void DongleWatcher::penLinkChanged(pen::ZorPenHelper& hub, const std::weak_ptr<D
 DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Scheduler& scheduler,
                                             std::string appVersion, PenRecords& records,
                                             platform::UserDefaults& defaults,
-                                            platform::NotificationCenter& notifications)
+                                            platform::NotificationCenter& notifications,
+                                            const platform::Clock* clock)
 {
     namespace names = shell::notification;
     return {hub, scheduler, std::move(appVersion),
@@ -138,7 +139,8 @@ DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Sc
                     shell::alerts().showAlert(shell::localized("Dialog_dongleAccessDenied").arg(QString::fromStdString(node)));
                 });
             },
-            {}};
+            {},
+            clock};
 }
 
 } // namespace quorvel::app

@@ -34,6 +34,8 @@ struct DongleWatcherServices {
     std::function<void(const std::string& deviceNode)> accessDenied;
     // Where a dongle's serial device is opened; by default the tty node below its USB device.
     pen::dongle::HIDDongleController::CalloutPathReader calloutPathOf;
+    // The time of each pen's set-time request; each parser's own system clock when none.
+    const platform::Clock* clock = nullptr;
 };
 
 // The USB pen dongles of the running program: a dongle that appears gets its controller, which goes
@@ -79,6 +81,7 @@ class PenRecords;
 DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Scheduler& scheduler,
                                             std::string appVersion, PenRecords& records,
                                             platform::UserDefaults& defaults,
-                                            platform::NotificationCenter& notifications);
+                                            platform::NotificationCenter& notifications,
+                                            const platform::Clock* clock = nullptr);
 
 } // namespace quorvel::app

@@ -18,16 +18,19 @@ namespace quorvel::pen::ble {
 class CentralHelper;
 }
 namespace quorvel::shell {
+class CredentialStore;
 class DesktopOpener;
 }
 
 namespace quorvel::app {
 
-// What the application delegate reaches beyond the shell's shared services (alerts, credential store,
-// sheets, texts, theme). main() hands the program's services; tests hand fakes that record what the
-// launch did, and in which order.
+// What the application delegate reaches beyond the shell's shared services (alerts, sheets, texts,
+// theme). main() hands the program's services; tests hand fakes that record what the launch did,
+// and in which order.
 struct LaunchServices {
     std::shared_ptr<platform::UserDefaults> defaults;
+    // The login entries: loaded at the launch, read for its route.
+    std::shared_ptr<shell::CredentialStore> credentials;
     // Taking the shared central brings Bluetooth up; null in tests.
     std::function<pen::ble::CentralHelper*()> centralHelper;
 

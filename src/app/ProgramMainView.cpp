@@ -39,12 +39,12 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
     return {parts.central,
             parts.hub,
             parts.scheduler,
-            platform::SystemClock::shared(),
+            parts.clock,
             parts.defaults,
             platform::NotificationCenter::defaultCenter(),
             parts.records,
             parts.synchronizer,
-            *shell::CredentialStore::standard(),
+            parts.credentials,
             platform::appDataDirectory(),
             QDBusConnection::systemBus(),
             std::move(makePanel),
@@ -62,8 +62,8 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
 {
     views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), parts.defaults, parts.scheduler,
                                        parts.hub, parts.hub.profiles(), parts.central,
-                                       *shell::CredentialStore::standard()});
-    views::registerPasswordViewMaker({parts.hub, *shell::CredentialStore::standard(), parts.defaults});
+                                       parts.credentials});
+    views::registerPasswordViewMaker({parts.hub, parts.credentials, parts.defaults});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
         return new MainSplitViewController(programMainViewServices(
             parts, &shell::StoryboardFactory::instantiate,
@@ -89,7 +89,7 @@ void installSettingPane(platform::UserDefaults& defaults, shell::Synchronizer& s
              loginItem,
              [&bookmarks] { bookmarks.loadBookmarks(); },
              [](std::string_view code) { shell::setLanguage(code); },
-             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [] { return sync::getInkServerSyncErrorReason(); }),
+             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [&defaults] { return sync::getInkServerSyncErrorReason(defaults); }),
              signInAgain});
     });
 }

@@ -14,6 +14,7 @@ namespace quorvel::pen::ble {
 class CentralHelper;
 }
 namespace quorvel::shell {
+class CredentialStore;
 class DesktopOpener;
 }
 namespace quorvel::store {
@@ -41,7 +42,9 @@ struct ProgramParts {
     pen::ZorPenHelper& hub;
     std::shared_ptr<pen::OfflineDataHelper> offlineData;
     platform::UserDefaults& defaults;
+    shell::CredentialStore& credentials;
     platform::Scheduler& scheduler;  // the main thread's one
+    const platform::Clock& clock;
     shell::Synchronizer& synchronizer;
     PenRecords& records;
 };

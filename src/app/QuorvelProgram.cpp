@@ -89,10 +89,11 @@ void route(void (*show)(shell::ZorWindowController&, const account::LeavingConte
 }
 
 std::shared_ptr<pen::ble::CentralHelper> startedCentral(const std::shared_ptr<pen::ble::QtBluetoothCentral>& radio,
-                                                        platform::Scheduler& scheduler)
+                                                        platform::Scheduler& scheduler, const platform::Clock& clock)
 {
     // The application's version stands where the pen expects the program's version text.
-    auto central = pen::ble::CentralHelper::make(radio, scheduler, QCoreApplication::applicationVersion().toStdString());
+    auto central =
+        pen::ble::CentralHelper::make(radio, scheduler, QCoreApplication::applicationVersion().toStdString(), &clock);
     radio->start();
     return central;
 }
@@ -121,13 +122,15 @@ private:
     const std::shared_ptr<platform::UserDefaults> defaults_ = shell::installShellServices();
     // The main thread's one scheduler and the one access manager for every request to the maker's services.
     platform::QtScheduler scheduler_;
+    const platform::SystemClock clock_;
     QNetworkAccessManager network_;
     const platform::ServiceConfiguration configuration_ = platform::ServiceConfiguration::load();
     // The signed-in account's stored entries and token.
-    const account::GoogleLoginDataFunction loginData_{defaults_, shell::CredentialStore::standard()};
+    const std::shared_ptr<shell::CredentialStore> credentials_ = shell::CredentialStore::standard();
+    const account::GoogleLoginDataFunction loginData_{defaults_, credentials_};
     // The Bluetooth radio and the pens' central over it.
     const std::shared_ptr<pen::ble::QtBluetoothCentral> radio_ = std::make_shared<pen::ble::QtBluetoothCentral>();
-    const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_);
+    const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_, clock_);
     // The pen hub; its profile helper keeps each pen's name in the store's registered pens too.
     const std::shared_ptr<pen::ZorPenHelper> hub_ = std::make_shared<pen::ZorPenHelper>(
         std::make_shared<shell::ShellPenHub>(defaults_),
@@ -139,7 +142,7 @@ private:
     // observer goes first at the end, so that no late report reaches the watcher.
     const std::shared_ptr<DongleWatcher> dongles_ = std::make_shared<DongleWatcher>(
         programDongleServices(*hub_, scheduler_, QCoreApplication::applicationVersion().toStdString(), penRecords_,
-                              *defaults_, platform::NotificationCenter::defaultCenter()));
+                              *defaults_, platform::NotificationCenter::defaultCenter(), &clock_));
     const std::unique_ptr<pen::dongle::USBObserver> usbObserver_ =
         std::make_unique<pen::dongle::USBObserver>(dongles_, scheduler_);
     // The recording device's volumes and the user's consent to read them.
@@ -158,7 +161,8 @@ private:
     // The synchronisation engine, for the main view's tick and handle, the settings pane and sign-out;
     // the media plugin reads the recordings' running times for their metadata.
     sync::SynchronizeURLSessionTaskHelper synchronizer_{{network_, configuration_, scheduler_,
-                                                         platform::SystemClock::shared(),
+                                                         clock_,
+                                                         defaults_,
                                                          loginData_,
                                                          &terminateProgram,
                                                          {}, &media_}};
@@ -179,7 +183,7 @@ private:
     account::WebViewPlugin webView_;
     account::BrowserHelper browser_{opener_, *defaults_, configuration_.text("chromeDownloadPage")};
     account::ZorLoginManager loginManager_{{network_, configuration_, loginData_,
-                                            platform::SystemClock::shared(),
+                                            clock_,
                                             [this](const QUrl& page, std::function<void()> noBrowser) {
                                                 browser_.openSocialLogin(page, std::move(noBrowser));
                                             },
@@ -238,6 +242,7 @@ store::NoteDataTaskHelper& QuorvelProgram::noteData()
         config.defaults = defaults_;
         config.services = &configuration_;
         config.network = &network_;
+        config.clock = &clock_;
         noteData_.emplace(std::move(config));
     }
     return *noteData_;
@@ -247,9 +252,10 @@ LaunchServices QuorvelProgram::launchServices()
 {
     LaunchServices services;
     services.defaults = defaults_;
+    services.credentials = credentials_;
     services.centralHelper = [this] { return central_.get(); };
     services.registerDefaultSettings = [defaults = defaults_] { shell::registerDefaultSettings(*defaults); };
-    services.configureDatabase = [] { return store::configureDatabase(); };
+    services.configureDatabase = [defaults = defaults_] { return store::configureDatabase(defaults); };
     services.uiLanguages = [] { return QLocale::system().uiLanguages(); };
     services.setLanguage = [](const std::string& code) { shell::setLanguage(code); };
     services.loadBookmarks = [this] { bookmarks_.loadBookmarks(); };
@@ -276,7 +282,7 @@ void QuorvelProgram::registerViews()
                                             [this] { loginManager_.completeWebSignIn(); });
     });
     views::registerPenInfoMaker({platform::NotificationCenter::defaultCenter(), *defaults_, scheduler_,
-                                 *hub_, *shell::CredentialStore::standard(), &network_,
+                                 *hub_, *credentials_, &network_,
                                  configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
     account::registerStartUpGateViews({{network_, configuration_, *defaults_},
                                        [] {
@@ -325,12 +331,12 @@ void QuorvelProgram::registerViews()
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
-        {*central_, *hub_, offlineData_, *defaults_, scheduler_, synchronizer_, penRecords_},
+        {*central_, *hub_, offlineData_, *defaults_, *credentials_, scheduler_, clock_, synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
          quickAccessPanelMaker(quickAccess, [this] {
              return std::make_shared<bridge::LiveStrokeHandler>(bridge::LiveStrokeHandler::Services{
-                 platform::SystemClock::shared(), strokeStore_, playerOpener_,
+                 clock_, strokeStore_, playerOpener_,
                  [hub = hub_] { return hub->isCalibrationMode(); }});
          }),
          [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});

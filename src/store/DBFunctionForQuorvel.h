@@ -30,7 +30,7 @@ struct StrokeEntry {
     bool isSynchronized = false;
 };
 
-// The signed-in account ("lastLoginAccount"), or "Guest".
+// The signed-in account ("lastLoginAccount" of the defaults the database was set up with), or "Guest".
 std::string lastLoginAccountOrGuest();
 
 // Every write answers whether it committed; a failure is traced and nothing of it is stored.

@@ -2,13 +2,28 @@
 
 #include "platform/Paths.h"
 #include "platform/Trace.h"
+#include "platform/UserDefaults.h"
+#include "store/DBFunctionForQuorvel.h"
 #include "store/db/DefaultDatabase.h"
 #include "store/records/MyPenListData.h"
 #include "store/records/NotebookModels.h"
 #include "store/records/Objects.h"
 #include "store/records/StoreModels.h"
 
+#include <mutex>
+
 namespace quorvel::store {
+namespace {
+
+// The settings the database was set up with, for the signed-in account; read from any thread.
+std::mutex accountDefaultsMutex;
+std::shared_ptr<const platform::UserDefaults>& accountDefaults()
+{
+    static std::shared_ptr<const platform::UserDefaults> defaults;
+    return defaults;
+}
+
+} // namespace
 
 std::vector<TableDefinition> quorvelTables()
 {
@@ -37,8 +52,13 @@ std::filesystem::path defaultDatabasePath()
     return platform::appDataDirectory() / "default.realm";
 }
 
-std::optional<std::string> configureDatabase(std::filesystem::path file)
+std::optional<std::string> configureDatabase(std::filesystem::path file,
+                                             std::shared_ptr<const platform::UserDefaults> defaults)
 {
+    {
+        std::lock_guard lock(accountDefaultsMutex);
+        accountDefaults() = std::move(defaults);
+    }
     platform::trace("===== realm Migration ...");
     setDefaultConfiguration(quorvelConfiguration(std::move(file)));
     std::string error;
@@ -47,9 +67,19 @@ std::optional<std::string> configureDatabase(std::filesystem::path file)
     return std::nullopt;
 }
 
-std::optional<std::string> configureDatabase()
+std::optional<std::string> configureDatabase(std::shared_ptr<const platform::UserDefaults> defaults)
 {
-    return configureDatabase(defaultDatabasePath());
+    return configureDatabase(defaultDatabasePath(), std::move(defaults));
+}
+
+std::string lastLoginAccountOrGuest()
+{
+    std::shared_ptr<const platform::UserDefaults> defaults;
+    {
+        std::lock_guard lock(accountDefaultsMutex);
+        defaults = accountDefaults();
+    }
+    return (defaults ? defaults->stringForKey("lastLoginAccount") : std::nullopt).value_or("Guest");
 }
 
 } // namespace quorvel::store

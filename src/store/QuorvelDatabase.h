@@ -4,9 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace quorvel::platform {
+class UserDefaults;
+}
 
 namespace quorvel::store {
 
@@ -24,8 +29,10 @@ std::filesystem::path defaultDatabasePath();
 
 // Installs the default configuration and opens the file on this thread, creating or migrating
 // it. Answers why the database cannot be used, or nothing when it is ready. A file that cannot
-// be opened or migrated is left untouched.
-std::optional<std::string> configureDatabase(std::filesystem::path file);
-std::optional<std::string> configureDatabase();
+// be opened or migrated is left untouched. The strokes written without an account of their own go
+// to the one the defaults name as signed in (see lastLoginAccountOrGuest).
+std::optional<std::string> configureDatabase(std::filesystem::path file,
+                                             std::shared_ptr<const platform::UserDefaults> defaults);
+std::optional<std::string> configureDatabase(std::shared_ptr<const platform::UserDefaults> defaults);
 
 } // namespace quorvel::store

@@ -2,7 +2,6 @@
 
 #include "platform/SerialQueue.h"
 #include "platform/Trace.h"
-#include "platform/UserDefaults.h"
 #include "store/DBFunctionForPenData.h"
 #include "store/db/DefaultDatabase.h"
 
@@ -121,11 +120,6 @@ bool storeStrokes(std::vector<StrokeEntry> entries, StoredStroke stored)
 }
 
 } // namespace
-
-std::string lastLoginAccountOrGuest()
-{
-    return platform::UserDefaults::standard()->stringForKey("lastLoginAccount").value_or("Guest");
-}
 
 std::int64_t ExtensionStrokeData::incrementID()
 {

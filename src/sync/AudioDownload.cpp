@@ -165,7 +165,7 @@ void AudioDownload::getFileDownloadURLFromInkStorage(const SyncRun& run, const s
     }
     if (sweptRun_ != run.id()) {
         sweptRun_ = run.id();
-        if (const auto folder = shell::tavoPenDataDestination(*platform::UserDefaults::standard()))
+        if (const auto folder = shell::tavoPenDataDestination(services_.defaults))
             removeStaleAudioParts(fileQueue_, *folder);
     }
     const QUrl address(QString::fromStdString(services_.configuration.inkStorageFileURLString() + "/"
@@ -246,7 +246,7 @@ void AudioDownload::downloadAudioDataFromInkStorage(const SyncRun& run, const st
 {
     if (run.cancelled() || !isRecordingFileName(fileName))
         return membership.leave();
-    const auto folder = shell::tavoPenDataDestination(*platform::UserDefaults::standard());
+    const auto folder = shell::tavoPenDataDestination(services_.defaults);
     if (!folder) {
         platform::trace("tavoDataURL is nil... return");
         return membership.leave();

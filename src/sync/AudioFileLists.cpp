@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> recordingFolder()
+std::optional<fs::path> recordingFolder(const platform::UserDefaults& defaults)
 {
-    auto folder = shell::tavoPenDataDestination(*platform::UserDefaults::standard());
+    auto folder = shell::tavoPenDataDestination(defaults);
     if (!folder)
         platform::trace("tavoDataURL is nil... return");
     return folder;
@@ -35,10 +35,11 @@ std::string listText(const std::vector<std::string>& names)
 
 } // namespace
 
-std::vector<std::string> getNotDownloadedFileFromInkServer(const std::vector<std::string>& inkStorageFileArray)
+std::vector<std::string> getNotDownloadedFileFromInkServer(const std::vector<std::string>& inkStorageFileArray,
+                                                           const platform::UserDefaults& defaults)
 {
     platform::trace("getNotDownloadedFileFromInkServer(inkStorageFileArray:)");
-    const auto folder = recordingFolder();
+    const auto folder = recordingFolder(defaults);
     if (!folder)
         return {};
     std::vector<std::string> missing;
@@ -60,10 +61,11 @@ std::vector<std::string> getNotDownloadedFileFromInkServer(const std::vector<std
     return missing;
 }
 
-std::vector<std::string> getNotUploadedFileFromLocal(const std::vector<std::string>& inkStorageFileArray)
+std::vector<std::string> getNotUploadedFileFromLocal(const std::vector<std::string>& inkStorageFileArray,
+                                                     const platform::UserDefaults& defaults)
 {
     platform::trace("getNotUploadedFileFromLocal(inkStorageFileArray:)");
-    const auto folder = recordingFolder();
+    const auto folder = recordingFolder(defaults);
     if (!folder)
         return {};
     const std::unordered_set<std::string> stored(inkStorageFileArray.begin(), inkStorageFileArray.end());

@@ -15,11 +15,11 @@ AudioFileSteps::AudioFileSteps(Services services, SyncRun run)
     , scan_({services_.http, services_.configuration})
     , upload_(std::make_unique<AudioUpload>(
           AudioUpload::Services{services_.http, services_.configuration, services_.audioQueue,
-                                run_.audioFileInfoDict()},
+                                run_.audioFileInfoDict(), services_.defaults},
           run_.context(RequestKind::createInkStorageUploadURL)))
     , metadata_(std::make_unique<AudioMetadata>(
           AudioMetadata::Services{services_.http, services_.configuration, services_.audioQueue,
-                                  services_.recordingDuration},
+                                  services_.recordingDuration, services_.defaults},
           run_.context(RequestKind::updateInkStorageMetaData)))
 {
 }
@@ -38,9 +38,9 @@ void AudioFileSteps::getFileInformationListFromInkStorage(FileListUse useFor)
             // The folder is looked at on the audio worker; the transfers start back on the main thread.
             runOnWorker<std::vector<std::string>>(
                 services_.audioQueue,
-                [useFor, names = std::move(names)] {
-                    return useFor == FileListUse::download ? getNotDownloadedFileFromInkServer(names)
-                                                           : getNotUploadedFileFromLocal(names);
+                [useFor, names = std::move(names), &defaults = services_.defaults] {
+                    return useFor == FileListUse::download ? getNotDownloadedFileFromInkServer(names, defaults)
+                                                           : getNotUploadedFileFromLocal(names, defaults);
                 },
                 [this, alive, useFor](std::vector<std::string> missing) {
                     if (alive.expired() || run_.cancelled())

@@ -11,6 +11,7 @@
 namespace quorvel::platform {
 class SerialQueue;
 class ServiceConfiguration;
+class UserDefaults;
 }
 
 namespace quorvel::sync {
@@ -31,6 +32,7 @@ public:
         const platform::ServiceConfiguration& configuration;
         platform::SerialQueue& audioQueue;       // the folder's listing, file checks and running times
         RecordingDuration* recordingDuration;    // outlives audioQueue's work; none: no running times
+        const platform::UserDefaults& defaults;  // the recording folder, read on audioQueue
         // The audio download of one missing recording; it leaves the place once the file has ended.
         std::function<void(const std::string& fileName, TaskGroup::Membership)> download;
     };

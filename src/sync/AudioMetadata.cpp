@@ -43,7 +43,7 @@ void AudioMetadata::parseInkStorageUploadFileInfoToInkStorageMIMETypeInfo(const 
                                                                           std::function<void()> stepEnded)
 {
     const auto group = TaskGroup::make();
-    const auto folder = shell::tavoPenDataDestination(*platform::UserDefaults::standard());
+    const auto folder = shell::tavoPenDataDestination(state_->services.defaults);
     if (!folder) {
         platform::trace("tavoDataURL is nil... no metadata");
         group->notify(std::move(stepEnded));

@@ -11,6 +11,7 @@
 namespace quorvel::platform {
 class SerialQueue;
 class ServiceConfiguration;
+class UserDefaults;
 }
 
 namespace quorvel::sync {
@@ -31,6 +32,7 @@ public:
         const platform::ServiceConfiguration& configuration;
         platform::SerialQueue& audioQueue;
         RecordingDuration* recordingDuration;  // called on audioQueue, outlives its work; none: no running times
+        const platform::UserDefaults& defaults;  // the recording folder
     };
 
     AudioMetadata(Services services, StrokeUploadContext context);

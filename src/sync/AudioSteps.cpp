@@ -28,6 +28,7 @@ AudioFileSteps& AudioSteps::stepsOf(const SyncRun& run)
     if (!steps_ || stepsRun_ != run.id()) {
         steps_ = std::make_unique<AudioFileSteps>(
             AudioFileSteps::Services{services_.http, services_.configuration, audioQueue_, services_.recordingDuration,
+                                     services_.defaults,
                                      [&downloads = downloads_, run](const std::string& fileName,
                                                                     TaskGroup::Membership membership) {
                                          downloads.getFileDownloadURLFromInkStorage(run, fileName,

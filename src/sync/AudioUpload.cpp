@@ -119,7 +119,7 @@ void AudioUpload::State::sendBytes(const std::string& name, const std::string& a
         context.report(SyncError::decodingError);
         return membership.leave();
     }
-    const auto folder = shell::tavoPenDataDestination(*platform::UserDefaults::standard());
+    const auto folder = shell::tavoPenDataDestination(services.defaults);
     if (!folder) {
         platform::trace("tavoDataURL is nil... return");
         forget(name);

@@ -10,6 +10,7 @@
 namespace quorvel::platform {
 class SerialQueue;
 class ServiceConfiguration;
+class UserDefaults;
 }
 
 namespace quorvel::sync {
@@ -29,6 +30,7 @@ public:
         const platform::ServiceConfiguration& configuration;
         platform::SerialQueue& audioQueue;
         AudioFileInfoDict& audioFileInfoDict;  // the run's; outlives this object
+        const platform::UserDefaults& defaults;  // the recording folder
     };
 
     AudioUpload(Services services, StrokeUploadContext context);

@@ -21,9 +21,9 @@ About makeDefaultAbout(std::int64_t supportingAppLanguage, const std::vector<std
     return about;
 }
 
-About makeDefaultAbout()
+About makeDefaultAbout(const platform::UserDefaults& defaults)
 {
-    const auto language = shell::storedAppLanguage(*platform::UserDefaults::standard());
+    const auto language = shell::storedAppLanguage(defaults);
     const QStringList system = QLocale::system().uiLanguages();
     std::vector<std::string> languages;
     if (!system.isEmpty())

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 namespace quorvel::sync {
 
 // First the interface language ("en-US" for English, 1; "ko-KR" for anything else), then the first
 // of the system's preferred languages, when it has any.
 About makeDefaultAbout(std::int64_t supportingAppLanguage, const std::vector<std::string>& systemLanguages);
 
-// As now set: "supportingAppLanguage" of the standard user defaults (0 when missing) and the
-// system's languages as Qt reports them.
-About makeDefaultAbout();
+// As now set: "supportingAppLanguage" of the defaults (0 when missing) and the system's languages as
+// Qt reports them.
+About makeDefaultAbout(const platform::UserDefaults& defaults);
 
 } // namespace quorvel::sync

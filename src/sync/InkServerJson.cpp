@@ -1,4 +1,5 @@
 #include "platform/Trace.h"
+#include "platform/UserDefaults.h"
 #include "sync/DefaultAbout.h"
 #include "sync/InkServerRecords.h"
 
@@ -51,7 +52,8 @@ bool readJson(const json& value, Page& into, std::string& error)
              .required("strokes", into.strokes)
              .ok())
         return false;
-    into.about = makeDefaultAbout();
+    // The decoding form takes only the text: a decoded page takes the program's settings as they stand.
+    into.about = makeDefaultAbout(*platform::UserDefaults::standard());
     return true;
 }
 

@@ -37,7 +37,7 @@ void InkStoreSyncSteps::parseInkStorageUploadFileInfoToInkStorageMIMETypeInfo(co
 void InkStoreSyncSteps::sendUserStrokeDataToInkServer(const SyncRun& run, std::vector<UploadGroup> groups)
 {
     upload_ = std::make_unique<StrokeUpload>(
-        StrokeUpload::Services{services_.http, services_.configuration, services_.strokeQueue, {}},
+        StrokeUpload::Services{services_.http, services_.configuration, services_.strokeQueue, services_.defaults, {}},
         run.context(RequestKind::sendUserStrokeData));
     const auto strokeUploadDispatchGroup = TaskGroup::make();
     for (auto& group : groups)

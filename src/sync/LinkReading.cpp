@@ -2,7 +2,6 @@
 
 #include "bridge/LinkCommands.h"
 #include "platform/Trace.h"
-#include "sync/core/SyncErrorSink.h"
 
 #include <limits>
 
@@ -45,13 +44,14 @@ std::optional<LinkData> linkDataOf(std::string_view type, const bridge::LinkDict
     return std::nullopt;
 }
 
-std::optional<LinkData> decodeLinkData(std::string_view text)
+std::optional<LinkData> decodeLinkData(std::string_view text, const SyncErrorReport& errorSink)
 {
     std::string why;
     auto link = decodeJson<LinkData>(text, &why);
     if (!link) {
         platform::trace("LinkData decoding error:", why);
-        inkServerSyncErrorHandler(SyncError::decodingError, 0, "");
+        if (errorSink)
+            errorSink(SyncErrorType{SyncError::decodingError, 0, ""});
     }
     return link;
 }
@@ -72,9 +72,9 @@ LinkPair getLinkTypeAndLinkDataString(std::string_view ombrithJsonStr)
     return {type->second, data->jsonString()};
 }
 
-std::string getAudioFileName(std::string_view linkData)
+std::string getAudioFileName(std::string_view linkData, const SyncErrorReport& errorSink)
 {
-    const auto link = decodeLinkData(linkData);
+    const auto link = decodeLinkData(linkData, errorSink);
     if (!link)
         return {};
     if (!link->uri) {
@@ -84,11 +84,11 @@ std::string getAudioFileName(std::string_view linkData)
     return *link->uri;
 }
 
-LinkData getLinkDataFromLinkDataString(std::string_view linkDataString)
+LinkData getLinkDataFromLinkDataString(std::string_view linkDataString, const SyncErrorReport& errorSink)
 {
     platform::trace("getLinkDataFromLinkDataString(linkDataString:)");
     platform::trace("linkdataString:", linkDataString);
-    return decodeLinkData(linkDataString).value_or(LinkData{});
+    return decodeLinkData(linkDataString, errorSink).value_or(LinkData{});
 }
 
 } // namespace quorvel::sync

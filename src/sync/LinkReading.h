@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/InkServerRecords.h"
+#include "sync/core/SyncErrorType.h"
 #include "sync/core/WholeNumber.h"
 
 #include <cstdint>
@@ -24,8 +25,8 @@ LinkPair getLinkTypeAndLinkDataString(std::string_view ombrithJsonStr);
 
 // The uri of the link data text; "" when it has none. A text that does not decode is reported to
 // the error sink as a decoding error.
-std::string getAudioFileName(std::string_view linkData);
+std::string getAudioFileName(std::string_view linkData, const SyncErrorReport& errorSink);
 // The decoded link data, or one with neither member (reported as above).
-LinkData getLinkDataFromLinkDataString(std::string_view linkDataString);
+LinkData getLinkDataFromLinkDataString(std::string_view linkDataString, const SyncErrorReport& errorSink);
 
 } // namespace quorvel::sync

@@ -69,14 +69,15 @@ double inkStoreTime(std::string_view text)
 
 namespace {
 
-Stroke inkServerStroke(const store::ExtensionStrokeData& strokeData, const LinkPair& link)
+Stroke inkServerStroke(const store::ExtensionStrokeData& strokeData, const LinkPair& link,
+                       const SyncErrorReport& errorSink)
 {
     Stroke stroke;
     stroke.startTime = inkStoreTime(strokeData.startTimeMilliSec);
     stroke.updated = inkStoreTime(strokeData.endTimeMilliSec);
     stroke.dots = inkStoreDotText(strokeData.dotInfo);
     if (!link.linkDataText.empty())
-        stroke.linkData = getLinkDataFromLinkDataString(link.linkDataText);
+        stroke.linkData = getLinkDataFromLinkDataString(link.linkDataText, errorSink);
     if (!link.linkType.empty())
         stroke.linkType = link.linkType;
     stroke.color = strokeData.penTipColor;
@@ -87,30 +88,30 @@ Stroke inkServerStroke(const store::ExtensionStrokeData& strokeData, const LinkP
     return stroke;
 }
 
-std::string audioFileNameOf(const LinkPair& link)
+std::string audioFileNameOf(const LinkPair& link, const SyncErrorReport& errorSink)
 {
-    return link.linkType == "audio" ? getAudioFileName(link.linkDataText) : std::string();
+    return link.linkType == "audio" ? getAudioFileName(link.linkDataText, errorSink) : std::string();
 }
 
 } // namespace
 
-Stroke makeInkServerStroke(const store::ExtensionStrokeData& strokeData)
+Stroke makeInkServerStroke(const store::ExtensionStrokeData& strokeData, const SyncErrorReport& errorSink)
 {
-    return inkServerStroke(strokeData, getLinkTypeAndLinkDataString(strokeData.ombrithJsonStr));
+    return inkServerStroke(strokeData, getLinkTypeAndLinkDataString(strokeData.ombrithJsonStr), errorSink);
 }
 
-std::string linkedAudioFileName(std::string_view ombrithJsonStr)
+std::string linkedAudioFileName(std::string_view ombrithJsonStr, const SyncErrorReport& errorSink)
 {
-    return audioFileNameOf(getLinkTypeAndLinkDataString(ombrithJsonStr));
+    return audioFileNameOf(getLinkTypeAndLinkDataString(ombrithJsonStr), errorSink);
 }
 
 void makeStrokeForInkServer(const store::ExtensionStrokeData& strokeData, StrokesInPage& strokesInPage,
-                            AudioFileInfoDict& audioFileInfoDict)
+                            AudioFileInfoDict& audioFileInfoDict, const SyncErrorReport& errorSink)
 {
     const LinkPair link = getLinkTypeAndLinkDataString(strokeData.ombrithJsonStr);
-    if (const std::string fileName = audioFileNameOf(link); !fileName.empty())
+    if (const std::string fileName = audioFileNameOf(link, errorSink); !fileName.empty())
         audioFileInfoDict[fileName].insert(strokeData.noteInfo);
-    strokesInPage[strokeData.noteInfo].push_back(inkServerStroke(strokeData, link));
+    strokesInPage[strokeData.noteInfo].push_back(inkServerStroke(strokeData, link, errorSink));
 }
 
 } // namespace quorvel::sync

@@ -2,6 +2,7 @@
 
 #include "store/records/ExtensionStrokeData.h"
 #include "sync/InkServerRecords.h"
+#include "sync/core/SyncErrorType.h"
 
 #include <map>
 #include <set>
@@ -18,14 +19,15 @@ using StrokesInPage = std::map<std::string, std::vector<Stroke>>;
 using AudioFileInfoDict = std::map<std::string, std::set<std::string>>;
 
 // Appends the stroke's ink-store form under its page key and, for an audio link, notes the page
-// under the recording's name. A link that does not decode leaves the stroke without one.
+// under the recording's name. A link that does not decode leaves the stroke without one and is told
+// to the error sink.
 void makeStrokeForInkServer(const store::ExtensionStrokeData& strokeData, StrokesInPage& strokesInPage,
-                            AudioFileInfoDict& audioFileInfoDict);
+                            AudioFileInfoDict& audioFileInfoDict, const SyncErrorReport& errorSink);
 
 // The stroke's ink-store form.
-Stroke makeInkServerStroke(const store::ExtensionStrokeData& strokeData);
+Stroke makeInkServerStroke(const store::ExtensionStrokeData& strokeData, const SyncErrorReport& errorSink);
 // The recording an audio link text points to; "" for any other link, or none.
-std::string linkedAudioFileName(std::string_view ombrithJsonStr);
+std::string linkedAudioFileName(std::string_view ombrithJsonStr, const SyncErrorReport& errorSink);
 
 // Pairs of user-perceived characters joined by ":" ("a1b2c3" gives "a1:b2:c3").
 std::string inkStoreMacText(std::string_view mac);

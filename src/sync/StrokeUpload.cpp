@@ -68,7 +68,10 @@ StrokeUpload::StrokeUpload(Services services, StrokeUploadContext context)
     const StrokeUploadContext& run = state_->context;
     const std::weak_ptr<State> weak = state_;
     state_->queue = StrokeUploadQueue::make(
-        run, state_->services.strokeQueue, [run](const UploadGroup& group) { return makeStrokeUploadBody(group, run); },
+        run, state_->services.strokeQueue,
+        [run, &defaults = state_->services.defaults](const UploadGroup& group) {
+            return makeStrokeUploadBody(group, run, defaults);
+        },
         [weak](const std::string& address, UploadGroupBody body, TaskGroup::Membership membership,
                std::function<void()> finished) {
             auto attempt = std::make_shared<Attempt>(Attempt{QUrl(QString::fromStdString(address)), std::move(body),

@@ -12,6 +12,7 @@
 namespace quorvel::platform {
 class SerialQueue;
 class ServiceConfiguration;
+class UserDefaults;
 }
 
 namespace quorvel::sync {
@@ -30,6 +31,7 @@ public:
         SyncHttp& http;
         const platform::ServiceConfiguration& configuration;
         platform::SerialQueue& strokeQueue;  // "synchronize_Stroke_queue"
+        const platform::UserDefaults& defaults;  // the pages' language, read on the stroke queue
         // The signed-in account's ink-store handle; the store's by default.
         std::function<std::optional<store::GoogleAccountUserHandleData>()> userHandle;
     };

@@ -49,7 +49,7 @@ std::optional<WrittenPage> readPage(const UploadItem& item, const About& about, 
     std::vector<std::int64_t> taken;
     store::getUnsynchronizedStrokes(context.account, item.element.dataNumbers).forEach([&](store::ExtensionStrokeData&& stroke) {
         taken.push_back(stroke.dataNumber);
-        content.strokes.push_back(makeInkServerStroke(stroke));
+        content.strokes.push_back(makeInkServerStroke(stroke, context.errorSink));
     });
     if (taken.empty()) {
         platform::trace("stroke upload: nothing left to send of page", item.element.pageKey);
@@ -71,9 +71,10 @@ std::optional<WrittenPage> readPage(const UploadItem& item, const About& about, 
 
 } // namespace
 
-std::optional<UploadGroupBody> makeStrokeUploadBody(const UploadGroup& group, const StrokeUploadContext& context)
+std::optional<UploadGroupBody> makeStrokeUploadBody(const UploadGroup& group, const StrokeUploadContext& context,
+                                                    const platform::UserDefaults& defaults)
 {
-    const About about = makeDefaultAbout();
+    const About about = makeDefaultAbout(defaults);
     UploadGroupBody body;
     std::vector<WrittenPage> pages;
     pages.reserve(group.size());

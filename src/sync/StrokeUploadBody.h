@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 namespace quorvel::sync {
 
 // The request body of one group, made from the store now: the compact JSON array of its upload items
@@ -13,7 +17,9 @@ namespace quorvel::sync {
 // for the run's account are read and converted one at a time, and its page JSON goes as Base64
 // straight into one buffer of the body's exact size. An element whose page cannot be written is left
 // out and reported (dataError "Fail_Stroke_Upload"), so its strokes stay unsynchronised; so is one
-// whose strokes are all gone. None when nothing is left to send, or after a cancel.
-std::optional<UploadGroupBody> makeStrokeUploadBody(const UploadGroup& group, const StrokeUploadContext& context);
+// whose strokes are all gone. None when nothing is left to send, or after a cancel. Each page's
+// "about" comes from the defaults (see makeDefaultAbout).
+std::optional<UploadGroupBody> makeStrokeUploadBody(const UploadGroup& group, const StrokeUploadContext& context,
+                                                    const platform::UserDefaults& defaults);
 
 } // namespace quorvel::sync

@@ -5,9 +5,9 @@
 
 namespace quorvel::sync {
 
-std::string getInkServerSyncErrorReason()
+std::string getInkServerSyncErrorReason(const platform::UserDefaults& defaults)
 {
-    return getInkServerSyncErrorReason(shell::localizedText);
+    return getInkServerSyncErrorReason(defaults, shell::localizedText);
 }
 
 } // namespace quorvel::sync

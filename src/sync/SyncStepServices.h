@@ -5,6 +5,7 @@ class Clock;
 class Scheduler;
 class SerialQueue;
 class ServiceConfiguration;
+class UserDefaults;
 } // namespace quorvel::platform
 
 namespace quorvel::sync {
@@ -20,6 +21,8 @@ struct SyncStepServices {
     platform::SerialQueue& strokeQueue;  // "synchronize_Stroke_queue"
     platform::Scheduler& scheduler;      // main-thread timers
     const platform::Clock& clock;
+    // The program's settings: the recording folder and the pages' language, read on the workers too.
+    const platform::UserDefaults& defaults;
     // The recordings' running times for their metadata, read on a worker; none: no metadata is written.
     RecordingDuration* recordingDuration = nullptr;
 };

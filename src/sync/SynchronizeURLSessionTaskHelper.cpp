@@ -48,7 +48,9 @@ struct SynchronizeURLSessionTaskHelper::State {
 
     Services services;
     SynchronizeURLSessionTaskHelper& engine;
-    std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::standard();
+    const std::shared_ptr<platform::UserDefaults> defaults;
+    // The program's error sink, over the defaults and the clock.
+    const SyncErrorReport errorSink;
     platform::SerialQueue pageQueue{"synchronize_page_queue"};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
     SyncHttp http;
@@ -75,15 +77,18 @@ struct SynchronizeURLSessionTaskHelper::State {
 SynchronizeURLSessionTaskHelper::State::State(Services given, SynchronizeURLSessionTaskHelper& engine)
     : services(std::move(given))
     , engine(engine)
+    , defaults(services.defaults)
+    , errorSink([defaults = defaults, clock = &services.clock](const SyncErrorType& error) {
+        inkServerSyncErrorHandler(error, *defaults, *clock);
+    })
     , http({services.network, services.configuration, services.loginData, services.scheduler, services.clock})
     , handleCreation({http, services.configuration, services.loginData, {}})
 {
     const std::weak_ptr<State*> weak = self;
-    const platform::Clock* clock = &services.clock;
     // Failures outside a run (the handle, a refresh for it) go straight to the sink; inside one they also
     // mark it failed, through the run's own reporter.
     refresher = std::make_shared<AccountTokenRefresher>(AccountTokenRefresher::Services{
-        http, services.configuration, services.loginData, [weak, clock](const SyncErrorType& error) {
+        http, services.configuration, services.loginData, [weak, sink = errorSink](const SyncErrorType& error) {
             const auto alive = weak.lock();
             if (alive && (*alive)->machine.runActive()) {
                 (*alive)->reported((*alive)->machine.runId(), error);
@@ -91,12 +96,12 @@ SynchronizeURLSessionTaskHelper::State::State(Services given, SynchronizeURLSess
             }
             if (alive)
                 (*alive)->noteRefusedRefresh(error);
-            inkServerSyncErrorHandler(error, *clock);
+            sink(error);
         }});
     sharedRefresh = std::make_shared<SharedTokenRefresh>(refresher);
     handleContext = freshHandleContext();
     const SyncStepServices stepServices{http, services.configuration, pageQueue, strokeQueue, services.scheduler,
-                                        services.clock, services.recordingDuration};
+                                        services.clock, *defaults, services.recordingDuration};
     steps = services.makeSteps ? services.makeSteps(stepServices) : std::make_unique<InkStoreSyncSteps>(stepServices);
 }
 
@@ -105,8 +110,8 @@ StrokeUploadContext SynchronizeURLSessionTaskHelper::State::freshHandleContext()
     StrokeUploadContext context;
     context.refresher = sharedRefresh;
     context.retryCount = createUserDataHandleRetryCount;
-    const platform::Clock* clock = &services.clock;
-    context.reporter = [clock](const SyncErrorType& error) { inkServerSyncErrorHandler(error, *clock); };
+    context.reporter = errorSink;
+    context.errorSink = errorSink;
     return context;
 }
 
@@ -215,7 +220,7 @@ void SynchronizeURLSessionTaskHelper::State::apply(const SyncMachine::Effects& e
             break;
         case SyncEffect::Kind::storeRunning:
             // A first page that failed at once has stored "error": the run ends with that.
-            if (!isSyncErrorOccued())
+            if (!isSyncErrorOccued(*defaults))
                 storeState(*defaults, InkServerSynchronizeState::running);
             break;
         case SyncEffect::Kind::finish:
@@ -235,12 +240,13 @@ void SynchronizeURLSessionTaskHelper::State::beginRun()
     StrokeUploadContext context;
     context.account = services.loginData.lastLoginAccount().value_or(std::string(shell::Guest));
     context.refresher = sharedRefresh;
-    context.reporter = [weak, runId, clock = &services.clock](const SyncErrorType& error) {
+    context.reporter = [weak, runId, sink = errorSink](const SyncErrorType& error) {
         if (const auto alive = weak.lock())
             (*alive)->reported(runId, error);
         else
-            inkServerSyncErrorHandler(error, *clock);
+            sink(error);
     };
+    context.errorSink = errorSink;
     run.emplace(runId, std::move(context), [weak](std::uint64_t id, StepEnd end) {
         platform::postToMain([weak, id, end = std::move(end)] {
             if (const auto alive = weak.lock())
@@ -259,7 +265,7 @@ void SynchronizeURLSessionTaskHelper::State::noteRefusedRefresh(const SyncErrorT
 void SynchronizeURLSessionTaskHelper::State::reported(std::uint64_t runId, const SyncErrorType& error)
 {
     noteRefusedRefresh(error);
-    inkServerSyncErrorHandler(error, services.clock);
+    errorSink(error);
     if (error.errorType == SyncError::nsError && error.errorCode == kCancelledRequestCode)
         return;
     machine.failureReported(runId);
@@ -267,7 +273,7 @@ void SynchronizeURLSessionTaskHelper::State::reported(std::uint64_t runId, const
 
 void SynchronizeURLSessionTaskHelper::State::setUp()
 {
-    SynchronizeData data = setUpSynchronizeData(run->account());
+    SynchronizeData data = setUpSynchronizeData(run->account(), errorSink);
     strokesInPage = std::move(data.strokesInPage);
     run->audioFileInfoDict() = std::move(data.audioFileInfoDict);
 }
@@ -318,7 +324,7 @@ void SynchronizeURLSessionTaskHelper::State::finish(bool succeeded)
         storeState(*defaults, InkServerSynchronizeState::finished);
     } else {
         // A failure that was reported stays shown; a step that failed without one leaves nothing to show.
-        storeState(*defaults, isSyncErrorOccued() ? InkServerSynchronizeState::error : InkServerSynchronizeState::none);
+        storeState(*defaults, isSyncErrorOccued(*defaults) ? InkServerSynchronizeState::error : InkServerSynchronizeState::none);
     }
     if (defaults->boolForKey(keys::terminateAfterSynchronize)) {
         defaults->set(keys::terminateAfterSynchronize, false);

@@ -15,13 +15,14 @@ class QNetworkAccessManager;
 
 namespace quorvel::platform {
 class ServiceConfiguration;
+class UserDefaults;
 } // namespace quorvel::platform
 
 namespace quorvel::sync {
 
 // The synchronisation engine: one run at a time of the signed-in account with the maker's ink store
 // and file storage, the ink-store handle and the token refresh. It runs the machine's effects on the
-// main thread: each phase's step through SyncSteps, the state and its dates in the standard user
+// main thread: each phase's step through SyncSteps, the state and its dates in the program's user
 // defaults (where the error sink writes too), "inkServerSynchronizeStateChanged" on the default
 // notification centre, the quit after a run. Main thread, except isTavoDataProcessing.
 class SynchronizeURLSessionTaskHelper final : public shell::Synchronizer {
@@ -31,6 +32,8 @@ public:
         const platform::ServiceConfiguration& configuration;
         platform::Scheduler& scheduler;  // main-thread timers
         const platform::Clock& clock;    // the success date and the sink's failure date
+        // The state and its dates, the kept failure, the recording folder and the pages' language.
+        std::shared_ptr<platform::UserDefaults> defaults;
         account::GoogleLoginDataFunction loginData;
         std::function<void()> terminate;  // the program's one quit path
         // The steps of a run; empty: the ink-store ones.

@@ -7,7 +7,7 @@
 
 namespace quorvel::sync {
 
-SynchronizeData setUpSynchronizeData(std::string_view account)
+SynchronizeData setUpSynchronizeData(std::string_view account, const SyncErrorReport& errorSink)
 {
     platform::trace("setUpSynchronizeData, account:", account);
     SynchronizeData data;
@@ -19,7 +19,7 @@ SynchronizeData setUpSynchronizeData(std::string_view account)
             data.strokesInPage.push_back(PageStrokes{stroke.noteInfo, {}});
         data.strokesInPage[page->second].strokes.push_back(
             IndexedStroke{stroke.dataNumber, inkStoreTime(stroke.startTimeMilliSec)});
-        if (const std::string recording = linkedAudioFileName(stroke.ombrithJsonStr); !recording.empty())
+        if (const std::string recording = linkedAudioFileName(stroke.ombrithJsonStr, errorSink); !recording.empty())
             data.audioFileInfoDict[recording].insert(stroke.noteInfo);
     });
     return data;

@@ -18,6 +18,7 @@ struct SynchronizeData {
 // One walk of the account's unsynchronised strokes in ascending number, without their dots; the
 // strokes themselves are read again, a group at a time, when their request is made. Strokes stored
 // after this are left to the next run.
-SynchronizeData setUpSynchronizeData(std::string_view account);
+// A link that does not decode is told to the error sink.
+SynchronizeData setUpSynchronizeData(std::string_view account, const SyncErrorReport& errorSink);
 
 } // namespace quorvel::sync

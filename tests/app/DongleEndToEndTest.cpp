@@ -121,10 +121,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm"));
+        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm", databaseDefaults));
         store::addMyPen("u1", kMac, "Desk pen", false, "");
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
-        platform::UserDefaults::standard()->set("lastLoginAccount", std::string("u1"));
+        databaseDefaults->set("lastLoginAccount", std::string("u1"));
         f.penRecords = &records;
         views::registerPenManagementViews(
             {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials});
@@ -208,6 +207,8 @@ protected:
 
     UMockdevTestbed* testbed;
     store::test::TempDir folder;
+    // The database's own settings: where its writers find the signed-in account.
+    const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     const std::filesystem::path ttyLink = folder.path() / "ttyDongle";
     app::StorePenRecords records;
     std::shared_ptr<pen::PenProfileHelper> profiles = std::make_shared<pen::PenProfileHelper>();

@@ -142,13 +142,8 @@ struct FakeLaunch {
     FakeLaunch()
     {
         shell::setAlerts(alerts);
-        shell::CredentialStore::setStandard(credentials);
     }
-    ~FakeLaunch()
-    {
-        shell::setAlerts(nullptr);
-        shell::CredentialStore::setStandard(shell::CredentialStore::makeInMemory());
-    }
+    ~FakeLaunch() { shell::setAlerts(nullptr); }
 
     // The account an earlier session signed in: the settings name it and, with entryKept, the
     // credential store holds its login entry.
@@ -165,6 +160,7 @@ struct FakeLaunch {
     {
         LaunchServices made;
         made.defaults = defaults;
+        made.credentials = credentials;
         made.registerDefaultSettings = [this] { log.add("register defaults"); };
         made.configureDatabase = [this] {
             log.add("configure database");

@@ -25,7 +25,7 @@ class ManagementEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm"));
+        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm", databaseDefaults));
         store::addMyPen("u1", "0000000000c1", "Desk pen", false, "");
         f.penRecords = &records;
         views::registerPenManagementViews(
@@ -50,6 +50,8 @@ protected:
     }
 
     store::test::TempDir folder;
+    // The database's own settings: where its writers find the signed-in account.
+    const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     app::StorePenRecords records;
     std::shared_ptr<pen::PenProfileHelper> profiles = std::make_shared<pen::PenProfileHelper>();
     app::testing::MainViewFixture f;

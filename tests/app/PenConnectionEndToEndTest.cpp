@@ -56,7 +56,7 @@ class PenConnectionEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm"));
+        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm", databaseDefaults));
         store::addMyPen("u1", kMac, "Zor Pen", false, "");
         f.penRecords = &records;
         settings.set("lastLoginAccount", std::string("u1"));
@@ -202,6 +202,8 @@ protected:
     }
 
     store::test::TempDir folder;
+    // The database's own settings: where its writers find the signed-in account.
+    const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     app::StorePenRecords records;
     platform::SettingsUserDefaults settings{QString::fromStdString((folder.path() / "Quorvel.conf").string())};
     std::shared_ptr<fakes::FakePenLock> lock;
@@ -287,8 +289,7 @@ TEST_F(PenConnectionEndToEnd, AnAdapterComingUpAfterStartScansAndConnectsTheRegi
 
 TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheDatabaseUnderTheSignedInAccount)
 {
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
-    platform::UserDefaults::standard()->set("lastLoginAccount", std::string("u1"));
+    databaseDefaults->set("lastLoginAccount", std::string("u1"));
     start({.locked = false});
     showWithQuickAccessPanel();
     ASSERT_NO_FATAL_FAILURE(connectPen());

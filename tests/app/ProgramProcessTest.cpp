@@ -158,7 +158,9 @@ TEST_F(ProgramProcessTest, TerminationSignalsRunTheQuitStepsAndEndWithStatusZero
         ProgramProcess running(session, kProbe);
         ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
 
-        ASSERT_EQ(store::configureDatabase(databasePath(session).toStdString()), std::nullopt);
+        ASSERT_EQ(store::configureDatabase(databasePath(session).toStdString(),
+                                           std::make_shared<platform::InMemoryUserDefaults>()),
+                  std::nullopt);
         store::addMyPen("u1", "9c7bd2000001", "", true, "uuid-1");
         ASSERT_EQ(store::getConnectedPenMacList("u1").size(), 1u);
 

@@ -43,7 +43,7 @@ class QuickAccessEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm"));
+        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm", databaseDefaults));
         store::addMyPen("u1", "0000000000c1", "Mine", false, "00:00:00:00:00:C1");
         f.penRecords = &records;
         f.accountPopUp = [](const std::string&) {
@@ -105,6 +105,8 @@ protected:
     }
 
     store::test::TempDir folder;
+    // The database's own settings: where its writers find the signed-in account.
+    const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     app::StorePenRecords records;
     fakes::FakeMounts mounts;
     fakes::FakeVolumeWatcher volumes{mounts};

@@ -33,19 +33,20 @@ platform::Timestamp utc(int year, int month, int day, int hour, int minute)
 TEST(SettingPaneWithEngine, ShowsRunningThenFinishedWithTheClocksDateThenAnErrorWithItsReason)
 {
     SettingPaneFixture f;
-    // The pane reads the program's standard settings, where the engine keeps its state.
-    platform::UserDefaults::setStandard(std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>{}, &f.defaults));
+    // The pane reads the settings where the engine keeps its state.
+    const std::shared_ptr<platform::UserDefaults> defaults(std::shared_ptr<void>{}, &f.defaults);
     f.defaults.set("isAutoSynchronizeOn", false);
     f.defaults.set("supportingAppLanguage", std::int64_t{1});  // English
-    f.errorReason = [] { return sync::getInkServerSyncErrorReason(); };
+    f.errorReason = [&f] { return sync::getInkServerSyncErrorReason(f.defaults); };
     platform::ManualScheduler clock(utc(2024, 12, 30, 9, 5));
     QNetworkAccessManager network;
     const auto configuration = platform::ServiceConfiguration::withOverrides("{}");
     fakes::RecordingSyncSteps* steps = nullptr;
     auto engine = std::make_unique<sync::SynchronizeURLSessionTaskHelper>(sync::SynchronizeURLSessionTaskHelper::Services{
-        network, configuration, clock, clock, account::GoogleLoginDataFunction(platform::UserDefaults::standard(), shell::CredentialStore::standard()), [] {},
-        [&steps](sync::SyncStepServices) {
-            auto made = std::make_unique<fakes::RecordingSyncSteps>();
+        network, configuration, clock, clock, defaults,
+        account::GoogleLoginDataFunction(defaults, shell::CredentialStore::makeInMemory()), [] {},
+        [&steps](sync::SyncStepServices services) {
+            auto made = std::make_unique<fakes::RecordingSyncSteps>(services.defaults);
             steps = made.get();
             return made;
         }});
@@ -84,5 +85,4 @@ TEST(SettingPaneWithEngine, ShowsRunningThenFinishedWithTheClocksDateThenAnError
     EXPECT_FALSE(signInAgain->isVisible());
 
     engine.reset();
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
 }

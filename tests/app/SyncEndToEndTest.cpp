@@ -61,13 +61,11 @@ protected:
     {
         for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             qputenv(variable, (folder.path() / variable).string().c_str());
-        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm"));
+        ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm", defaults));
         platform::setTraceSink([this](std::string_view line) {
             std::lock_guard lock(traceMutex);
             trace += line;
         });
-        // The view's settings are the program's standard ones, where the engine keeps its state.
-        platform::UserDefaults::setStandard(std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>{}, &f.defaults));
         accountService.addClient("g-client", "g-secret");
         accountService.refreshTokenClient = "g-client";
         inkStore.currentToken = [this] { return accountService.accessToken; };
@@ -79,7 +77,7 @@ protected:
             overrides += std::string(", \"") + host + "\": \"" + address + "\"";
         configuration = platform::ServiceConfiguration::withOverrides(overrides + "}");
         engine = std::make_unique<sync::SynchronizeURLSessionTaskHelper>(sync::SynchronizeURLSessionTaskHelper::Services{
-            network, *configuration, f.scheduler, f.scheduler, loginData(), [] {}, {}});
+            network, *configuration, f.scheduler, f.scheduler, defaults, loginData(), [] {}, {}});
         f.synchronizerInUse = engine.get();
         engine->setPhaseHook([this](sync::InkServerSynchronizePhase phase) { phases.push_back(sync::number(phase)); });
 
@@ -104,10 +102,9 @@ protected:
         platform::setTraceSink(nullptr);
         store::realmDBQueue().waitUntilIdle();
         store::setDefaultConfiguration({});
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
     }
 
-    account::GoogleLoginDataFunction loginData() const { return {platform::UserDefaults::standard(), f.credentials}; }
+    account::GoogleLoginDataFunction loginData() const { return {defaults, f.credentials}; }
     void signIn()
     {
         account::GoogleAccountData entry;
@@ -213,14 +210,13 @@ protected:
         const auto failure = nlohmann::json::parse(record->begin(), record->end());
         return {failure.at("errorType").get<std::string>(), failure.at("errorCode").get<std::int64_t>()};
     }
-    static std::optional<std::string> storedState()
-    {
-        return platform::UserDefaults::standard()->stringForKey(keys::inkServerSynchronizeState);
-    }
+    std::optional<std::string> storedState() const { return f.defaults.stringForKey(keys::inkServerSynchronizeState); }
     std::optional<platform::Timestamp> storedDate(std::string_view key) const { return f.defaults.dateForKey(key); }
 
     store::test::TempDir folder;
     app::testing::MainViewFixture f{kAccount};
+    // The view's settings are the database's and the engine's too, where it keeps its state.
+    const std::shared_ptr<platform::UserDefaults> defaults{std::shared_ptr<void>{}, &f.defaults};
     fakes::FakeHttpServer server;
     fakes::FakeAccountService accountService{server};
     fakes::FakeInkStore inkStore{server, kHandle};

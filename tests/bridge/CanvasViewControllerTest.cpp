@@ -53,7 +53,7 @@ protected:
     {
         // The shipped note server is https: the fake's plain http on loopback is a test's exception.
         platform::setLoopbackHttpAllowedForTests(true);
-        const auto error = store::configureDatabase(temp_.path() / "default.realm");
+        const auto error = store::configureDatabase(temp_.path() / "default.realm", defaults_);
         EXPECT_FALSE(error) << *error;
         defaults_->set("noteDataDestination", QUrl::fromLocalFile(QString::fromStdString(notebooks().string()))
                                                   .toString()

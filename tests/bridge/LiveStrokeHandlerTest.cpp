@@ -264,7 +264,7 @@ TEST_F(LiveStrokeTest, ASignOutBeforeTheWriteKeepsTheAccountOfThePenUp)
     held.lock();
     store::realmDBQueue().post([&held] { std::lock_guard wait(held); });
     tap(100, 3);
-    platform::UserDefaults::standard()->remove("lastLoginAccount");
+    defaults_->remove("lastLoginAccount");
     held.unlock();
 
     const auto strokes = writtenStrokes();

@@ -16,9 +16,12 @@ using sync::FileListUse;
 using sync::SyncRun;
 using sync::UploadGroup;
 
-// The steps, recorded; each ends as its stand-in would unless the test holds it.
+// The steps, recorded with the state the engine's defaults held at each; each ends as its stand-in
+// would unless the test holds it.
 class RecordingSyncSteps final : public sync::SyncSteps {
 public:
+    explicit RecordingSyncSteps(const platform::UserDefaults& defaults) : defaults_(defaults) {}
+
     void getUserStrokeDataFromInkServer(const SyncRun& run) override
     {
         called("page", run, [](const SyncRun& r) { r.strokePageHandled(false, std::nullopt); });
@@ -48,10 +51,12 @@ public:
     std::vector<std::optional<std::string>> statesAtCall;
 
 private:
+    const platform::UserDefaults& defaults_;
+
     void called(std::string name, const SyncRun& current, const std::function<void(const SyncRun&)>& end)
     {
         run = current;
-        statesAtCall.push_back(platform::UserDefaults::standard()->stringForKey(shell::defaultsKey::inkServerSynchronizeState));
+        statesAtCall.push_back(defaults_.stringForKey(shell::defaultsKey::inkServerSynchronizeState));
         const bool hold = !holdAt.empty() && name.starts_with(holdAt);
         calls.push_back(std::move(name));
         if (!hold)

@@ -31,12 +31,10 @@ protected:
     {
         quorvel::test::widgetApplication();
         shell::setAlerts(alerts);
-        defaults.set("tavoPenDataDestination",
-                     QUrl::fromLocalFile(QString::fromStdString(recordings().string())).toString().toStdString());
-        defaults.set("lastLoginAccount", std::string("a@example.com"));
-        // The store's own functions still read the signed-in account from the program's defaults.
-        platform::UserDefaults::standard()->set("lastLoginAccount", std::string("a@example.com"));
-        ASSERT_FALSE(store::configureDatabase(dir.path() / "default.realm"));
+        defaults->set("tavoPenDataDestination",
+                      QUrl::fromLocalFile(QString::fromStdString(recordings().string())).toString().toStdString());
+        defaults->set("lastLoginAccount", std::string("a@example.com"));
+        ASSERT_FALSE(store::configureDatabase(dir.path() / "default.realm", defaults));
         std::filesystem::create_directories(volume());
         presenter = new QWidget;
         presenter->resize(500, 400);
@@ -102,7 +100,7 @@ protected:
 
     DataTransferDialog* open(RecordingExporter& exporter, StrokeWriter& writer)
     {
-        return present({defaults, processing, exporter, scheduler, writer, cache(),
+        return present({*defaults, processing, exporter, scheduler, writer, cache(),
                         [this] {
                             return std::vector<store::MountedVolume>{
                                 {QString::fromStdString(volume().string()), true, 1, 1}};
@@ -127,7 +125,7 @@ protected:
 
     store::test::TempDir dir;
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
-    platform::InMemoryUserDefaults defaults;
+    const std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::atomic<bool> processing{false};
     platform::ManualScheduler scheduler;
     DatabaseStrokeWriter databaseWriter;

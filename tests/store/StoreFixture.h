@@ -16,13 +16,12 @@
 
 namespace quorvel::store::test {
 
-// The program's database on a temp file as the default database, and fresh user defaults.
+// The program's database on a temp file as the default database, set up with fresh user defaults.
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
-        const auto error = configureDatabase(file());
+        const auto error = configureDatabase(file(), defaults_);
         ASSERT_FALSE(error) << *error;
     }
 
@@ -35,10 +34,7 @@ protected:
     std::filesystem::path file() const { return folder_.path() / "default.realm"; }
     Database& database() { return *defaultDatabase(); }
 
-    static void signIn(const std::string& account)
-    {
-        platform::UserDefaults::standard()->set("lastLoginAccount", account);
-    }
+    void signIn(const std::string& account) { defaults_->set("lastLoginAccount", account); }
 
     static StrokeEntry entry(std::string note, int dots = 3, std::string link = {})
     {
@@ -58,6 +54,8 @@ protected:
     {
         return objects<ExtensionStrokeData>(database()).sorted("dataNumber").list();
     }
+
+    const std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
 
 private:
     TempDir folder_;

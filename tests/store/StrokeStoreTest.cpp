@@ -186,7 +186,7 @@ TEST_F(StrokeStore, UnsynchronisedStrokesComeInAscendingOrderAndMarkingKeepsToTh
     const auto kept = getUnsynchronizedStrokes("a@example.com");
     const auto configuration = defaultConfiguration();
     TempDir other;
-    ASSERT_FALSE(configureDatabase(other.path() / "default.realm"));
+    ASSERT_FALSE(configureDatabase(other.path() / "default.realm", defaults_));
     EXPECT_EQ(kept.count(), 8u);
     setDefaultConfiguration(configuration);
 
@@ -239,7 +239,7 @@ TEST_F(StrokeStore, AVersionZeroFileOpensWithEveryStrokeUnsynchronised)
         ASSERT_EQ(sqlite3_exec(connection, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(connection);
     }
-    ASSERT_FALSE(configureDatabase(old));
+    ASSERT_FALSE(configureDatabase(old, defaults_));
     EXPECT_EQ(database().userVersion(), 1u);
     EXPECT_EQ(getUnsynchronizedStrokes("Guest").count(), 2u);
     EXPECT_EQ(objects<NoteData>(database()).count(), 0u) << "the tables added since are created empty";
@@ -250,7 +250,7 @@ TEST_F(StrokeStore, AVersionZeroFileOpensWithEveryStrokeUnsynchronised)
     signIn("Guest");
     changeStrokeSynchronizeStateToTrueInDB(0);
     realmDBQueue().waitUntilIdle();
-    ASSERT_FALSE(configureDatabase(old));
+    ASSERT_FALSE(configureDatabase(old, defaults_));
     EXPECT_EQ(getUnsynchronizedStrokes("Guest").count(), 2u);
 }
 

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         DownloadStepsTest::SetUp();
-        useRecordingFolder(folder_.path());
+        useRecordingFolder(*defaults_, folder_.path());
     }
 
     // The storage hands out `name` at `host`'s "/files/<name>", where `response` answers.
@@ -269,7 +269,7 @@ TEST_F(AudioDownloadTest, AReplyThatFinishesWhileTheDiskIsBehindIsStoredWholeAnd
         const std::string name = announced ? kA : kB;
         serve(name, fakes::FakeHttpResponse::streaming({QByteArray(kPiece, 'r'), kBytes / kPiece, announced}));
         platform::SerialQueue fileQueue{"synchronize_audio_file_queue"};
-        AudioDownload audio(SyncStepServices{*http_, *configuration_, pageQueue_, strokeQueue_, clock_, clock_}, fileQueue);
+        AudioDownload audio(SyncStepServices{*http_, *configuration_, pageQueue_, strokeQueue_, clock_, clock_, *defaults_}, fileQueue);
         std::promise<void> diskBack;
         const std::shared_future<void> back = diskBack.get_future().share();
         std::atomic<bool> replyEnded{false};

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         UploadTest::SetUp();
-        useRecordingFolder(folder_.path());
+        useRecordingFolder(*defaults_, folder_.path());
         useFileStorageAt(server_.address().toStdString());
     }
 
@@ -54,7 +54,7 @@ protected:
             platform::postToMain([this, kind = end.kind] { ++ends_[kind]; });
         });
         steps_ = std::make_unique<AudioFileSteps>(
-            AudioFileSteps::Services{*http_, *configuration_, audioQueue_, &duration_,
+            AudioFileSteps::Services{*http_, *configuration_, audioQueue_, &duration_, *defaults_,
                                      [this](const std::string& name, TaskGroup::Membership membership) {
                                          downloads_.push_back(name);
                                          membership.leave();

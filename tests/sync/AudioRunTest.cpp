@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         DownloadStepsTest::SetUp();
-        useRecordingFolder(folder_.path());
+        useRecordingFolder(*defaults_, folder_.path());
         storage_.accessToken = accountService_.accessToken;
         makeEngine({}, &durations_);
     }

@@ -98,7 +98,7 @@ protected:
         refresher_ = std::make_shared<AccountTokenRefresher>(AccountTokenRefresher::Services{
             *http_, *configuration_, loginData(), [this](const SyncErrorType& error) { reports_.push_back(error); }});
         steps_ = std::make_unique<DownloadSteps>(
-            SyncStepServices{*http_, *configuration_, pageQueue_, strokeQueue_, clock_, clock_});
+            SyncStepServices{*http_, *configuration_, pageQueue_, strokeQueue_, clock_, clock_, *defaults_});
     }
 
     void TearDown() override

@@ -68,7 +68,7 @@ protected:
         StoreTest::TearDown();
     }
 
-    account::GoogleLoginDataFunction loginData() const { return {platform::UserDefaults::standard(), credentials_}; }
+    account::GoogleLoginDataFunction loginData() const { return {defaults_, credentials_}; }
 
     // The account signed in with the account service's current tokens.
     void signInAccount(const std::string& account = kEngineAccount,
@@ -91,25 +91,22 @@ protected:
                     RecordingDuration* recordingDuration = nullptr)
     {
         engine_ = std::make_unique<SynchronizeURLSessionTaskHelper>(SynchronizeURLSessionTaskHelper::Services{
-            network_, *configuration_, clock_, clock_, loginData(), [this] { ++quits_; }, std::move(makeSteps),
+            network_, *configuration_, clock_, clock_, defaults_, loginData(), [this] { ++quits_; }, std::move(makeSteps),
             recordingDuration});
         engine_->setPhaseHook([this](InkServerSynchronizePhase phase) { phases_.push_back(number(phase)); });
     }
 
-    static std::optional<std::string> storedState()
+    std::optional<std::string> storedState() const
     {
-        return platform::UserDefaults::standard()->stringForKey(shell::defaultsKey::inkServerSynchronizeState);
+        return defaults_->stringForKey(shell::defaultsKey::inkServerSynchronizeState);
     }
-    static std::optional<platform::Timestamp> storedDate(std::string_view key)
-    {
-        return platform::UserDefaults::standard()->dateForKey(key);
-    }
+    std::optional<platform::Timestamp> storedDate(std::string_view key) const { return defaults_->dateForKey(key); }
 
     // The last failure the error sink kept.
-    static std::optional<SyncErrorType> lastFailure()
+    std::optional<SyncErrorType> lastFailure() const
     {
         const auto stored = platform::valueAs<std::vector<std::uint8_t>>(
-            platform::UserDefaults::standard()->value(shell::defaultsKey::inkServerSynchronize_FailReaseon));
+            defaults_->value(shell::defaultsKey::inkServerSynchronize_FailReaseon));
         if (!stored)
             return std::nullopt;
         const json parsed = json::parse(stored->begin(), stored->end(), nullptr, false);

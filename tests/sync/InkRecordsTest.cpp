@@ -85,7 +85,7 @@ TEST(InkServerRecords, DecodedPageTakesFixedValuesAndADefaultAbout)
     platform::UserDefaults::standard()->set("supportingAppLanguage", std::int64_t{1});
     const auto data = decodeJson<InkServerData>(strokeWith("linkType", kGone).dump());
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->page.about, makeDefaultAbout());
+    EXPECT_EQ(data->page.about, makeDefaultAbout(*platform::UserDefaults::standard()));
     EXPECT_EQ(data->page.about.language.front(), "en-US");
     const Stroke& stroke = data->page.strokes.at(0);
     EXPECT_FALSE(stroke.linkType);

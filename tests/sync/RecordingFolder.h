@@ -10,10 +10,10 @@
 namespace quorvel::sync::test {
 
 // Makes the folder the signed-in account's recording folder, stored as the main view stores it.
-inline void useRecordingFolder(const std::filesystem::path& folder)
+inline void useRecordingFolder(platform::UserDefaults& defaults, const std::filesystem::path& folder)
 {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
-    platform::UserDefaults::standard()->set("tavoPenDataDestination", url.toString().toStdString());
+    defaults.set("tavoPenDataDestination", url.toString().toStdString());
 }
 
 } // namespace quorvel::sync::test

@@ -32,8 +32,9 @@ protected:
 
     void convertUnsynchronized()
     {
+        // Every link here decodes: nothing reaches an error sink.
         store::getUnsynchronizedStrokes("maker@example.com").forEach([this](store::ExtensionStrokeData&& data) {
-            makeStrokeForInkServer(data, strokesInPage_, audioFiles_);
+            makeStrokeForInkServer(data, strokesInPage_, audioFiles_, {});
         });
     }
 
@@ -67,7 +68,7 @@ TEST_F(StoredStrokeTest, APageSentAsAnElementReadsBackToItsStrokesAndDotBytes)
     convertUnsynchronized();
 
     InkServerData sent;
-    sent.page = Page{3, 27, 601, "Idea pad", 1, strokesInPage_.at("3_27_601_1"), makeDefaultAbout()};
+    sent.page = Page{3, 27, 601, "Idea pad", 1, strokesInPage_.at("3_27_601_1"), makeDefaultAbout(*defaults_)};
     const std::string page = sent.jsonString();
     std::string data;
     platform::appendBase64(std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()), data);

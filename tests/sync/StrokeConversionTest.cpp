@@ -2,7 +2,9 @@
 #include "sync/StrokeConversion.h"
 
 #include "bridge/LinkCommands.h"
+#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "sync/core/SyncErrorSink.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +40,17 @@ store::ExtensionStrokeData stroke(std::string note, std::string link = {})
 
 class ConversionTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>()); }
-
     const Stroke& convert(const store::ExtensionStrokeData& data)
     {
-        makeStrokeForInkServer(data, strokesInPage_, audioFiles_);
+        makeStrokeForInkServer(data, strokesInPage_, audioFiles_, errorSink_);
         return strokesInPage_.at(data.noteInfo).back();
     }
+
+    platform::InMemoryUserDefaults defaults_;
+    const platform::SystemClock clock_;
+    const SyncErrorReport errorSink_ = [this](const SyncErrorType& error) {
+        inkServerSyncErrorHandler(error, defaults_, clock_);
+    };
 
     StrokesInPage strokesInPage_;
     AudioFileInfoDict audioFiles_;
@@ -87,7 +93,7 @@ TEST_F(ConversionTest, LinksBecomeTheirTypeAndLinkData)
     }
     // Only a recording with a name is noted, under its page.
     EXPECT_EQ(audioFiles_, (AudioFileInfoDict{{"a.m4a", {"3_27_601_1"}}}));
-    EXPECT_EQ(platform::UserDefaults::standard()->stringForKey("inkServerSynchronizeState"), std::nullopt);
+    EXPECT_EQ(defaults_.stringForKey("inkServerSynchronizeState"), std::nullopt);
 }
 
 TEST_F(ConversionTest, OnlyAnUnknownTypeIsTraced)
@@ -148,15 +154,15 @@ TEST_F(ConversionTest, MacIsCutIntoPairsOfCharacters)
 TEST_F(ConversionTest, UndecodableLinkDataIsReportedAndEmpty)
 {
     store::test::TraceLines traces;
-    EXPECT_EQ(getAudioFileName(R"({"time":1})"), "");
+    EXPECT_EQ(getAudioFileName(R"({"time":1})", errorSink_), "");
     EXPECT_TRUE(traces.contains("getAudioFileName(linkData:) fileName is nil... return"));
-    EXPECT_FALSE(platform::UserDefaults::standard()->stringForKey("inkServerSynchronizeState"));
+    EXPECT_FALSE(defaults_.stringForKey("inkServerSynchronizeState"));
 
-    EXPECT_EQ(getLinkDataFromLinkDataString("[]"), LinkData{});
+    EXPECT_EQ(getLinkDataFromLinkDataString("[]", errorSink_), LinkData{});
     EXPECT_TRUE(traces.contains("linkdataString: []"));
     EXPECT_TRUE(traces.contains("LinkData decoding error:"));
-    EXPECT_EQ(platform::UserDefaults::standard()->stringForKey("inkServerSynchronizeState"), "error");
-    EXPECT_EQ(getAudioFileName(""), "");
+    EXPECT_EQ(defaults_.stringForKey("inkServerSynchronizeState"), "error");
+    EXPECT_EQ(getAudioFileName("", errorSink_), "");
 }
 
 TEST(ReadWholeNumber, SignAndDigitsOnly)

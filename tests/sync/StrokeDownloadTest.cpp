@@ -262,7 +262,7 @@ TEST_F(StrokeDownloadTest, ARefusedRefreshHoldsEveryRunUntilSignOutAndAnUnanswer
     const auto tenTicks = [this] {
         for (int tick = 0; tick < 10; ++tick) {
             engine_->startSynchronize();
-            ASSERT_TRUE(quorvel::test::processEventsUntil([] { return storedState() != "running"; }));
+            ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return storedState() != "running"; }));
             settle();
             clock_.advance(std::chrono::seconds(10));
         }
@@ -298,7 +298,7 @@ TEST_F(StrokeDownloadTest, ARefusedRefreshHoldsEveryRunUntilSignOutAndAnUnanswer
     engine_->resetBackOff();
     engine_->startSynchronize();
     EXPECT_EQ(storedState(), "running");
-    ASSERT_TRUE(quorvel::test::processEventsUntil([] { return storedState() == "error"; }));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return storedState() == "error"; }));
     EXPECT_EQ(pageRequests(), 1 + 4 + 1);
 }
 
@@ -337,7 +337,7 @@ TEST_F(StrokeDownloadTest, TheFourthRefusalInARowGivesTheRequestsReason)
         EXPECT_EQ(lastFailure(), (SyncErrorType{SyncError::dataError, 0, c.reason}));
         EXPECT_EQ(accountService_.refreshes - refreshes, 3);
         EXPECT_EQ(server_.received(c.pointer ? "PUT" : "GET", refusedPath).size() - before, 4);
-        platform::UserDefaults::standard()->set(shell::defaultsKey::inkServerSynchronizeState, std::string("none"));
+        defaults_->set(shell::defaultsKey::inkServerSynchronizeState, std::string("none"));
         clock_.advance(std::chrono::seconds(10));  // the next tick
     }
 }

@@ -139,7 +139,7 @@ TEST_F(UploadTest, WithoutAHandleOrALoginEachGroupReportsOnceAndNothingIsSent)
         if (missing == std::string("login entry")) {
             ASSERT_TRUE(store::saveUserHandleData(kAccount, kHandle, "scope", "pointer", std::nullopt, true, "c", "m"));
             loginData().removeLogin();
-            platform::UserDefaults::standard()->set("lastLoginAccount", std::string(kAccount));
+            defaults_->set("lastLoginAccount", std::string(kAccount));
         }
         const auto before = reports().size();
         completions_ = 0;

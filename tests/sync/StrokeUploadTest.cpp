@@ -70,7 +70,7 @@ TEST_F(UploadTest, TheRequestCarriesTheStoredStrokesByteForByteWithTagDateAndBoo
     ASSERT_EQ(second->page.strokes.size(), 1u);
     const std::vector<Stroke> sent{first->page.strokes[0], first->page.strokes[1], second->page.strokes[0]};
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        EXPECT_EQ(sent[i], makeInkServerStroke(stored[i])) << i;
+        EXPECT_EQ(sent[i], makeInkServerStroke(stored[i], errorSink())) << i;
         const QByteArray dots = QByteArray::fromBase64(QByteArray::fromStdString(sent[i].dots));
         std::vector<std::uint8_t> expected;
         appendInkStoreDotEntries(stored[i].dotInfo, expected);

@@ -15,8 +15,8 @@ protected:
     {
         EngineTest::SetUp();
         signInAccount();
-        makeEngine([this](SyncStepServices) {
-            auto steps = std::make_unique<fakes::RecordingSyncSteps>();
+        makeEngine([this](SyncStepServices services) {
+            auto steps = std::make_unique<fakes::RecordingSyncSteps>(services.defaults);
             steps_ = steps.get();
             return steps;
         });
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(SyncEngineTest, ARunWithoutFailureStoresFinishedAndTheClocksDateAndAnnouncesOnlyTheReset)
 {
-    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("finished"));
+    defaults_->set(keys::inkServerSynchronizeState, std::string("finished"));
     engine_->startSynchronize();
     ASSERT_TRUE(runEnds());
 
@@ -47,7 +47,7 @@ TEST_F(SyncEngineTest, ARunWithoutFailureStoresFinishedAndTheClocksDateAndAnnoun
 
 TEST_F(SyncEngineTest, TheFirstPageRequestGoesOutBeforeRunningIsStored)
 {
-    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("finished"));
+    defaults_->set(keys::inkServerSynchronizeState, std::string("finished"));
     steps_->holdAt = "page";
     engine_->startSynchronize();
     EXPECT_EQ(steps_->calls, (std::vector<std::string>{"page"}));
@@ -61,13 +61,13 @@ TEST_F(SyncEngineTest, TheFirstPageRequestGoesOutBeforeRunningIsStored)
 
 TEST_F(SyncEngineTest, TerminateAfterSynchronizeIsClearedAndQuitsOnce)
 {
-    platform::UserDefaults::standard()->set(keys::terminateAfterSynchronize, true);
+    defaults_->set(keys::terminateAfterSynchronize, true);
     engine_->startSynchronize();
     ASSERT_TRUE(runEnds());
     settle();
 
     EXPECT_EQ(quits_, 1);
-    EXPECT_FALSE(platform::UserDefaults::standard()->boolForKey(keys::terminateAfterSynchronize));
+    EXPECT_FALSE(defaults_->boolForKey(keys::terminateAfterSynchronize));
 }
 
 TEST_F(SyncEngineTest, AFailureReportedInsideAGroupEndsTheRunWithErrorAndNoSuccessDate)
@@ -93,7 +93,7 @@ TEST_F(SyncEngineTest, AStepThatFailsWithoutAReportStillEndsTheRunAndTheNextStar
     engine_->startSynchronize();
     ASSERT_EQ(storedState(), "running");
     steps_->run->stepFailed();
-    ASSERT_TRUE(quorvel::test::processEventsUntil([] { return storedState() != "running"; }));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return storedState() != "running"; }));
     EXPECT_EQ(storedState(), "none");
     EXPECT_FALSE(storedDate(keys::lastSynchronizedDate_Success));
 
@@ -108,7 +108,7 @@ TEST_F(SyncEngineTest, AStepThatFailsWithoutAReportStillEndsTheRunAndTheNextStar
 
 TEST_F(SyncEngineTest, AStaleErrorBecomesNoneAndARunStarts)
 {
-    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("error"));
+    defaults_->set(keys::inkServerSynchronizeState, std::string("error"));
     steps_->holdAt = "page";
     engine_->startSynchronize();
 
@@ -138,7 +138,7 @@ TEST_F(SyncEngineTest, CancelMidRunStoresAndAnnouncesNoneOnceAndNothingLateCount
 
 TEST_F(SyncEngineTest, IdleCancelChangesNothing)
 {
-    platform::UserDefaults::standard()->set(keys::inkServerSynchronizeState, std::string("finished"));
+    defaults_->set(keys::inkServerSynchronizeState, std::string("finished"));
     engine_->cancelSynchronize();
     EXPECT_EQ(storedState(), "finished");
     EXPECT_TRUE(announced_.empty());

@@ -16,8 +16,8 @@ TEST(SyncErrorSettings, TheFailureIsWrittenThroughAndReadsBackAfterARestart)
     store::test::TempDir folder;
     const QString file = QString::fromStdString((folder.path() / "settings.ini").string());
     platform::ManualScheduler clock{platform::Timestamp(1700000000000ms)};
-    platform::UserDefaults::setStandard(std::make_shared<platform::SettingsUserDefaults>(file));
-    inkServerSyncErrorHandler(SyncError::httpResponseError, 503, "", clock);
+    platform::SettingsUserDefaults defaults(file);
+    inkServerSyncErrorHandler(SyncError::httpResponseError, 503, "", defaults, clock);
 
     auto restarted = std::make_shared<platform::SettingsUserDefaults>(file);
     const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(restarted->value("inkServerSynchronize_FailReaseon"));
@@ -26,10 +26,8 @@ TEST(SyncErrorSettings, TheFailureIsWrittenThroughAndReadsBackAfterARestart)
     EXPECT_EQ(restarted->stringForKey("inkServerSynchronizeState"), "error");
     EXPECT_EQ(restarted->dateForKey("lastSynchronizedDate_Fail"), clock.now());
 
-    platform::UserDefaults::setStandard(restarted);
-    EXPECT_EQ(getInkServerSyncErrorReason([](std::string_view key) { return std::string(key) + " %d"; }),
+    EXPECT_EQ(getInkServerSyncErrorReason(*restarted, [](std::string_view key) { return std::string(key) + " %d"; }),
               "Error_InkServer_undefined_errorCode 503");
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "sync/core/SyncErrorSink.h"
 
 #include "gallery/WidgetTests.h"
+#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "shell/Localization.h"
 
@@ -35,15 +36,17 @@ protected:
     {
         test::widgetApplication();
         shell::setLanguage(GetParam());
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
     }
     void TearDown() override { shell::setLanguage("en"); }
 
-    static std::string reasonFor(SyncError type, std::int64_t code, std::string reason = {})
+    std::string reasonFor(SyncError type, std::int64_t code, std::string reason = {})
     {
-        inkServerSyncErrorHandler(type, code, std::move(reason));
-        return getInkServerSyncErrorReason();
+        inkServerSyncErrorHandler(type, code, std::move(reason), defaults_, clock_);
+        return getInkServerSyncErrorReason(defaults_);
     }
+
+    platform::InMemoryUserDefaults defaults_;
+    const platform::SystemClock clock_;
 };
 
 TEST_P(SyncErrorTextTest, EveryKeyHasItsOwnTextWithOnePlaceholderInFormats)
@@ -58,7 +61,7 @@ TEST_P(SyncErrorTextTest, EveryKeyHasItsOwnTextWithOnePlaceholderInFormats)
 
 TEST_P(SyncErrorTextTest, TheKeptFailureReadsInTheInterfaceLanguage)
 {
-    EXPECT_EQ(getInkServerSyncErrorReason(), "Undefined Error");
+    EXPECT_EQ(getInkServerSyncErrorReason(defaults_), "Undefined Error");
 
     const std::string offline = reasonFor(SyncError::nsError, -1009);
     const std::string noServer = reasonFor(SyncError::nsError, -1004);

@@ -3,7 +3,9 @@
 #include "store/StoreFixture.h"
 
 #include "gallery/WidgetTests.h"
+#include "platform/Clock.h"
 #include "platform/ServiceConfiguration.h"
+#include "sync/core/SyncErrorSink.h"
 
 namespace quorvel::sync::test {
 
@@ -11,12 +13,22 @@ namespace quorvel::sync::test {
 // plain http to the loopback fakes.
 class SyncServiceTest : public store::test::StoreTest {
 protected:
+    // The program's error sink over this test's defaults.
+    SyncErrorReport errorSink() const
+    {
+        return [defaults = defaults_, clock = &systemClock_](const SyncErrorType& error) {
+            inkServerSyncErrorHandler(error, *defaults, *clock);
+        };
+    }
+
     static void SetUpTestSuite()
     {
         quorvel::test::widgetApplication();
         platform::setLoopbackHttpAllowedForTests(true);
     }
     static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
+
+    const platform::SystemClock systemClock_;
 };
 
 } // namespace quorvel::sync::test

@@ -86,6 +86,7 @@ protected:
             std::lock_guard lock(reportsMutex_);
             reports_.push_back(error);
         };
+        context_.errorSink = errorSink();
     }
 
     void TearDown() override
@@ -95,7 +96,7 @@ protected:
         StoreTest::TearDown();
     }
 
-    account::GoogleLoginDataFunction loginData() const { return {platform::UserDefaults::standard(), credentials_}; }
+    account::GoogleLoginDataFunction loginData() const { return {defaults_, credentials_}; }
 
     void signInWithToken(const std::string& account, const std::string& token)
     {
@@ -141,11 +142,11 @@ protected:
     // sending list, groups of five, each sent with its membership, and the completion on the group.
     std::vector<UploadGroup> startUpload()
     {
-        const SynchronizeData data = setUpSynchronizeData(kAccount);
+        const SynchronizeData data = setUpSynchronizeData(kAccount, errorSink());
         const auto groups = splitSendingData(makeInkServerSendingData(data.strokesInPage),
                                              sendingLimit(InkServerSendingDataSize::pagePerOnce));
         upload_ = std::make_unique<StrokeUpload>(
-            StrokeUpload::Services{*http_, *configuration_, strokeQueue_, {}}, context_);
+            StrokeUpload::Services{*http_, *configuration_, strokeQueue_, *defaults_, {}}, context_);
         const auto group = TaskGroup::make();
         for (const UploadGroup& sending : groups)
             upload_->sendUserStrokeDataToInkServer(sending, group->enter());

@@ -16,7 +16,7 @@ std::vector<std::size_t> runSizes(const std::vector<SendingElement>& elements)
 
 TEST_F(UploadTest, PagesOfTheStoreGiveElementsOfFiveHundredDatedByTheirOwnEarliestStroke)
 {
-    const SynchronizeData none = setUpSynchronizeData(kAccount);
+    const SynchronizeData none = setUpSynchronizeData(kAccount, errorSink());
     EXPECT_EQ(none.lastSynchronizeStrokeDataNumber, 0);
     EXPECT_TRUE(makeInkServerSendingData(none.strokesInPage).empty());
 
@@ -28,7 +28,7 @@ TEST_F(UploadTest, PagesOfTheStoreGiveElementsOfFiveHundredDatedByTheirOwnEarlie
         store::markStrokesSynchronized(kAccount, unsynchronized());
         store::realmDBQueue().waitUntilIdle();
         storeStrokes(c.strokes, "3_27_601_1", kAccount, 1);
-        const SynchronizeData data = setUpSynchronizeData(kAccount);
+        const SynchronizeData data = setUpSynchronizeData(kAccount, errorSink());
         EXPECT_EQ(data.lastSynchronizeStrokeDataNumber, allStrokes().back().dataNumber);
         const auto elements = makeInkServerSendingData(data.strokesInPage);
         EXPECT_EQ(runSizes(elements), c.runs) << c.strokes;
@@ -51,7 +51,7 @@ TEST_F(UploadTest, OnlyTheAskedAccountsStrokesAreTakenPagesInTheOrderOfTheirFirs
     ASSERT_TRUE(store::addStrokeToDB(linked));
     storeStrokes(1, "3_27_601_2");
 
-    const SynchronizeData data = setUpSynchronizeData(kAccount);
+    const SynchronizeData data = setUpSynchronizeData(kAccount, errorSink());
     ASSERT_EQ(data.strokesInPage.size(), 2u);
     EXPECT_EQ(data.strokesInPage[0].pageKey, "3_27_601_2");
     EXPECT_EQ(data.strokesInPage[0].strokes, (std::vector<IndexedStroke>{{0, 1618846245123}, {5, 1618846245123}}));
@@ -60,7 +60,7 @@ TEST_F(UploadTest, OnlyTheAskedAccountsStrokesAreTakenPagesInTheOrderOfTheirFirs
     EXPECT_EQ(data.lastSynchronizeStrokeDataNumber, 5);
     EXPECT_EQ(data.audioFileInfoDict, (AudioFileInfoDict{{"1_210419153045.m4a", {"3_27_601_1"}}}));
 
-    const SynchronizeData guest = setUpSynchronizeData("Guest");
+    const SynchronizeData guest = setUpSynchronizeData("Guest", errorSink());
     ASSERT_EQ(guest.strokesInPage.size(), 1u);
     EXPECT_EQ(guest.strokesInPage[0].strokes.size(), 2u);
 }

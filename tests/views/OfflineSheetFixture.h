@@ -35,8 +35,7 @@ protected:
 
     OfflineSheetFixture()
     {
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
-        const auto error = store::configureDatabase(temp.path() / "default.realm");
+        const auto error = store::configureDatabase(temp.path() / "default.realm", defaults);
         EXPECT_FALSE(error) << *error;
         shell::setAlerts(alerts);
         window.resize(640, 520);
@@ -94,6 +93,8 @@ protected:
     std::vector<OfflineNoteRow> rows() const { return sheet->session().flow().rows(); }
 
     store::test::TempDir temp;
+    // Fresh for the database: where its writers find the signed-in account.
+    const std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     QWidget window;
     platform::SerialQueue parsingQueue{"data_paser_sheet"};

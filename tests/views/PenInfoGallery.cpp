@@ -43,6 +43,8 @@ struct GalleryWorld {
     platform::ManualScheduler scheduler;
     platform::NotificationCenter notifications;
     platform::InMemoryUserDefaults defaults;
+    // The database's own, with no one signed in.
+    const std::shared_ptr<platform::UserDefaults> storeDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     test::PanelWorld left;
@@ -56,7 +58,7 @@ struct GalleryWorld {
     // Only these pens, connected, in this order.
     void usePens(std::initializer_list<Pen> pens)
     {
-        store::configureDatabase(folder.path() / "default.realm");
+        store::configureDatabase(folder.path() / "default.realm", storeDefaults);
         for (const auto& stored : store::getMyPenList("u1"))
             store::deletePen(stored.mac, "u1");
         for (const Pen& each : pens) {

@@ -43,18 +43,20 @@ const char* stateTrace(CentralState state)
 } // namespace
 
 std::shared_ptr<CentralHelper> CentralHelper::make(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
-                                                   std::string programVersion)
+                                                   std::string programVersion, const platform::Clock* clock)
 {
-    std::shared_ptr<CentralHelper> helper(new CentralHelper(std::move(central), scheduler, std::move(programVersion)));
+    std::shared_ptr<CentralHelper> helper(
+        new CentralHelper(std::move(central), scheduler, std::move(programVersion), clock));
     helper->central_->setObserver(helper);
     return helper;
 }
 
 CentralHelper::CentralHelper(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
-                             std::string programVersion)
+                             std::string programVersion, const platform::Clock* clock)
     : central_(std::move(central))
     , scheduler_(scheduler)
     , programVersion_(std::move(programVersion))
+    , clock_(clock)
 {
 }
 
@@ -204,7 +206,7 @@ void CentralHelper::centralDidConnect(const std::shared_ptr<PeripheralPort>& per
 {
     platform::trace("centralManager - didConnect epripheral");
     platform::trace("central manageer peri - :", peripheral->name().value_or(std::string{}));
-    auto transport = PeripheralHelper::make(peripheral, scheduler_, weak_from_this(), programVersion_);
+    auto transport = PeripheralHelper::make(peripheral, scheduler_, weak_from_this(), programVersion_, clock_);
     std::optional<PenAdvertisementStruct> seen;
     std::shared_ptr<ZorPenConenctDelegate> receiver;
     {

@@ -25,9 +25,10 @@ struct PenListEntry {
 class CentralHelper final : public CentralPort::Observer, public std::enable_shared_from_this<CentralHelper> {
 public:
     // Timers (the scan stop, the delayed cancel) run on the scheduler, which outlives this object.
-    // `programVersion` is what the pens' transports put into their version requests.
+    // `programVersion` is what the pens' transports put into their version requests; `clock` (outliving
+    // this object) gives their parsers the time, each parser's own system clock when none is given.
     static std::shared_ptr<CentralHelper> make(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
-                                               std::string programVersion = {});
+                                               std::string programVersion = {}, const platform::Clock* clock = nullptr);
     ~CentralHelper() override;
 
     void setDelegate(std::shared_ptr<ZorPenConenctDelegate> delegate);
@@ -56,12 +57,14 @@ public:
     void centralDidDisconnect(const PeripheralInfo& peripheral, const BluetoothError& error) override;
 
 private:
-    CentralHelper(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler, std::string programVersion);
+    CentralHelper(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler, std::string programVersion,
+                  const platform::Clock* clock);
     void restartScan();
 
     const std::shared_ptr<CentralPort> central_;
     platform::Scheduler& scheduler_;
     const std::string programVersion_;
+    const platform::Clock* const clock_;
     mutable std::mutex mutex_;
     std::shared_ptr<ZorPenConenctDelegate> delegate_;
     std::optional<platform::Scheduler::TimerId> timer_;

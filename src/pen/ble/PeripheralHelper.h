@@ -33,11 +33,12 @@ public:
     // Makes the pen's parser, becomes the peripheral's observer and asks for its services. The
     // version request (carrying `programVersion`) goes out on the scheduler's thread; a notification
     // on a foreign characteristic asks `central` for the delayed cancel. A helper without a
-    // peripheral has its queues and parser and nothing else.
+    // peripheral has its queues and parser and nothing else. `clock` goes to the parser (see PenCommParser).
     static std::shared_ptr<PeripheralHelper> make(std::shared_ptr<PeripheralPort> peripheral,
                                                   platform::Scheduler& scheduler,
                                                   std::weak_ptr<CentralHelper> central = {},
-                                                  std::string programVersion = {});
+                                                  std::string programVersion = {},
+                                                  const platform::Clock* clock = nullptr);
     ~PeripheralHelper() override;
 
     PenConnectingType connectingType() const override { return PenConnectingType::BT; }

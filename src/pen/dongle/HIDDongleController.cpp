@@ -76,13 +76,15 @@ struct HIDDongleController::Link {
 
 std::shared_ptr<HIDDongleController> HIDDongleController::make(std::optional<HIDDongleDevice> dongle,
                                                                std::string appVersion, platform::Scheduler& scheduler,
-                                                               CalloutPathReader calloutPathOf)
+                                                               CalloutPathReader calloutPathOf,
+                                                               const platform::Clock* clock)
 {
     auto controller = std::make_shared<HIDDongleController>(Token{}, std::move(dongle), std::move(appVersion),
                                                             scheduler, std::move(calloutPathOf));
     // The parser reaches its pen through this controller, which it must not keep alive.
     controller->penCommParser_ =
-        PenCommParser::create(PenConnectingType::HID, std::weak_ptr<PenTransport>(controller), controller->appVersion_);
+        PenCommParser::create(PenConnectingType::HID, std::weak_ptr<PenTransport>(controller), controller->appVersion_,
+                              clock);
     return controller;
 }
 

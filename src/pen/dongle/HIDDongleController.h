@@ -47,10 +47,12 @@ public:
     // that learnt it: the receive loop, or whoever let the pen go.
     using PenLinkObserver = std::function<void(const std::string& macAddress, bool linked)>;
 
-    // `appVersion` is the program's version text for the connect request; `scheduler` runs the poll.
+    // `appVersion` is the program's version text for the connect request; `scheduler` runs the poll;
+    // `clock` goes to the pen's parser (see PenCommParser).
     static std::shared_ptr<HIDDongleController> make(std::optional<HIDDongleDevice> dongle, std::string appVersion,
                                                      platform::Scheduler& scheduler,
-                                                     CalloutPathReader calloutPathOf = {});
+                                                     CalloutPathReader calloutPathOf = {},
+                                                     const platform::Clock* clock = nullptr);
     HIDDongleController(Token, std::optional<HIDDongleDevice> dongle, std::string appVersion,
                         platform::Scheduler& scheduler, CalloutPathReader calloutPathOf);
     ~HIDDongleController() override;

@@ -26,14 +26,23 @@ bool isOutgoingOnly(CMD cmd)
 } // namespace
 
 std::shared_ptr<PenCommParser> PenCommParser::create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
-                                                     std::string programVersion, const platform::Clock& clock)
+                                                     std::string programVersion, const platform::Clock* clock)
 {
     return std::make_shared<PenCommParser>(type, std::move(transport), std::move(programVersion), clock);
 }
 
+std::shared_ptr<PenCommParser> PenCommParser::create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
+                                                     std::string programVersion, const platform::Clock& clock)
+{
+    return create(type, std::move(transport), std::move(programVersion), &clock);
+}
+
 PenCommParser::PenCommParser(PenConnectingType type, std::weak_ptr<PenTransport> transport, std::string programVersion,
-                             const platform::Clock& clock)
-    : penConnectedType_(type), transport_(std::move(transport)), programVersion_(std::move(programVersion)), clock_(clock)
+                             const platform::Clock* clock)
+    : penConnectedType_(type)
+    , transport_(std::move(transport))
+    , programVersion_(std::move(programVersion))
+    , clock_(clock ? *clock : systemClock_)
 {
     filter_.listener = this;
     deframer_.packetData.reserve(256);

@@ -36,13 +36,15 @@ public:
     // The pens' factory password; the pen defines it.
     static constexpr std::string_view kFactoryPassword = "9471";
 
-    // `programVersion` goes into the version request; `clock` gives the time the set-time request sends.
+    // `programVersion` goes into the version request; `clock` gives the time the set-time request sends
+    // (a system clock of the parser's own when none is given) and outlives the parser.
     static std::shared_ptr<PenCommParser> create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
-                                                 std::string programVersion,
-                                                 const platform::Clock& clock = platform::SystemClock::shared());
+                                                 std::string programVersion, const platform::Clock* clock = nullptr);
+    static std::shared_ptr<PenCommParser> create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
+                                                 std::string programVersion, const platform::Clock& clock);
 
     PenCommParser(PenConnectingType type, std::weak_ptr<PenTransport> transport, std::string programVersion,
-                  const platform::Clock& clock);
+                  const platform::Clock* clock);
     PenCommParser(const PenCommParser&) = delete;
     PenCommParser& operator=(const PenCommParser&) = delete;
 
@@ -154,6 +156,7 @@ private:
     const PenConnectingType penConnectedType_;
     const std::weak_ptr<PenTransport> transport_;
     const std::string programVersion_;
+    const platform::SystemClock systemClock_;
     const platform::Clock& clock_;
 
     mutable std::mutex delegateMutex_;

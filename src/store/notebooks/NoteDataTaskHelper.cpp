@@ -80,6 +80,10 @@ NoteDataTaskHelper::NoteDataTaskHelper(Config config)
         ownServices_ = std::make_unique<const platform::ServiceConfiguration>(platform::ServiceConfiguration::load());
         config_.services = ownServices_.get();
     }
+    if (!config_.clock) {
+        ownClock_ = std::make_unique<const platform::SystemClock>();
+        config_.clock = ownClock_.get();
+    }
 }
 
 NoteDataTaskHelper::~NoteDataTaskHelper() = default;
@@ -105,7 +109,7 @@ const platform::ServiceConfiguration& NoteDataTaskHelper::services() const
 
 const platform::Clock& NoteDataTaskHelper::clock() const
 {
-    return config_.clock ? *config_.clock : platform::SystemClock::shared();
+    return *config_.clock;
 }
 
 void NoteDataTaskHelper::waitUntilIdle()

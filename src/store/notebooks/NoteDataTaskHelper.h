@@ -43,7 +43,7 @@ public:
         qint64 maxPackageBytes = qint64{1} << 30;
         std::shared_ptr<platform::UserDefaults> defaults;  // empty ones of its own when null
         const platform::ServiceConfiguration* services = nullptr;  // one loaded for it when null
-        const platform::Clock* clock = nullptr;           // the system clock when null
+        const platform::Clock* clock = nullptr;           // a system clock of its own when null
         QNetworkAccessManager* network = nullptr;         // one of its own when null; outlives the helper
     };
 
@@ -83,6 +83,7 @@ private:
 
     Config config_;
     std::unique_ptr<const platform::ServiceConfiguration> ownServices_;
+    std::unique_ptr<const platform::Clock> ownClock_;
     std::unique_ptr<QNetworkAccessManager> network_;
     std::unique_ptr<platform::SerialQueue> packageQueue_;
 };

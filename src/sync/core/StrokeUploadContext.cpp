@@ -1,7 +1,5 @@
 #include "sync/core/StrokeUploadContext.h"
 
-#include "sync/core/SyncErrorSink.h"
-
 namespace quorvel::sync {
 
 void StrokeUploadContext::report(SyncError error, std::int64_t code, std::string reason) const
@@ -11,8 +9,8 @@ void StrokeUploadContext::report(SyncError error, std::int64_t code, std::string
     SyncErrorType failure{error, code, std::move(reason)};
     if (reporter)
         reporter(failure);
-    else
-        inkServerSyncErrorHandler(failure);
+    else if (errorSink)
+        errorSink(failure);
 }
 
 void StrokeUploadContext::cancel() const

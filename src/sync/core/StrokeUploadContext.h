@@ -23,8 +23,11 @@ struct StrokeUploadContext {
     std::shared_ptr<SharedTokenRefresh> refresher = std::make_shared<SharedTokenRefresh>(nullptr);
     std::shared_ptr<RetryCounter> retryCount = std::make_shared<RetryCounter>(SyncFailDataEnum::strokeUploadFail);
     std::shared_ptr<std::atomic<bool>> cancelFlag = std::make_shared<std::atomic<bool>>(false);
-    // Empty: the program's error sink, inkServerSyncErrorHandler.
-    std::function<void(const SyncErrorType&)> reporter;
+    // Empty: the error sink below.
+    SyncErrorReport reporter;
+    // The program's error sink (the engine's, over its defaults and clock); also where a stroke's link
+    // that does not decode is told.
+    SyncErrorReport errorSink;
     std::shared_ptr<RequestRegistry> requests = std::make_shared<RequestRegistry>();
 
     bool cancelled() const { return cancelFlag->load(); }

@@ -42,12 +42,12 @@ std::string reasonText(const SyncErrorType& error, const TextLookup& localized)
 
 } // namespace
 
-std::string getInkServerSyncErrorReason(const TextLookup& localized)
+std::string getInkServerSyncErrorReason(const platform::UserDefaults& defaults, const TextLookup& localized)
 {
     platform::trace("========== getInkServerSyncErrorReason ==========");
     // Only a data value is a kept failure; a text under the key is not read.
     const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(
-        platform::UserDefaults::standard()->value(platform::syncKeys::defaultsKey::inkServerSynchronize_FailReaseon));
+        defaults.value(platform::syncKeys::defaultsKey::inkServerSynchronize_FailReaseon));
     if (!bytes)
         return std::string(kUndefinedError);
     const auto error =

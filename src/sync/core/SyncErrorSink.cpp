@@ -11,7 +11,8 @@ namespace quorvel::sync {
 
 using namespace platform::syncKeys;
 
-void inkServerSyncErrorHandler(const SyncErrorType& error, const platform::Clock& clock)
+void inkServerSyncErrorHandler(const SyncErrorType& error, platform::UserDefaults& defaults,
+                               const platform::Clock& clock)
 {
     platform::trace("=====> inkServerSyncErrorHandler");
     if (error.errorType == SyncError::nsError)
@@ -23,23 +24,22 @@ void inkServerSyncErrorHandler(const SyncErrorType& error, const platform::Clock
         return;
     }
 
-    const auto defaults = platform::UserDefaults::standard();
     // Kept as bytes, as a data value: the reason reader takes nothing else.
     if (const auto record = encodeSyncErrorType(error))
-        defaults->set(defaultsKey::inkServerSynchronize_FailReaseon, std::vector<std::uint8_t>(record->begin(), record->end()));
+        defaults.set(defaultsKey::inkServerSynchronize_FailReaseon, std::vector<std::uint8_t>(record->begin(), record->end()));
 
     platform::trace("InkServer state set: error");
     const std::string state(text(InkServerSynchronizeState::error));
-    defaults->set(defaultsKey::inkServerSynchronizeState, state);
+    defaults.set(defaultsKey::inkServerSynchronizeState, state);
     platform::NotificationCenter::defaultCenter().post(notification::inkServerSynchronizeStateChanged, {{std::string(userInfoKey::syncState), state}});
-    defaults->set(defaultsKey::lastSynchronizedDate_Fail, clock.now());
-    defaults->synchronize();
+    defaults.set(defaultsKey::lastSynchronizedDate_Fail, clock.now());
+    defaults.synchronize();
 }
 
 void inkServerSyncErrorHandler(SyncError errorType, std::int64_t errorCode, std::string errorReason,
-                               const platform::Clock& clock)
+                               platform::UserDefaults& defaults, const platform::Clock& clock)
 {
-    inkServerSyncErrorHandler(SyncErrorType{errorType, errorCode, std::move(errorReason)}, clock);
+    inkServerSyncErrorHandler(SyncErrorType{errorType, errorCode, std::move(errorReason)}, defaults, clock);
 }
 
 } // namespace quorvel::sync

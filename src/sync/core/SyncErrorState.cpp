@@ -5,9 +5,9 @@
 
 namespace quorvel::sync {
 
-bool isSyncErrorOccued()
+bool isSyncErrorOccued(const platform::UserDefaults& defaults)
 {
-    const auto state = platform::UserDefaults::standard()->stringForKey(platform::syncKeys::defaultsKey::inkServerSynchronizeState);
+    const auto state = defaults.stringForKey(platform::syncKeys::defaultsKey::inkServerSynchronizeState);
     if (state != text(InkServerSynchronizeState::error))
         return false;
     platform::trace("isSyncErrorOccued() error occured! stop doSync");

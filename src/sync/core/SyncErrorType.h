@@ -4,6 +4,7 @@
 #include "sync/core/SyncEnums.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,10 @@ struct SyncErrorType {
 
     bool operator==(const SyncErrorType&) const = default;
 };
+
+// Where a failure goes. The program's error sink is inkServerSyncErrorHandler over its defaults and
+// clock; an empty one drops the failure.
+using SyncErrorReport = std::function<void(const SyncErrorType& error)>;
 
 // {"errorType":…,"errorCode":…,"errorReason":…}; nothing when the reason is not valid UTF-8.
 std::optional<std::string> encodeSyncErrorType(const SyncErrorType& error);

@@ -265,7 +265,7 @@ TEST_F(ObjectLayer, AFileThatCannotBeOpenedIsReportedAndLeftUntouched)
     EXPECT_FALSE(opened.database);
     EXPECT_NE(opened.error.find("not a database"), std::string::npos) << opened.error;
     EXPECT_EQ(contentOf(garbage), bytes);
-    EXPECT_TRUE(configureDatabase(garbage).has_value());
+    EXPECT_TRUE(configureDatabase(garbage, std::make_shared<platform::InMemoryUserDefaults>()).has_value());
     EXPECT_EQ(contentOf(garbage), bytes);
     EXPECT_FALSE(addStrokeToDB({}));  // no database: the write fails, it does not crash
     EXPECT_EQ(getUnsynchronizedStrokes("Guest").count(), 0u);

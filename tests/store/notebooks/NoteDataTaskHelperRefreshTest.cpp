@@ -72,8 +72,6 @@ protected:
     FakeHttpServer server_;
     ManualScheduler clock_{kNow};
     const ServiceConfiguration services_ = noteServerOnPort(server_.port());
-    const std::shared_ptr<quorvel::platform::UserDefaults> defaults_ =
-        std::make_shared<quorvel::platform::InMemoryUserDefaults>();
     NoteDataTaskHelper helper_{configWith(defaults_, clock_, &services_)};
 };
 

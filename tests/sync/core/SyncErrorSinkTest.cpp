@@ -15,19 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string keptRecord()
-{
-    const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(
-        platform::UserDefaults::standard()->value("inkServerSynchronize_FailReaseon"));
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
-}
-
 // Fresh in-memory defaults, a manual clock and an observer of the state notification.
 class SinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
         observer_ = platform::ScopedObserver(platform::NotificationCenter::defaultCenter(),
                                              "inkServerSynchronizeStateChanged",
                                              [this](const platform::Notification& posted) {
@@ -40,8 +32,15 @@ protected:
                                              });
     }
 
-    platform::UserDefaults& defaults() { return *platform::UserDefaults::standard(); }
+    platform::UserDefaults& defaults() { return defaults_; }
 
+    std::string keptRecord() const
+    {
+        const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(defaults_.value("inkServerSynchronize_FailReaseon"));
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
+    }
+
+    platform::InMemoryUserDefaults defaults_;
     platform::ManualScheduler clock_{platform::Timestamp(1700000000000ms)};
     std::mutex mutex_;  // the observer runs on every posting thread
     int posts_ = 0;
@@ -52,7 +51,7 @@ protected:
 
 TEST_F(SinkTest, KeepsTheFailureAsBytesSetsErrorStampsAndPostsOnTheCallingThread)
 {
-    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", clock_);
+    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", defaults_, clock_);
 
     EXPECT_EQ(json::parse(keptRecord()), json::parse(R"({"errorType":"nsError","errorCode":-1009,"errorReason":""})"));
     EXPECT_EQ(defaults().stringForKey("inkServerSynchronizeState"), "error");
@@ -65,7 +64,7 @@ TEST_F(SinkTest, KeepsTheFailureAsBytesSetsErrorStampsAndPostsOnTheCallingThread
 TEST_F(SinkTest, ACancelledRequestChangesNothing)
 {
     defaults().set("inkServerSynchronizeState", std::string("running"));
-    inkServerSyncErrorHandler(SyncErrorType{SyncError::nsError, -999, ""}, clock_);
+    inkServerSyncErrorHandler(SyncErrorType{SyncError::nsError, -999, ""}, defaults_, clock_);
 
     EXPECT_EQ(keptRecord(), "<none>");
     EXPECT_EQ(defaults().stringForKey("inkServerSynchronizeState"), "running");
@@ -75,9 +74,9 @@ TEST_F(SinkTest, ACancelledRequestChangesNothing)
 
 TEST_F(SinkTest, TheLastFailureWins)
 {
-    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", clock_);
+    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", defaults_, clock_);
     clock_.advance(5s);
-    inkServerSyncErrorHandler(SyncError::dataError, 0, "Fail_Stroke_Upload", clock_);
+    inkServerSyncErrorHandler(SyncError::dataError, 0, "Fail_Stroke_Upload", defaults_, clock_);
 
     EXPECT_EQ(json::parse(keptRecord()),
               json::parse(R"({"errorType":"dataError","errorCode":0,"errorReason":"Fail_Stroke_Upload"})"));
@@ -93,7 +92,7 @@ TEST_F(SinkTest, ConcurrentFailuresEachRunWholeAndOneOfThemIsKept)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([this, t] {
             for (int i = 0; i < kCalls; ++i)
-                inkServerSyncErrorHandler(SyncError::httpResponseError, t * kCalls + i, "", clock_);
+                inkServerSyncErrorHandler(SyncError::httpResponseError, t * kCalls + i, "", defaults_, clock_);
         });
     for (std::thread& thread : threads)
         thread.join();
@@ -147,14 +146,14 @@ TEST_F(SinkTest, ReasonTextFollowsTheKeptFailure)
         {SyncError::refreshTokenExpiredError, 0, "", "Error_InkServer_refreshToken_expired"},
     };
     for (const auto& c : cases) {
-        inkServerSyncErrorHandler(c.type, c.code, c.reason, clock_);
-        EXPECT_EQ(getInkServerSyncErrorReason(fakeText), c.text) << text(c.type) << " " << c.code;
+        inkServerSyncErrorHandler(c.type, c.code, c.reason, defaults_, clock_);
+        EXPECT_EQ(getInkServerSyncErrorReason(defaults_, fakeText), c.text) << text(c.type) << " " << c.code;
     }
 }
 
 TEST_F(SinkTest, AnUnreadableRecordIsAnUndefinedError)
 {
-    EXPECT_EQ(getInkServerSyncErrorReason(fakeText), "Undefined Error");
+    EXPECT_EQ(getInkServerSyncErrorReason(defaults_, fakeText), "Undefined Error");
     const auto bytes = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
     for (const platform::Value& stored : {
              platform::Value(std::string(R"({"errorType":"nsError","errorCode":-1009,"errorReason":""})")),
@@ -164,28 +163,28 @@ TEST_F(SinkTest, AnUnreadableRecordIsAnUndefinedError)
              platform::Value(bytes("not json")),
          }) {
         defaults().set("inkServerSynchronize_FailReaseon", stored);
-        EXPECT_EQ(getInkServerSyncErrorReason(fakeText), "Undefined Error");
+        EXPECT_EQ(getInkServerSyncErrorReason(defaults_, fakeText), "Undefined Error");
     }
 }
 
 TEST_F(SinkTest, TheKeptTextOutlivesALaterSuccess)
 {
-    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", clock_);
+    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", defaults_, clock_);
     defaults().set("inkServerSynchronizeState", std::string("finished"));
-    EXPECT_EQ(getInkServerSyncErrorReason(fakeText), "offline");
+    EXPECT_EQ(getInkServerSyncErrorReason(defaults_, fakeText), "offline");
 }
 
 TEST_F(SinkTest, OnlyTheStoredStateErrorStopsARun)
 {
-    EXPECT_FALSE(isSyncErrorOccued());
+    EXPECT_FALSE(isSyncErrorOccued(defaults_));
     for (const platform::Value& stored : {platform::Value(std::string("none")), platform::Value(std::string("running")),
                                           platform::Value(std::string("finished")), platform::Value(std::string("Error")),
                                           platform::Value(std::int64_t{3})}) {
         defaults().set("inkServerSynchronizeState", stored);
-        EXPECT_FALSE(isSyncErrorOccued());
+        EXPECT_FALSE(isSyncErrorOccued(defaults_));
     }
-    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", clock_);
-    EXPECT_TRUE(isSyncErrorOccued());
+    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", defaults_, clock_);
+    EXPECT_TRUE(isSyncErrorOccued(defaults_));
 }
 
 } // namespace
