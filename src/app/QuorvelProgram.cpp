@@ -50,6 +50,7 @@
 #include "shell/Settings.h"
 #include "shell/ShellPenHub.h"
 #include "shell/ShellServices.h"
+#include "shell/controls/DeferredIconStyle.h"
 #include "shell/desktop/VolumeWatcher.h"
 #include "store/PenNamesInStore.h"
 #include "store/QuorvelDatabase.h"
@@ -346,6 +347,8 @@ void QuorvelProgram::registerViews()
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)
 {
     QApplication application(argc, argv);
+    // Qt's standard icons are read when first drawn, not while the window is being made.
+    QApplication::setStyle(new shell::DeferredIconStyle);
     // Windows come and go (the about pane, the agreement); only the quit path ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral("quorvel"));

@@ -114,7 +114,8 @@ TEST_F(ProgramProcessTest, AfterAKillTheNextStartRuns)
 }
 
 // The libraries a start must leave for their first use: FFmpeg (in the media plugin), QtWebEngine (in the
-// web-view plugin), QtPdf (in the PDF plugin), QtMultimedia and PulseAudio (in the audio plugin).
+// web-view plugin), QtPdf (in the PDF plugin), QtMultimedia and PulseAudio (in the audio plugin), and
+// Qt's image-format plugins, which reading one of Qt's standard icons opens all of.
 QStringList heavyLibrariesMappedBy(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
@@ -123,7 +124,7 @@ QStringList heavyLibrariesMappedBy(qint64 pid)
         return {QStringLiteral("unreadable maps")};
     for (const QByteArray& line : maps.readAll().split('\n')) {
         for (const char* library : {"quorvel-media", "libavcodec", "libavformat", "quorvel-webview", "libQt6WebEngine",
-                                    "quorvel-pdf", "libQt6Pdf", "quorvel-audio", "libQt6Multimedia", "libpulse"}) {
+                                    "quorvel-pdf", "libQt6Pdf", "quorvel-audio", "libQt6Multimedia", "libpulse", "/imageformats/"}) {
             if (line.contains(library) && !found.contains(QLatin1String(library)))
                 found << QLatin1String(library);
         }
