@@ -14,11 +14,7 @@ SerialQueue* SerialQueue::current()
     return currentQueue;
 }
 
-SerialQueue::SerialQueue(std::string name)
-    : name_(std::move(name))
-    , worker_([this] { run(); })
-{
-}
+SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {}
 
 SerialQueue::~SerialQueue()
 {
@@ -34,6 +30,10 @@ bool SerialQueue::post(std::function<void()> work)
             return false;
         }
         pending_.push_back(std::move(work));
+        // The thread comes with the first work: most queues of a start have nothing to do yet, and
+        // every thread the start makes is one more to create, to wake for each memory change and to join.
+        if (!worker_.joinable())
+            worker_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
     return true;

@@ -9,7 +9,8 @@
 
 namespace quorvel::platform {
 
-// A named worker thread that runs closures one at a time, in the order they were posted.
+// A named worker thread that runs closures one at a time, in the order they were posted; the thread
+// starts with the first closure.
 // Destruction runs everything already posted, then joins; posts after that are refused.
 // A queue is never destroyed by a closure running on it.
 class SerialQueue {
@@ -30,7 +31,7 @@ public:
     // Runs the remaining closures and stops the thread; idempotent.
     void shutdown();
 
-    bool isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
+    bool isCurrent() const { return current() == this; }
     // The queue whose closure is running on this thread; none on any other thread. Work posted to it
     // runs after the closure that posted it has finished.
     static SerialQueue* current();

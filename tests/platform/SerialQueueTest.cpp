@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +26,35 @@ TEST(SerialQueue, RunsClosuresInPostOrderOnItsOwnThread)
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(order[i], i);
     EXPECT_NE(worker, std::this_thread::get_id());
+}
+
+namespace {
+bool hasThreadNamed(const std::string& name)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// A program makes many queues at its start and uses few of them then: a thread that waits for
+// nothing costs its creation, its join and a wake-up at every change of the process's memory map.
+TEST(SerialQueue, MakesItsThreadWithItsFirstWorkOnly)
+{
+    SerialQueue unused("unused_queue");
+    SerialQueue used("used_queue");
+    EXPECT_FALSE(hasThreadNamed("used_queue"));
+    used.post([] {});
+    used.waitUntilIdle();
+    unused.waitUntilIdle();
+    EXPECT_TRUE(hasThreadNamed("used_queue"));
+    EXPECT_FALSE(hasThreadNamed("unused_queue"));
+    unused.shutdown();
+    EXPECT_FALSE(unused.post([] {})) << "a queue shut down before its first work refuses work all the same";
 }
 
 TEST(SerialQueue, KeepsOrderAcrossPostersAndRunsOneAtATime)
