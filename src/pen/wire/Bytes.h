@@ -3,10 +3,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvel::pen {
 
@@ -65,6 +70,24 @@ constexpr std::uint32_t byteSum(ByteSpan bytes)
     for (const std::uint8_t byte : bytes)
         sum += byte; // wraps past 32 bits; no caller sums that much
     return sum;
+}
+// The sum of 16 bytes, for the 16-byte dot records that come by the thousand. With SSE2 (every x86-64)
+// one instruction sums each half; elsewhere eight at a time: byte pairs into four 16-bit lanes, the
+// lanes added by one multiplication, on either byte order.
+inline std::uint32_t byteSum16(const std::uint8_t* bytes)
+{
+#if defined(__SSE2__)
+    const __m128i halves =
+        _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+#else
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    std::uint64_t words[2];
+    std::memcpy(words, bytes, sizeof words);
+    const std::uint64_t lanes = (words[0] & kEvenBytes) + ((words[0] >> 8) & kEvenBytes) + (words[1] & kEvenBytes) +
+                                ((words[1] >> 8) & kEvenBytes);
+    return static_cast<std::uint32_t>((lanes * 0x0001000100010001ull) >> 48);
+#endif
 }
 // Fixed-width text fields: the UTF-8 bytes cut to the width, padded with zero bytes.
 std::array<std::uint8_t, 16> textField16(std::string_view text);

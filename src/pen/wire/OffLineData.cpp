@@ -1,34 +1,14 @@
 #include "pen/wire/OffLineData.h"
 
+#include "pen/wire/Bytes.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quorvel::pen {
 namespace {
-
-// The sum of 16 bytes. With SSE2 (every x86-64) one instruction sums each half; elsewhere eight at a
-// time: byte pairs into four 16-bit lanes, the lanes added by one multiplication, on either byte order.
-std::uint32_t byteSum16(const std::uint8_t* bytes)
-{
-#if defined(__SSE2__)
-    const __m128i halves =
-        _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
-#else
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-    std::uint64_t words[2];
-    std::memcpy(words, bytes, sizeof words);
-    const std::uint64_t lanes = (words[0] & kEvenBytes) + ((words[0] >> 8) & kEvenBytes) + (words[1] & kEvenBytes) +
-                                ((words[1] >> 8) & kEvenBytes);
-    return static_cast<std::uint32_t>((lanes * 0x0001000100010001ull) >> 48);
-#endif
-}
 
 // coordinate()'s hundredths part for every byte, so that a dot's two coordinates take no conversion
 // and multiplication of their hundredths each.

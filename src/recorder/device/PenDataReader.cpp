@@ -6,6 +6,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/Trace.h"
 
+#include <array>
 #include <cerrno>
 #include <optional>
 
@@ -27,7 +28,6 @@ struct HeaderLayout {
 };
 constexpr HeaderLayout strokeHeader{3, 7, 10, 11};
 constexpr HeaderLayout dotHeader{5, 9, 12, 13};
-constexpr std::size_t keptBufferSize = 1u << 20;
 
 struct Header {
     std::string noteText;  // section_owner_note
@@ -51,6 +51,26 @@ std::string macText(ByteSpan mac)
     }
     return text;
 }
+
+// A dot record's checksum, over its fixed 16 bytes in one step: a device holds hundreds of thousands.
+static_assert(dotRecordSize == 16);
+bool dotChecksumMatches(const std::uint8_t* record)
+{
+    return static_cast<std::uint8_t>(pen::byteSum16(record) - record[15]) == record[15];
+}
+
+std::uint16_t u16At(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// dotCoordinate()'s hundredths part for every byte: a dot's two coordinates then take no division.
+constexpr std::array<float, 256> kHundredths = [] {
+    std::array<float, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = dotCoordinate(0, static_cast<std::uint8_t>(i));
+    return table;
+}();
 
 Header readHeader(ByteSpan bytes, const HeaderLayout& at)
 {
@@ -123,21 +143,24 @@ PenDataRead readDotFile(ByteSpan bytes)
     read.dotFile.noteInfo = std::move(header.noteText);
     read.dotFile.mac = std::move(header.mac);
     const std::size_t count = (bytes.size() - penDataHeaderSize) / dotRecordSize;
-    read.dotFile.dots.reserve(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        const ByteSpan record = bytes.subspan(penDataHeaderSize + k * dotRecordSize, dotRecordSize);
-        if (!checksumMatches(record)) {
+    read.dotFile.dots.resize(count);
+    // The per-dot trace line is asked for once: the sink does not change within a file.
+    const bool tracing = platform::traceEnabled();
+    const std::uint8_t* record = bytes.data() + penDataHeaderSize;
+    for (std::size_t k = 0; k < count; ++k, record += dotRecordSize) {
+        if (!dotChecksumMatches(record)) {
             trace("Dot data is Forged!!!");
             return failed(PenDataOutcome::RecordForged, k);
         }
-        trace("Dot dat is Confirmed !!!");
-        read.dotFile.dots.push_back({.force = 1.0f,
-                                     .x = dotCoordinate(pen::readUInt16LE(record, 3), record[7]),
-                                     .y = dotCoordinate(pen::readUInt16LE(record, 5), record[8]),
-                                     .twist = static_cast<float>(pen::readUInt16LE(record, 11)),
-                                     .offlineDotTimeDelta = record[0],
-                                     .xtilt = record[9],
-                                     .ytilt = record[10]});
+        if (tracing)
+            trace("Dot dat is Confirmed !!!");
+        OfflineDotData& dot = read.dotFile.dots[k];
+        dot.x = static_cast<float>(u16At(record + 3)) + kHundredths[record[7]];
+        dot.y = static_cast<float>(u16At(record + 5)) + kHundredths[record[8]];
+        dot.twist = static_cast<float>(u16At(record + 11));
+        dot.offlineDotTimeDelta = record[0];
+        dot.xtilt = record[9];
+        dot.ytilt = record[10];
     }
     trace("dot count :", count);
     return read;
@@ -198,10 +221,15 @@ PenDataRead readPenDataFile(const std::filesystem::path& path, std::vector<std::
     buffer.resize(static_cast<std::size_t>(size));
     const auto got = readFully(file.get(), buffer);
     PenDataRead read = got ? readPenData(std::span(buffer).first(*got)) : unreadable(path);
-    // The room a rare large file needed is given back rather than kept for the rest of the import.
+    trimPenDataBuffer(buffer);
+    return read;
+}
+
+void trimPenDataBuffer(std::vector<std::uint8_t>& buffer)
+{
+    constexpr std::size_t keptBufferSize = 1u << 20;
     if (buffer.capacity() > keptBufferSize)
         std::vector<std::uint8_t>().swap(buffer);
-    return read;
 }
 
 PenDataRead readPenDataFile(const std::filesystem::path& path)

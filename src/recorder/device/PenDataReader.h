@@ -51,5 +51,7 @@ PenDataRead readPenData(std::span<const std::uint8_t> bytes);
 // spares the heap an allocation and a release per file.
 PenDataRead readPenDataFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer);
 PenDataRead readPenDataFile(const std::filesystem::path& path);
+// Gives back the room a rare large file needed in such a buffer rather than keep it for the rest of the import.
+void trimPenDataBuffer(std::vector<std::uint8_t>& buffer);
 
 } // namespace quorvel::recorder

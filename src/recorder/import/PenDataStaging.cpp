@@ -3,7 +3,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/Trace.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,27 +28,31 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
     return platform::writeAll(fd, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
-// Copies the rest of `from` behind `first` into `to`; an error text, or "" when done.
-std::string copyContents(int from, int to, std::uint8_t first, const std::atomic<bool>& stop)
+// Copies the rest of `from` behind `first` into `to`, keeping the whole file in `kept`: the copy is
+// then read from memory, not opened and read from the disk again. An error text, or "" when done.
+std::string copyContents(int from, int to, std::uint8_t first, const std::atomic<bool>& stop,
+                         std::vector<std::uint8_t>& kept)
 {
+    kept.assign(1, first);
     if (!writeAll(to, &first, 1))
         return errnoText("write");
-    std::array<std::uint8_t, 1 << 16> chunk{};
-    std::uintmax_t total = 1;
+    constexpr std::size_t chunk = 1 << 16;
     for (;;) {
         if (stop)
             return "cancelled";
-        const ssize_t count = ::read(from, chunk.data(), chunk.size());
+        const std::size_t had = kept.size();
+        kept.resize(had + chunk);
+        const ssize_t count = ::read(from, kept.data() + had, chunk);
+        kept.resize(had + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return errnoText("read");
         if (count == 0)
             return "";
-        total += static_cast<std::uintmax_t>(count);
-        if (total > maxPenDataFileSize)  // the file grew since it was measured
+        if (kept.size() > maxPenDataFileSize)  // the file grew since it was measured
             return "larger than a device file";
-        if (!writeAll(to, chunk.data(), static_cast<std::size_t>(count)))
+        if (!writeAll(to, kept.data() + had, static_cast<std::size_t>(count)))
             return errnoText("write");
     }
 }
@@ -96,7 +100,7 @@ StagedPenData PenDataStaging::stage(const fs::path& deviceFile, const std::atomi
         return result;
     }
     result.staged = staged;
-    result.error = copyContents(source.get(), target.get(), first, stop);
+    result.error = copyContents(source.get(), target.get(), first, stop, buffer_);
     if (::close(target.release()) != 0 && result.error.empty())
         result.error = errnoText("close");
     if (!result.error.empty()) {
@@ -105,7 +109,8 @@ StagedPenData PenDataStaging::stage(const fs::path& deviceFile, const std::atomi
     }
     trace("Successfully copied offline date");
 
-    result.read = readPenDataFile(staged, buffer_);
+    result.read = readPenData(buffer_);
+    trimPenDataBuffer(buffer_);
     const bool keyed = result.read.outcome == PenDataOutcome::Stroke || result.read.outcome == PenDataOutcome::Dot;
     if (keyed && !filedKeys_.emplace(result.read.outcome, result.read.key).second) {
         // Two files for one note and pen: which one the device meant cannot be told.

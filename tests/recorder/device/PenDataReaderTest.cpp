@@ -106,6 +106,22 @@ TEST(PenDataReader, ReadsTheDotFileFields)
     EXPECT_EQ(dot.twist, 65535.0f);
 }
 
+// Every hundredths byte, against the coordinate's own definition, on a whole part where single precision
+// rounds the sum.
+TEST(PenDataReader, EveryHundredthsByteReadsAsTheCoordinateItNames)
+{
+    std::vector<DotRecordFields> records;
+    for (int hundredths = 0; hundredths < 256; ++hundredths)
+        records.push_back({.xWhole = 60001, .yWhole = 7, .xHundredths = static_cast<std::uint8_t>(hundredths),
+                           .yHundredths = static_cast<std::uint8_t>(255 - hundredths)});
+    const PenDataRead read = readPenData(PenDataWriter(note7).dotFile(records));
+    ASSERT_EQ(read.dotFile.dots.size(), records.size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        EXPECT_EQ(read.dotFile.dots[k].x, dotCoordinate(60001, records[k].xHundredths)) << k;
+        EXPECT_EQ(read.dotFile.dots[k].y, dotCoordinate(7, records[k].yHundredths)) << k;
+    }
+}
+
 TEST(PenDataReader, ComparesOnlyTheLowByteOfTheHeaderSum)
 {
     // 'T' (84) + note 255 + section 80 = 0x1A3.
