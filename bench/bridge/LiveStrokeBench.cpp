@@ -4,7 +4,9 @@
 //    (a hundred times a pen's rate): the main thread's longest stall (the gap between two beats of a
 //    1-ms heartbeat timer) under 5 ms, also while busy threads load the machine to twice its cores
 //    (the argument: busy threads per core the benchmark may run on), and the main thread never waits on the database (the write
-//    only queues; only a tap-shaped pen-up looks for a link, reading beside the writer).
+//    only queues; only a tap-shaped pen-up looks for a link, reading beside the writer). A stall is told
+//    apart from the scheduler's delay by the main thread's processor time within it (longestBusyMs)
+//    and shown beside the same heartbeat's stall with no pen in the same run (bareStallMs, stallOverBare).
 #include "bridge/LiveStrokeHandler.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Clock.h"
@@ -29,6 +31,7 @@
 #include <thread>
 #include <vector>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -180,26 +183,47 @@ unsigned usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The longest gap between two beats of a 1-ms heartbeat while the main thread runs its events until
-// `done`. It sleeps between events as the program's loop does (the overload of processEvents with a
-// time limit never waits: it would spin and compete with the pen and the writer); the heartbeat
-// wakes it at least every millisecond.
+// The main thread's processor time so far: what it ran, not what it waited for a core.
+std::chrono::nanoseconds mainThreadBusy()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The longest gap between two beats of a 1-ms heartbeat, and the most processor time the main
+// thread ran within one gap, while it runs its events until `done`. A gap long in time but short in
+// processor time is the scheduler's delay of a ready thread, which a loaded machine gives any
+// program; only the processor time is the main thread's own work. It sleeps between events as the
+// program's loop does (the overload of processEvents with a time limit never waits: it would spin and
+// compete with the pen and the writer); the heartbeat wakes it at least every millisecond.
+struct Stall {
+    double longestGapMs = 0;
+    double longestBusyMs = 0;
+};
 template <typename Done>
-double longestBeatGapMs(Done done)
+Stall longestBeatGap(Done done)
 {
     QElapsedTimer sinceBeat;
-    qint64 longest = 0;
+    std::chrono::nanoseconds busyAtBeat = mainThreadBusy();
+    Stall stall;
+    const auto beat = [&] {
+        const std::chrono::nanoseconds busy = mainThreadBusy();
+        stall.longestGapMs = std::max(stall.longestGapMs, double(sinceBeat.nsecsElapsed()) / 1e6);
+        stall.longestBusyMs =
+            std::max(stall.longestBusyMs, std::chrono::duration<double, std::milli>(busy - busyAtBeat).count());
+        busyAtBeat = busy;
+        sinceBeat.restart();
+    };
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
-        longest = std::max(longest, sinceBeat.nsecsElapsed());
-        sinceBeat.restart();
-    });
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, beat);
     sinceBeat.start();
     heartbeat.start(1);
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return double(std::max(longest, sinceBeat.nsecsElapsed())) / 1e6;
+    beat();
+    return stall;
 }
 
 void burstOf100StrokesOnABusyPage(benchmark::State& state)
@@ -222,7 +246,7 @@ void burstOf100StrokesOnABusyPage(benchmark::State& state)
             }
         });
 
-    double longestStallMs = 0, bareStallMs = 0;
+    Stall program, bare;
     for (auto _ : state) {
         const int handled = rig.store.added + 100;
         std::thread pen([&] {
@@ -232,22 +256,30 @@ void burstOf100StrokesOnABusyPage(benchmark::State& state)
         QElapsedTimer burst;
         burst.start();
         // Until every stroke has reached its pen-up on the main thread.
-        longestStallMs = std::max(longestStallMs, longestBeatGapMs([&] { return rig.store.added >= handled; }));
+        const Stall run = longestBeatGap([&] { return rig.store.added >= handled; });
         const qint64 burstNs = burst.nsecsElapsed();
         pen.join();
         store::realmDBQueue().waitUntilIdle();
         // The same heartbeat as long on the same loaded machine with no pen: the floor of the figure.
         state.PauseTiming();
-        QElapsedTimer bare;
-        bare.start();
-        bareStallMs = std::max(bareStallMs, longestBeatGapMs([&] { return bare.nsecsElapsed() >= burstNs; }));
+        QElapsedTimer floor;
+        floor.start();
+        const Stall idle = longestBeatGap([&] { return floor.nsecsElapsed() >= burstNs; });
         state.ResumeTiming();
+        program = {std::max(program.longestGapMs, run.longestGapMs), std::max(program.longestBusyMs, run.longestBusyMs)};
+        bare = {std::max(bare.longestGapMs, idle.longestGapMs), std::max(bare.longestBusyMs, idle.longestBusyMs)};
     }
     loaded = false;
     for (std::thread& thread : load)
         thread.join();
-    state.counters["longestStallMs"] = longestStallMs;
-    state.counters["bareStallMs"] = bareStallMs;
+    // The goal (< 5 ms) is the main thread's stall. On a machine that others load too, the scheduler's
+    // delay alone reaches past it, so the figure is shown beside the bare floor of the same run, and the
+    // main thread's own part of a gap, its processor time, apart.
+    state.counters["longestStallMs"] = program.longestGapMs;
+    state.counters["bareStallMs"] = bare.longestGapMs;
+    state.counters["stallOverBare"] = program.longestGapMs / bare.longestGapMs;
+    state.counters["longestBusyMs"] = program.longestBusyMs;  // the main thread's work within one gap
+    state.counters["bareBusyMs"] = bare.longestBusyMs;
     state.counters["longestLookupMs"] = std::chrono::duration<double, std::milli>(rig.store.longestLookup).count();
     state.counters["longestQueueingUs"] = std::chrono::duration<double, std::micro>(rig.store.longestQueueing).count();
 }
