@@ -9,27 +9,46 @@ function(quorvel_warnings target)
   endif()
 endfunction()
 
+# quorvel_automoc(<target> <source>...): runs moc for the target if a source, or the header of the same
+# name, declares a Qt object. Most targets declare none, and moc's step and its compiled output cost
+# about a second a target, over a hundred targets a build.
+function(quorvel_automoc target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE)
+    string(REGEX REPLACE "\\.[^./]*$" ".h" header "${path}")
+    foreach(file IN ITEMS "${path}" "${header}")
+      if(EXISTS "${file}")
+        file(STRINGS "${file}" declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(declared)
+          set_target_properties(${target} PROPERTIES AUTOMOC ON)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # quorvel_library(<name> SOURCES ... [DEPENDS ...]): one library per src/ folder; shared in the
 # sanitizer builds, static otherwise.
 function(quorvel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} ${QUORVEL_LIBRARY_TYPE} ${ARG_SOURCES})
+  quorvel_automoc(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   quorvel_warnings(${name})
 endfunction()
 
 # quorvel_test(<name> [TSAN] SOURCES ... [DEPENDS ...] [LABELS ...] [LAUNCHER command ...]): one
-# GoogleTest program, discovered by CTest; end-to-end programs carry the label e2e and run one at a
-# time, since they time whole processes; a launcher (such as dbus-run-session --) starts the program for
-# discovery and each test. TSAN: a program of a Qt-based folder that the Qt-free (ThreadSanitizer)
-# build builds and runs too, with the libraries it links; that build leaves out every other one.
+# GoogleTest program, run by CTest as one test, through the launcher (such as dbus-run-session --) when
+# there is one. End-to-end programs carry the label e2e and run one at a time, since they time whole
+# processes; programs labelled slow start first. TSAN: a program of a Qt-based folder that the Qt-free
+# (ThreadSanitizer) build builds and runs too, with the libraries it links; that build leaves out every
+# other one.
 function(quorvel_test name)
   cmake_parse_arguments(ARG "TSAN" "" "SOURCES;DEPENDS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_LAUNCHER)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
-  endif()
+  quorvel_automoc(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main Threads::Threads)
   quorvel_warnings(${name})
@@ -42,21 +61,43 @@ function(quorvel_test name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL OFF)
     target_link_libraries(${name} PRIVATE quorvel_tsan_suppressions)
   endif()
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
+  # One process for all the program's cases: a sanitizer build's process costs most of a processor
+  # second to start (its relocations), which one process per case paid over a thousand times a run.
+  # GTEST_BRIEF keeps the output to the failures; the time-out only guards against a hang.
+  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
+  set_property(TEST ${name} PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen GTEST_BRIEF=1)
+  set_property(TEST ${name} PROPERTY TIMEOUT 900)
+  set_property(TEST ${name} PROPERTY LABELS ${ARG_LABELS})
   if("e2e" IN_LIST ARG_LABELS)
-    # One at a time, and with room for whole programs started many times over on a busy machine.
-    list(APPEND properties RESOURCE_LOCK e2e TIMEOUT 900)
+    set_property(TEST ${name} PROPERTY RESOURCE_LOCK e2e)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if("slow" IN_LIST ARG_LABELS)
+    # Started first, so that no slow program is left running alone at the end.
+    set_property(TEST ${name} PROPERTY COST 1000)
+  endif()
+endfunction()
+
+# quorvel_build_paths(<target> <name> <path> ...): defines build_paths::<name> (declared in
+# tests/fakes/BuildPaths.h) for the target, in a generated source of its own, so that only that small
+# source differs between clones in different folders.
+function(quorvel_build_paths target)
+  set(definitions "")
+  while(ARGN)
+    list(POP_FRONT ARGN name path)
+    string(APPEND definitions "extern const char* const ${name};\nconst char* const ${name} = \"${path}\";\n")
+  endwhile()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_build_paths.cpp")
+  file(GENERATE OUTPUT "${file}" CONTENT "namespace build_paths {\n${definitions}}\n")
+  set_source_files_properties("${file}" PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON)
+  target_sources(${target} PRIVATE "${file}")
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 endfunction()
 
 # quorvel_benchmark(<name> SOURCES ... [DEPENDS ...]): one Google Benchmark program.
 function(quorvel_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  quorvel_automoc(${name} ${ARG_SOURCES})
   # A few sources each, several shared between programs: batches would gain little here.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench" "${PROJECT_SOURCE_DIR}/src")

@@ -6,6 +6,7 @@
 // start of the 10-second synchronisation tick, short enough for every benchmark pass;
 // --idle_seconds=60 measures a whole minute.
 #include "ProgramProfile.h"
+#include "fakes/BuildPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,7 +71,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
         udisks_.setProcessEnvironment(environment);
-        udisks_.start(QStringLiteral(QUORVEL_IDLE_UDISKS2), {});
+        udisks_.start(QString::fromUtf8(build_paths::idleUDisks2), {});
         if (waitForLine(udisks_, "ready", 10'000))
             address_ = address;
     }
@@ -109,7 +110,7 @@ void BM_IdleProgram(benchmark::State& state)
         }
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(QUORVEL_IDLE_PROBE), {});
+        program.start(QString::fromUtf8(build_paths::idleProbe), {});
         if (!waitForLine(program, "exposed ", 30'000)) {
             state.SkipWithError("the program did not show its window");
             break;

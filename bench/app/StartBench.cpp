@@ -5,6 +5,7 @@
 // Each run gets fresh XDG folders and an earlier, untimed start in them, as a returning user has:
 // the database made, the terms agreed, no account (the login view).
 #include "ProgramProfile.h"
+#include "fakes/BuildPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,13 +44,13 @@ void BM_StartAgainstBareWindow(benchmark::State& state)
     double bare = 0, quorvel = 0, exposed = 0;
     double bestBare = 1e9, bestQuorvel = 1e9;
     for (auto _ : state) {
-        const Start plain = runOnce(QStringLiteral(QUORVEL_BARE_WINDOW), ProgramProfile());
+        const Start plain = runOnce(QString::fromUtf8(build_paths::bareWindow), ProgramProfile());
         // A returning user's start: an earlier, untimed start made the database and the settings.
         const ProgramProfile returning;
         state.PauseTiming();
-        runOnce(QStringLiteral(QUORVEL_START_PROBE), returning);
+        runOnce(QString::fromUtf8(build_paths::startProbe), returning);
         state.ResumeTiming();
-        const Start program = runOnce(QStringLiteral(QUORVEL_START_PROBE), returning);
+        const Start program = runOnce(QString::fromUtf8(build_paths::startProbe), returning);
         bare += plain.wallMs;
         quorvel += program.wallMs;
         exposed += program.exposedMs;

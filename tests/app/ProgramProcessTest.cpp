@@ -2,6 +2,7 @@
 // unopenable database, and the desktop entry's installation.
 #include "account/GoogleLoginDataFunction.h"
 #include "app/ProgramProcess.h"
+#include "fakes/BuildPaths.h"
 #include "fakes/DesktopSession.h"
 #include "fakes/RunEventsUntil.h"
 #include "gallery/WidgetTests.h"
@@ -28,8 +29,8 @@ using quorvel::test::DesktopSession;
 
 namespace {
 
-const QString kProgram = QStringLiteral(QUORVEL_PROGRAM);
-const QString kProbe = QStringLiteral(QUORVEL_PROBE);
+const QString kProgram = QString::fromUtf8(build_paths::quorvelProgram);
+const QString kProbe = QString::fromUtf8(build_paths::quorvelProbe);
 
 // Where the program keeps its database in this session (the application data folder of Quorvel).
 QString databasePath(const DesktopSession& session)
@@ -270,7 +271,7 @@ TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
 {
     QProcess install;
     install.setProcessEnvironment(session.environment());
-    install.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/install-desktop-entry"), {kProgram});
+    install.start(QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/scripts/install-desktop-entry"), {kProgram});
     ASSERT_TRUE(install.waitForFinished(20'000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
@@ -288,7 +289,7 @@ TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
     EXPECT_EQ(query.readAllStandardOutput().trimmed(), "quorvel.desktop");
 
     QProcess validate;
-    validate.start(QStringLiteral("desktop-file-validate"), {QStringLiteral(QUORVEL_SOURCE_DIR "/resources/desktop/quorvel.desktop")});
+    validate.start(QStringLiteral("desktop-file-validate"), {QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/resources/desktop/quorvel.desktop")});
     ASSERT_TRUE(validate.waitForFinished(20'000));
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
 }

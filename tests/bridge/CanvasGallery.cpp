@@ -1,6 +1,7 @@
 // The notebook canvas in the gallery: a package of two pages, the second one shown.
 #include "bridge/CanvasViewController.h"
 #include "bridge/PdfPlugin.h"
+#include "fakes/BuildPaths.h"
 #include "gallery/Gallery.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
@@ -58,7 +59,7 @@ QWidget* canvas()
     }
     defaults->set("noteDataDestination",
                   QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toString().toStdString());
-    static bridge::PdfPlugin pdf(QUORVEL_PDF_PLUGIN);
+    static bridge::PdfPlugin pdf(build_paths::pdfPlugin);
     auto* view = new bridge::CanvasViewController(
         {*defaults, downloader, [](std::int64_t, std::int64_t, std::int64_t) {
              return std::optional<std::string>("https://notes.example.com/3_27_570.zip");

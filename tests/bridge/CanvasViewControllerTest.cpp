@@ -5,6 +5,7 @@
 #include "bridge/CanvasWindowOpener.h"
 #include "bridge/PdfPlugin.h"
 
+#include "fakes/BuildPaths.h"
 #include "fakes/FakeHttpServer.h"
 #include "gallery/WidgetTests.h"
 #include "platform/ServiceConfiguration.h"
@@ -94,7 +95,7 @@ protected:
 
     store::test::TempDir temp_;
     fakes::FakeHttpServer server_;
-    bridge::PdfPlugin pdf_{QUORVEL_PDF_PLUGIN};
+    bridge::PdfPlugin pdf_{build_paths::pdfPlugin};
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
     store::NoteDataTaskHelper downloader_{[this] {
         store::NoteDataTaskHelper::Config config;

@@ -2,6 +2,7 @@
 // skipped where the machine has no media backend.
 #include "bridge/PluginAudioBackend.h"
 #include "bridge/QtAudioBackend.h"
+#include "fakes/BuildPaths.h"
 #include "gallery/WidgetTests.h"
 #include "recorder/media/M4aExporter.h"
 #include "store/StoreTestSupport.h"
@@ -120,7 +121,7 @@ TEST(PluginAudioBackend, LoadsARecordingThroughThePlugin)
     if (!QtAudioBackend::isAvailable())
         GTEST_SKIP() << "no media backend on this machine";
     store::test::TempDir folder;
-    PluginAudioBackend backend(QUORVEL_AUDIO_PLUGIN);
+    PluginAudioBackend backend(build_paths::audioPlugin);
     ASSERT_NO_FATAL_FAILURE(expectToneLoads(backend, folder.path()));
 }
 

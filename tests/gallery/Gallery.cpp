@@ -1,6 +1,7 @@
 // Compiled into each test program that links quorvel_gallery: the registry and the rendering test.
 #include "gallery/Gallery.h"
 
+#include "fakes/BuildPaths.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -35,7 +36,7 @@ std::vector<Entry>& entries()
 // Every translation key, read from the English table.
 QSet<QString> translationKeys()
 {
-    QFile table(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/i18n/quorvel_en.ts"));
+    QFile table(QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/resources/i18n/quorvel_en.ts"));
     if (!table.open(QIODevice::ReadOnly))
         return {};
     QSet<QString> keys;
@@ -73,7 +74,7 @@ TEST(Gallery, RendersEveryViewInEnglishAndKorean)
     ASSERT_FALSE(keys.isEmpty());
     for (const char* language : {"en", "ko"}) {
         shell::setLanguage(language);
-        const QDir folder(QStringLiteral(QUORVEL_GALLERY_DIR "/%1").arg(QLatin1String(language)));
+        const QDir folder(QStringLiteral("%1/%2").arg(QString::fromUtf8(build_paths::galleryDir), QLatin1String(language)));
         ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
         for (const auto& entry : gallery::entries()) {
             SCOPED_TRACE(entry.name + " in " + language);

@@ -2,6 +2,7 @@
 
 #include "platform/QtMainDispatcher.h"
 
+#include <gtest/gtest.h>
 
 namespace quorvel::test {
 
@@ -19,6 +20,20 @@ QApplication& widgetApplication()
         return made;
     }();
     return *application;
+}
+
+EnglishTable::EnglishTable()
+{
+    widgetApplication();
+    if (table_.load(QStringLiteral(":/i18n/quorvel_en.qm")))
+        QCoreApplication::installTranslator(&table_);
+    else
+        ADD_FAILURE() << "no English table";
+}
+
+EnglishTable::~EnglishTable()
+{
+    QCoreApplication::removeTranslator(&table_);
 }
 
 } // namespace quorvel::test

@@ -1,3 +1,4 @@
+#include "fakes/BuildPaths.h"
 #include "fakes/DesktopSession.h"
 #include "fakes/RunEventsUntil.h"
 
@@ -28,7 +29,7 @@ TEST(AutoLauncherProgram, OnAnXServerCallsTheDesktopOpenerOnceWithTheSchemeAndSt
     xvfb.start(QStringLiteral("xvfb-run"),
                {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"),
                 QStringLiteral("\"$0\" & echo $! > \"$HOME/launcher.pid\"; wait"),
-                QStringLiteral(QUORVEL_AUTOLAUNCHER_PROGRAM)});
+                QString::fromUtf8(build_paths::autoLauncherProgram)});
     ASSERT_TRUE(xvfb.waitForStarted());
 
     ASSERT_TRUE(quorvel::fakes::runEventsUntil([&] { return session.read(QStringLiteral("home/opened")).endsWith('\n'); }))

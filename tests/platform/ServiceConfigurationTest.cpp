@@ -1,6 +1,8 @@
 // The shipped service configuration, the user's overrides and the secrets' one place.
 #include "platform/ServiceConfiguration.h"
 
+#include "fakes/BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -174,7 +176,7 @@ TEST(ServiceConfiguration, TheKeyAndSecretsAppearInTheShippedFileAndNowhereElseI
     const auto shipped = ServiceConfiguration::withOverrides("{}");
     QStringList values = secrets(shipped);
     values << QString::fromStdString(shipped.googleClientID()) << QString::fromStdString(shipped.text("appleClientIDPrefix"));
-    const QString root = QStringLiteral(QUORVEL_SOURCE_DIR);
+    const QString root = QString::fromUtf8(build_paths::sourceDir);
     const QString shippedFile = root + QStringLiteral("/resources/services.json");
     int searched = 0;
     for (const char* folder : {"src", "tests", "bench", "cmake", "scripts", "resources"}) {

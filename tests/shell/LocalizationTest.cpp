@@ -1,4 +1,5 @@
 // The translation tables and the language switch.
+#include "fakes/BuildPaths.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -17,7 +18,7 @@ namespace {
 // id -> translation of one table.
 std::map<QString, QString> table(const char* language)
 {
-    QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/i18n/quorvel_%1.ts").arg(QLatin1String(language)));
+    QFile file(QStringLiteral("%1/resources/i18n/quorvel_%2.ts").arg(QString::fromUtf8(build_paths::sourceDir), QLatin1String(language)));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     std::map<QString, QString> texts;
     QXmlStreamReader xml(&file);

@@ -1,5 +1,6 @@
 // On a session bus (see in_session.sh): desktop notifications reach a fake notification service,
 // and the credential store keeps a password in the keyring from one process to the next.
+#include "fakes/BuildPaths.h"
 #include "gallery/WidgetTests.h"
 #include "shell/desktop/DesktopNotifications.h"
 
@@ -76,13 +77,13 @@ TEST(SessionBus, NotificationsAreTitledClosedAtQuitAndCarryNoSound)
 TEST(SessionBus, APasswordWrittenByOneProcessIsReadByTheNextFromTheKeyring)
 {
     QProcess writer;
-    writer.start(QStringLiteral(QUORVEL_CREDENTIAL_PROBE), {QStringLiteral("write"), QStringLiteral("user1_a1b2_password"),
+    writer.start(QString::fromUtf8(build_paths::credentialProbe), {QStringLiteral("write"), QStringLiteral("user1_a1b2_password"),
                                                             QStringLiteral("1234")});
     ASSERT_TRUE(writer.waitForFinished(30'000));
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
 
     QProcess reader;
-    reader.start(QStringLiteral(QUORVEL_CREDENTIAL_PROBE), {QStringLiteral("read"), QStringLiteral("user1_a1b2_password")});
+    reader.start(QString::fromUtf8(build_paths::credentialProbe), {QStringLiteral("read"), QStringLiteral("user1_a1b2_password")});
     ASSERT_TRUE(reader.waitForFinished(30'000));
     EXPECT_EQ(reader.exitCode(), 0);
     EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("1234"));
@@ -113,7 +114,7 @@ TEST(SessionBus, AKeyringWithoutADefaultCollectionGivesWayToThePrivateFile)
                   {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
                    QStringLiteral("gnome-keyring-daemon --components=secrets --start >/dev/null 2>&1"
                                   " && \"$0\" write user1_a1b2_password 1234 && \"$0\" read user1_a1b2_password"),
-                   QStringLiteral(QUORVEL_CREDENTIAL_PROBE)});
+                   QString::fromUtf8(build_paths::credentialProbe)});
     ASSERT_TRUE(session.waitForFinished(60'000));
     ASSERT_EQ(session.exitCode(), 0) << session.readAllStandardError().toStdString();
     EXPECT_EQ(session.readAllStandardOutput(), QByteArray("1234"));

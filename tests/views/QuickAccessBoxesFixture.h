@@ -5,7 +5,6 @@
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "shell/window/Alerts.h"
-#include "shell/Localization.h"
 #include "shell/window/RightItemHost.h"
 #include "store/files/BookmarkManager.h"
 #include "store/files/VolumeIdentity.h"
@@ -69,8 +68,6 @@ struct TavoWorld {
 struct BoxesWorld {
     BoxesWorld()
     {
-        widgetApplication();
-        shell::setLanguage("en");
         shell::setAlerts(alerts);
     }
     ~BoxesWorld()
@@ -101,6 +98,7 @@ struct BoxesWorld {
         return *panel;
     }
 
+    EnglishTable english;
     PanelWorld world;
     TavoWorld device{world.mounts};
     fakes::RecordingOpener opener;

@@ -5,6 +5,7 @@
 
 #include "account/web/WebViewPlugin.h"
 
+#include "fakes/BuildPaths.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/ScriptedAlerts.h"
@@ -67,7 +68,7 @@ BrowserHome& browserHome()
 
 account::LoginWebViewMaker pluginViews()
 {
-    static account::WebViewPlugin* const plugin = new account::WebViewPlugin(QUORVEL_WEBVIEW_PLUGIN);
+    static account::WebViewPlugin* const plugin = new account::WebViewPlugin(build_paths::webViewPlugin);
     return [](QWidget* parent, account::LoginWebView::Handlers handlers) {
         return plugin->makeView(parent, std::move(handlers));
     };

@@ -2,6 +2,7 @@
 // missing or broken one fails each call with its reason, and nothing else.
 #include "recorder/media/MediaPlugin.h"
 
+#include "fakes/BuildPaths.h"
 #include "fakes/DeviceWavWriter.h"
 #include "platform/Trace.h"
 #include "store/StoreTestSupport.h"
@@ -23,7 +24,7 @@ TEST(MediaPlugin, TheBuiltPluginConvertsARecordingAndReadsItsRunningTime)
     wav.seconds = 3;
     const fs::path source = folder.path() / "device.wav";
     ASSERT_TRUE(wav.write(source));
-    MediaPlugin media{fs::path(QUORVEL_MEDIA_PLUGIN)};
+    MediaPlugin media{fs::path(build_paths::mediaPlugin)};
     EXPECT_TRUE(media.available());
 
     const DurationProbe probe = media.probeDuration({source});

@@ -3,7 +3,6 @@
 
 #include "fakes/PostedNames.h"
 #include "recorder/sheet/DataTransferDialog.h"
-#include "shell/Localization.h"
 #include "shell/window/StoryboardFactory.h"
 #include "store/files/FileManagerHelper.h"
 
@@ -58,7 +57,7 @@ TEST_F(DevicePanelFixture, WithoutTheMediaPluginTheDevicesBoxSaysRecordingsCanno
     EXPECT_FALSE(line->isVisible());
 
     conversionAvailable = false;
-    shell::setLanguage("en");
+    const quorvel::test::EnglishTable english;
     panel.reset();
     showPanel();
     line = panel->outlets().conversionUnavailableTextField;
