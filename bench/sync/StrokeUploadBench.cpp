@@ -133,7 +133,8 @@ struct UploadBench {
 
     const bench::BenchDatabase& database = bench::syncBenchDatabase();
     InkStoreThread inkStore;
-    bench::SyncBenchClient client{database.defaults(), "inkStoreAddress", inkStore.address, bench::kSyncAccount, "acc.T0ken+/="};
+    bench::SyncBenchClient client{database.defaults(), "inkStoreAddress", inkStore.address, bench::kSyncAccount,
+                                  "acc.T0ken+/="};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
     sync::StrokeUploadContext context;
     QNetworkAccessManager bareNetwork;

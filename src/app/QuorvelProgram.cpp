@@ -178,7 +178,8 @@ private:
     // played; its display timer on the main thread; one opener keeps it to one window for every
     // quick-access panel's taps.
     bridge::PluginAudioBackend audioBackend_;
-    const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ = std::make_shared<bridge::PlayerWindowOpener>(&bridge::makePlayerVC, notifications_);
+    const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ =
+        std::make_shared<bridge::PlayerWindowOpener>(&bridge::makePlayerVC, notifications_);
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.
     bridge::ExtensionHelper extension_{notifications_};
@@ -310,7 +311,8 @@ void QuorvelProgram::registerViews()
                                      configuration_.firmwareUpdateBaseURLString(),
                                      firmwareDownloads_,
                                      [this] { return media_.available(); }},
-                                    {*defaults_, notifications_, synchronizer_.isTavoDataProcessing, media_, scheduler_, strokeWriter_,
+                                    {*defaults_, notifications_, synchronizer_.isTavoDataProcessing, media_, scheduler_,
+                                     strokeWriter_,
                                      platform::cacheDirectory(), store::systemMountedVolumes});
     const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
                                            [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },

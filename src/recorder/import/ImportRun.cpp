@@ -40,7 +40,8 @@ std::shared_ptr<ImportRun> ImportRun::create(std::shared_ptr<ImportSession> sess
 }
 
 ImportRun::ImportRun(Passkey, std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
-                     ImportRunAlerts& alerts, const fs::path& stagingParent, platform::NotificationCenter& notifications)
+                     ImportRunAlerts& alerts, const fs::path& stagingParent,
+                     platform::NotificationCenter& notifications)
     : session_(std::move(session))
     , conversion_(conversion)
     , alerts_(alerts)

@@ -84,7 +84,8 @@ struct ConnectedPen {
     platform::NotificationCenter notifications;
     std::shared_ptr<PenProfileHelper> profiles =
         std::make_shared<PenProfileHelper>(registeredPens, defaults.shared(), &notifications);
-    std::shared_ptr<ZorPenHelper> hub = std::make_shared<ZorPenHelper>(nullptr, profiles, defaults.shared(), &notifications);
+    std::shared_ptr<ZorPenHelper> hub =
+        std::make_shared<ZorPenHelper>(nullptr, profiles, defaults.shared(), &notifications);
     std::shared_ptr<PenCommParser> parser = PenCommParser::create(PenConnectingType::BT, pen, "1.0.0");
     std::mutex mutex;
     std::vector<bool> authorizations;

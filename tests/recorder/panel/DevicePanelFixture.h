@@ -85,7 +85,8 @@ protected:
     // What the panel's imports work with: the real exporter and the store, the cache in the temp folder.
     DataTransferServices importServices()
     {
-        return {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache", [this] { return mounts.mounts; }};
+        return {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache",
+                [this] { return mounts.mounts; }};
     }
 
     TavoInfoViewController& makePanel()

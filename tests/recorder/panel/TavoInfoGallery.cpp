@@ -63,7 +63,8 @@ struct GalleryDevice {
              folders, [] {}, [](const std::filesystem::path&) {}, network,
              server.url(QStringLiteral("/resource/fw20/firmware_all_3.json")).toString().toStdString(),
              (server.address() + QStringLiteral("/resource/fw20")).toStdString(), downloads},
-            {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache", [this] { return mounts.mounts; }});
+            {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache",
+             [this] { return mounts.mounts; }});
         view->resize(640, 420);
         // Shown here, so that the picture has the firmware server's answer and the device's buttons.
         view->show();
