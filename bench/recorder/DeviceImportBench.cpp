@@ -13,6 +13,7 @@
 #include "fakes/DeviceWavWriter.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/QuorvelDatabase.h"
 #include "store/db/DefaultDatabase.h"
@@ -116,13 +117,14 @@ void BM_DeviceImport(benchmark::State& state)
         BenchSteps steps;
         DatabaseStrokeWriter writer;
         NoAlerts alerts;
+        platform::NotificationCenter notifications;
         {
             auto session = ImportSession::create(processing, display, steps);
             session->tavoPenDataDestinationURL = root / "TavoData";
             RecordingConversion conversion(session, exporter, alerts, scheduler);
             SaveStep save(session, writer, "a@example.com");
             steps.save = &save;
-            auto run = ImportRun::create(session, conversion, alerts, root / "cache");
+            auto run = ImportRun::create(session, conversion, alerts, root / "cache", notifications);
             run->copyAndParseDirectoryItem(volume);
             while (!steps.complete) {
                 const auto turn = std::chrono::steady_clock::now();

@@ -12,15 +12,8 @@
 
 namespace quorvel::bench {
 
-// The benchmark program's settings, as the program has one: every bench database is set up with them,
-// so they name the account its strokes are written for.
-inline const std::shared_ptr<platform::UserDefaults>& benchDefaults()
-{
-    static const std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
-    return defaults;
-}
-
-// A database file in its own temp folder, removed when the run ends.
+// A database file in its own temp folder, removed when the run ends, set up with settings of its own
+// as the program sets up its database with its settings: they name the account its strokes are written for.
 class BenchDatabase {
 public:
     explicit BenchDatabase(const std::string& name)
@@ -33,15 +26,18 @@ public:
     ~BenchDatabase() { std::filesystem::remove_all(folder_); }
 
     std::filesystem::path file() const { return folder_ / "default.realm"; }
+    const std::shared_ptr<platform::UserDefaults>& defaults() const { return defaults_; }
+    void signIn(const std::string& account) const { defaults_->set("lastLoginAccount", account); }
     void use() const
     {
         if (store::defaultConfiguration().path != file())
-            if (auto error = store::configureDatabase(file(), benchDefaults()))
+            if (auto error = store::configureDatabase(file(), defaults_))
                 std::fprintf(stderr, "cannot open %s\n", error->c_str());
     }
 
 private:
     std::filesystem::path folder_;
+    std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
 };
 
 } // namespace quorvel::bench

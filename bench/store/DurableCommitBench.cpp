@@ -64,7 +64,7 @@ double commitSeconds(std::vector<store::StrokeEntry> entries, bool durable)
 void BM_DurableCommit(benchmark::State& state, int strokes, int dots)
 {
     bench::BenchDatabase database("durable-" + std::to_string(strokes));
-    bench::benchDefaults()->set("lastLoginAccount", std::string("durable@example.com"));
+    database.signIn("durable@example.com");
     std::int64_t nextStart = 1718000000000;
     double plain = 0;
     double durable = 0;

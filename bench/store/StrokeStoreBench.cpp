@@ -37,11 +37,6 @@ constexpr const char* kHotPage = "3_27_601_1";
 constexpr const char* kLink = R"({"cmd":"audio","uid":"00000000-0000-0000-0000-000000000000","type":"audio",)"
                               R"("fileName":"1700000000000_123456789012.m4a","playTimeMs":"12345"})";
 
-void signIn(const char* account)
-{
-    bench::benchDefaults()->set("lastLoginAccount", std::string(account));
-}
-
 StrokeEntry makeStroke(int seed, int dots, std::string note, bool linked, bool synchronised)
 {
     StrokeEntry entry;
@@ -74,7 +69,7 @@ const BenchDatabase& large()
         constexpr int kBatch = 1000;
         for (int first = 0; first < kStrokes; first += kBatch) {
             const bool accountA = first / kBatch % 2 == 0;
-            signIn(accountA ? kAccountA : kAccountB);
+            made.signIn(accountA ? kAccountA : kAccountB);
             std::vector<StrokeEntry> batch;
             batch.reserve(kBatch);
             for (int n = first; n < first + kBatch; ++n) {
@@ -96,8 +91,7 @@ const BenchDatabase& large()
 
 void storesOneLiveStrokeOf200Dots(benchmark::State& state)
 {
-    large();
-    signIn(kWriter);
+    large().signIn(kWriter);
     const StrokeEntry stroke = makeStroke(7, 200, "9_9_9_9", false, false);
     for (auto _ : state) {
         state.PauseTiming();
@@ -119,8 +113,7 @@ std::vector<StrokeEntry> thousandStrokes()
 
 void stores1000StrokesOf100DotsInOneBatch(benchmark::State& state)
 {
-    large();
-    signIn(kWriter);
+    large().signIn(kWriter);
     const auto batch = thousandStrokes();
     for (auto _ : state) {
         state.PauseTiming();
@@ -217,6 +210,7 @@ void takesTheNextStrokeNumber(benchmark::State& state)
     static const BenchDatabase empty("empty");
     static const BenchDatabase small = [] {
         BenchDatabase made("small");
+        made.signIn(kWriter);
         std::vector<StrokeEntry> batch;
         for (int n = 0; n < 1000; ++n)
             batch.push_back(makeStroke(n, 100, "1_1_1_1", false, true));

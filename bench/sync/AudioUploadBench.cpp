@@ -76,7 +76,7 @@ struct AudioUploadBench {
         std::string pattern = (fs::temp_directory_path() / "quorvel-bench-audio-XXXXXX").string();
         folder = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
         const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
-        defaults.set("tavoPenDataDestination", url.toString().toStdString());
+        defaults->set("tavoPenDataDestination", url.toString().toStdString());
         expected = sha256Of(makeRecording(folder));
     }
     ~AudioUploadBench()
@@ -89,7 +89,7 @@ struct AudioUploadBench {
     bool upload()
     {
         storage.service.run([this] { storage.storage->stored.clear(); });
-        sync::AudioUpload upload({client.http, client.configuration, audioQueue, dict, defaults}, context);
+        sync::AudioUpload upload({client.http, client.configuration, audioQueue, dict, *defaults}, context);
         const auto group = sync::TaskGroup::make();
         upload.createInkStorageUploadURL(kName, "audio/m4a", group->enter());
         bool done = false;
@@ -104,9 +104,10 @@ struct AudioUploadBench {
     }
 
     fs::path folder;
-    platform::InMemoryUserDefaults defaults;  // the recording folder
+    // The recording folder and the signed-in account.
+    std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     FileStorageThread storage;
-    bench::SyncBenchClient client{"fileStorageAddress", storage.service.address, "maker@example.com",
+    bench::SyncBenchClient client{defaults, "fileStorageAddress", storage.service.address, "maker@example.com",
                                   storage.storage->accessToken.toStdString()};
     platform::SerialQueue audioQueue{"synchronize_audio_queue"};
     sync::StrokeUploadContext context;

@@ -20,7 +20,7 @@ using bench::kSyncAccount;
 
 void writesPageJsonOfUnsynchronisedStrokes(benchmark::State& state)
 {
-    bench::syncBenchDatabase();
+    const bench::BenchDatabase& database = bench::syncBenchDatabase();
     std::size_t written = 0;
     double peakRatio = 0;
     for (auto _ : state) {
@@ -37,7 +37,7 @@ void writesPageJsonOfUnsynchronisedStrokes(benchmark::State& state)
                 sync::InkServerData data;
                 data.page.pageNumber = 1;
                 data.page.strokes = std::move(page->second);
-                data.page.about = sync::makeDefaultAbout(*bench::benchDefaults());
+                data.page.about = sync::makeDefaultAbout(*database.defaults());
                 const std::string text = data.jsonString();
                 benchmark::DoNotOptimize(text.data());
                 output += text.size();

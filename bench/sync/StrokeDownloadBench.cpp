@@ -140,7 +140,7 @@ struct InkStoreThread {
 struct DownloadBench {
     DownloadBench()
     {
-        bench::benchDefaults()->set("lastLoginAccount", std::string(kAccount));
+        database.signIn(kAccount);
         store::saveUserHandleData(kAccount, kHandle, {}, "pointer", {}, true, "c", "m");
         // One page first, so that the connection, the queues' database connections and the network
         // layer's set-up are not counted against the pages measured.
@@ -199,11 +199,11 @@ struct DownloadBench {
     bench::BenchDatabase database{"sync-download"};
     PageReplies replies;
     InkStoreThread inkStore{replies};
-    bench::SyncBenchClient client{"inkStoreAddress", inkStore.address, kAccount, "acc.T0ken+/="};
+    bench::SyncBenchClient client{database.defaults(), "inkStoreAddress", inkStore.address, kAccount, "acc.T0ken+/="};
     platform::SerialQueue pageQueue{"synchronize_page_queue"};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
     sync::DownloadSteps steps{{client.http, client.configuration, pageQueue, strokeQueue, client.scheduler,
-                               platform::SystemClock::shared(), *bench::benchDefaults()}};
+                               client.clock, *database.defaults()}};
     std::uint64_t runs = 0;
 };
 

@@ -76,7 +76,6 @@ struct InkStoreThread {
 struct UploadBench {
     UploadBench()
     {
-        bench::syncBenchDatabase();
         store::saveUserHandleData(bench::kSyncAccount, kHandle, {}, "pointer", {}, true, "c", "m");
         context.account = bench::kSyncAccount;
     }
@@ -89,7 +88,7 @@ struct UploadBench {
         const auto started = Clock::now();
         strokeQueue.post([&] {
             for (const auto& group : planGroups()) {
-                if (auto body = sync::makeStrokeUploadBody(group, context, *bench::benchDefaults())) {
+                if (auto body = sync::makeStrokeUploadBody(group, context, *database.defaults())) {
                     largestBody = std::max(largestBody, body->json->size());
                     bodies.push_back(std::move(body->json));
                 }
@@ -122,7 +121,7 @@ struct UploadBench {
     // The whole upload, as the engine drives it; answers whether every group was accepted.
     bool upload()
     {
-        sync::StrokeUpload upload({client.http, client.configuration, strokeQueue, *bench::benchDefaults(), {}}, context);
+        sync::StrokeUpload upload({client.http, client.configuration, strokeQueue, *database.defaults(), {}}, context);
         const auto group = sync::TaskGroup::make();
         for (const auto& sending : planGroups())
             upload.sendUserStrokeDataToInkServer(sending, group->enter());
@@ -132,8 +131,10 @@ struct UploadBench {
         return done && store::getUnsynchronizedStrokes(bench::kSyncAccount).count() == 0;
     }
 
+    const bench::BenchDatabase& database = bench::syncBenchDatabase();
     InkStoreThread inkStore;
-    bench::SyncBenchClient client{"inkStoreAddress", inkStore.address, bench::kSyncAccount, "acc.T0ken+/="};
+    bench::SyncBenchClient client{database.defaults(), "inkStoreAddress", inkStore.address, bench::kSyncAccount,
+                                  "acc.T0ken+/="};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
     sync::StrokeUploadContext context;
     QNetworkAccessManager bareNetwork;

@@ -7,23 +7,26 @@
 #include "platform/QtScheduler.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
-#include "store/BenchDatabase.h"
 #include "shell/credentials/CredentialStore.h"
 #include "sync/SyncHttp.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace quorvel::bench {
 
-// The program's side of a synchronisation benchmark: an account signed in with a Bearer token, the
-// network on the main thread, and the service under `addressKey` pointed at a fake on loopback.
+// The program's side of a synchronisation benchmark: an account signed in with a Bearer token in the
+// settings handed in, the network on the main thread, a clock of its own, and the service under
+// `addressKey` pointed at a fake on loopback.
 struct SyncBenchClient {
-    SyncBenchClient(const std::string& addressKey, const std::string& address, const std::string& email,
-                    const std::string& accessToken)
-        : configuration(platform::ServiceConfiguration::withOverrides(R"({")" + addressKey + R"(": ")" + address + "\"}"))
+    SyncBenchClient(std::shared_ptr<platform::UserDefaults> defaults, const std::string& addressKey,
+                    const std::string& address, const std::string& email, const std::string& accessToken)
+        : loginData(std::move(defaults), shell::CredentialStore::makeInMemory()),
+          configuration(platform::ServiceConfiguration::withOverrides(R"({")" + addressKey + R"(": ")" + address + "\"}"))
     {
         platform::setLoopbackHttpAllowedForTests(true);
         account::GoogleAccountData entry;
@@ -34,11 +37,12 @@ struct SyncBenchClient {
     }
 
     QCoreApplication& app = syncBenchApplication();  // before every Qt object below
-    account::GoogleLoginDataFunction loginData{benchDefaults(), shell::CredentialStore::makeInMemory()};
+    account::GoogleLoginDataFunction loginData;
     platform::ServiceConfiguration configuration;
     QNetworkAccessManager network;
     platform::QtScheduler scheduler;
-    sync::SyncHttp http{{network, configuration, loginData, scheduler, platform::SystemClock::shared()}};
+    platform::SystemClock clock;
+    sync::SyncHttp http{{network, configuration, loginData, scheduler, clock}};
 };
 
 } // namespace quorvel::bench

@@ -41,7 +41,7 @@ inline const BenchDatabase& syncBenchDatabase()
     static const BenchDatabase made = [] {
         const auto started = std::chrono::steady_clock::now();
         BenchDatabase database("sync-strokes");
-        benchDefaults()->set("lastLoginAccount", std::string(kSyncAccount));
+        database.signIn(kSyncAccount);
         for (int first = 0; first < kSyncStrokes; first += 1000) {
             std::vector<store::StrokeEntry> batch;
             for (int n = first; n < first + 1000; ++n)

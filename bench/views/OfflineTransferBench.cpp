@@ -126,7 +126,6 @@ std::size_t peakOf(const std::vector<pen::Bytes>& chunks, std::size_t count, con
 void BM_OfflineNoteIntoTheDatabase(benchmark::State& state)
 {
     const bool zip = state.range(0) == 1;
-    bench::benchDefaults()->remove("lastLoginAccount");
     const std::vector<pen::Bytes> chunks = chunkPackets(zip);
     std::size_t dots = 0;
     double seconds = 0;

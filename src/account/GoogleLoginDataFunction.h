@@ -27,7 +27,6 @@ public:
 
     GoogleLoginDataFunction(std::shared_ptr<platform::UserDefaults> defaults,
                             std::shared_ptr<shell::CredentialStore> credentials);
-    // Over the program's standard user defaults and credential store as they are now.
 
     std::optional<GoogleAccountData> getUserGoogleAccountData() const;
     // The dictionary of texts under "loginAccountsInfo"; none when absent or of another kind.

@@ -111,7 +111,8 @@ void AppDelegate::openQuorvelWindow()
 void AppDelegate::openSettingWindow()
 {
     openQuorvelWindow();
-    platform::NotificationCenter::defaultCenter().post(shell::notification::openSettingMenu);
+    if (services_.notifications)
+        services_.notifications->post(shell::notification::openSettingMenu);
 }
 
 void AppDelegate::openNotebookPages()

@@ -66,7 +66,7 @@ void DongleWatcher::dongleArrived(const std::string& key, std::optional<HIDDongl
         calloutPathOf = &HIDDongleController::calloutPathBelow;
     const auto node = dongle ? calloutPathOf(*dongle) : std::nullopt;
     auto controller = HIDDongleController::make(std::move(dongle), services_.appVersion, services_.scheduler,
-                                                calloutPathOf, services_.clock);
+                                                calloutPathOf, services_.clock, services_.notifications);
     controller->setPenDelegate(services_.hub.weak_from_this());
     // Runs on the receive loop's thread. Everything weakly: the hub keeps the controller, and the
     // watcher is reached only on the main thread.
@@ -140,7 +140,8 @@ DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Sc
                 });
             },
             {},
-            clock};
+            clock,
+            &notifications};
 }
 
 } // namespace quorvel::app

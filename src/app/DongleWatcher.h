@@ -36,6 +36,8 @@ struct DongleWatcherServices {
     pen::dongle::HIDDongleController::CalloutPathReader calloutPathOf;
     // The time of each pen's set-time request; each parser's own system clock when none.
     const platform::Clock* clock = nullptr;
+    // Where each dongle's controller and parser post; nowhere when none.
+    platform::NotificationCenter* notifications = nullptr;
 };
 
 // The USB pen dongles of the running program: a dongle that appears gets its controller, which goes

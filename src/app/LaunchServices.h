@@ -12,6 +12,7 @@
 #include <string>
 
 namespace quorvel::platform {
+class NotificationCenter;
 class UserDefaults;
 }
 namespace quorvel::pen::ble {
@@ -46,6 +47,8 @@ struct LaunchServices {
     std::function<void()> openNotebookPages;
     // Ends the event loops with the status; QCoreApplication::exit when not set.
     std::function<void(int status)> exit;
+    // Where the settings window's opening is posted; nowhere when none.
+    platform::NotificationCenter* notifications = nullptr;
 
     std::unique_ptr<shell::StatusItem> statusItem;
     shell::DesktopOpener* opener = nullptr;

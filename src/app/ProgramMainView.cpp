@@ -41,7 +41,7 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
             parts.scheduler,
             parts.clock,
             parts.defaults,
-            platform::NotificationCenter::defaultCenter(),
+            parts.notifications,
             parts.records,
             parts.synchronizer,
             parts.credentials,
@@ -60,7 +60,7 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
 
 void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
 {
-    views::registerPenManagementViews({platform::NotificationCenter::defaultCenter(), parts.defaults, parts.scheduler,
+    views::registerPenManagementViews({parts.notifications, parts.defaults, parts.scheduler,
                                        parts.hub, parts.hub.profiles(), parts.central,
                                        parts.credentials});
     views::registerPasswordViewMaker({parts.hub, parts.credentials, parts.defaults});
@@ -75,15 +75,17 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
     });
 }
 
-void installSettingPane(platform::UserDefaults& defaults, shell::Synchronizer& synchronizer,
+void installSettingPane(platform::UserDefaults& defaults, platform::NotificationCenter& notifications,
+                        shell::Synchronizer& synchronizer,
                         shell::DesktopOpener& opener, const LoginItem& loginItem,
                         const store::BookmarkManager& bookmarks, std::function<void()> signInAgain)
 {
     shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC,
-                                            [&defaults, &synchronizer, &opener, &loginItem, &bookmarks, signInAgain] {
+                                            [&defaults, &notifications, &synchronizer, &opener, &loginItem, &bookmarks,
+                                             signInAgain] {
         return new SettingSplitViewController(
             {defaults,
-             platform::NotificationCenter::defaultCenter(),
+             notifications,
              synchronizer,
              opener,
              loginItem,

@@ -42,6 +42,7 @@ struct ProgramParts {
     pen::ZorPenHelper& hub;
     std::shared_ptr<pen::OfflineDataHelper> offlineData;
     platform::UserDefaults& defaults;
+    platform::NotificationCenter& notifications;
     shell::CredentialStore& credentials;
     platform::Scheduler& scheduler;  // the main thread's one
     const platform::Clock& clock;
@@ -67,7 +68,8 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers);
 
 // The settings pane in the view factory, over the program's services; they outlive it.
 // signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
-void installSettingPane(platform::UserDefaults& defaults, shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
+void installSettingPane(platform::UserDefaults& defaults, platform::NotificationCenter& notifications,
+                        shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
                         const store::BookmarkManager& bookmarks, std::function<void()> signInAgain);
 
 // Before another content replaces the main view: its timers stop.

@@ -90,11 +90,12 @@ void route(void (*show)(shell::ZorWindowController&, const account::LeavingConte
 }
 
 std::shared_ptr<pen::ble::CentralHelper> startedCentral(const std::shared_ptr<pen::ble::QtBluetoothCentral>& radio,
-                                                        platform::Scheduler& scheduler, const platform::Clock& clock)
+                                                        platform::Scheduler& scheduler, const platform::Clock& clock,
+                                                        platform::NotificationCenter& notifications)
 {
     // The application's version stands where the pen expects the program's version text.
-    auto central =
-        pen::ble::CentralHelper::make(radio, scheduler, QCoreApplication::applicationVersion().toStdString(), &clock);
+    auto central = pen::ble::CentralHelper::make(radio, scheduler, QCoreApplication::applicationVersion().toStdString(),
+                                                 &clock, &notifications);
     radio->start();
     return central;
 }
@@ -124,18 +125,22 @@ private:
     // The main thread's one scheduler and the one access manager for every request to the maker's services.
     platform::QtScheduler scheduler_;
     const platform::SystemClock clock_;
+    // The program's one notification centre, handed to every poster and observer.
+    platform::NotificationCenter notifications_;
     QNetworkAccessManager network_;
     const platform::ServiceConfiguration configuration_ = platform::ServiceConfiguration::load();
     // The signed-in account's stored entries and token.
-    const std::shared_ptr<shell::CredentialStore> credentials_ = shell::CredentialStore::standard();
+    // Loaded by the launch, at its place in the launch order.
+    const std::shared_ptr<shell::CredentialStore> credentials_ = shell::CredentialStore::makeForSession();
     const account::GoogleLoginDataFunction loginData_{defaults_, credentials_};
     // The Bluetooth radio and the pens' central over it.
     const std::shared_ptr<pen::ble::QtBluetoothCentral> radio_ = std::make_shared<pen::ble::QtBluetoothCentral>();
-    const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_, clock_);
+    const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_, clock_, notifications_);
     // The pen hub; its profile helper keeps each pen's name in the store's registered pens too.
     const std::shared_ptr<pen::ZorPenHelper> hub_ = std::make_shared<pen::ZorPenHelper>(
         std::make_shared<shell::ShellPenHub>(defaults_),
-        std::make_shared<pen::PenProfileHelper>(std::make_shared<store::PenNamesInStore>(), defaults_), defaults_);
+        std::make_shared<pen::PenProfileHelper>(std::make_shared<store::PenNamesInStore>(), defaults_, &notifications_),
+        defaults_, &notifications_);
     // The stored note and page lists the management panel's test request collects.
     const std::shared_ptr<pen::OfflineDataHelper> offlineData_ = std::make_shared<pen::OfflineDataHelper>(hub_);
     StorePenRecords penRecords_;
@@ -143,7 +148,7 @@ private:
     // observer goes first at the end, so that no late report reaches the watcher.
     const std::shared_ptr<DongleWatcher> dongles_ = std::make_shared<DongleWatcher>(
         programDongleServices(*hub_, scheduler_, QCoreApplication::applicationVersion().toStdString(), penRecords_,
-                              *defaults_, platform::NotificationCenter::defaultCenter(), &clock_));
+                              *defaults_, notifications_, &clock_));
     const std::unique_ptr<pen::dongle::USBObserver> usbObserver_ =
         std::make_unique<pen::dongle::USBObserver>(dongles_, scheduler_);
     // The recording device's volumes and the user's consent to read them.
@@ -163,6 +168,7 @@ private:
     // the media plugin reads the recordings' running times for their metadata.
     sync::SynchronizeURLSessionTaskHelper synchronizer_{{network_, configuration_, scheduler_,
                                                          clock_,
+                                                         notifications_,
                                                          defaults_,
                                                          loginData_,
                                                          &terminateProgram,
@@ -173,10 +179,11 @@ private:
     // played; its display timer on the main thread; one opener keeps it to one window for every
     // quick-access panel's taps.
     bridge::PluginAudioBackend audioBackend_;
-    const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ = std::make_shared<bridge::PlayerWindowOpener>();
+    const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ =
+        std::make_shared<bridge::PlayerWindowOpener>(&bridge::makePlayerVC, notifications_);
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.
-    bridge::ExtensionHelper extension_{platform::NotificationCenter::defaultCenter()};
+    bridge::ExtensionHelper extension_{notifications_};
     // The pens' firmware offers come from the list the recording device's panel reads.
     PenFirmwareCatalog penFirmware_{network_, QUrl(QString::fromStdString(configuration_.firmwareInfoURLStringForRelease()))};
     // The sign-in inside the window, where no browser opens: its browser comes from the web-view plugin,
@@ -209,7 +216,7 @@ private:
     // The recording device's panel. Its firmware downloads, wipes and ejects belong to the program: each
     // ends, and tells the user, when the panel that started it is gone.
     recorder::FirmwareDownloads firmwareDownloads_{network_};
-    recorder::DeviceDataFolders deviceFolders_;
+    recorder::DeviceDataFolders deviceFolders_{notifications_};
     recorder::VolumeEjector ejector_{QDBusConnection::systemBus()};
     const views::StoreTavoAccess tavoAccess_{storage_, bookmarks_};
     const LoginItem loginItem_;
@@ -267,13 +274,14 @@ LaunchServices QuorvelProgram::launchServices()
     services.opener = &opener_;
     services.loginManager = &loginManager_;
     services.versionCheck = &versionGate_;
+    services.notifications = &notifications_;
     return services;
 }
 
 void QuorvelProgram::registerViews()
 {
     recorder::registerDataTransferMaker();
-    bridge::registerPlayerVC({audioBackend_, scheduler_, platform::NotificationCenter::defaultCenter(), *defaults_});
+    bridge::registerPlayerVC({audioBackend_, scheduler_, notifications_, *defaults_});
     views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_));
     account::registerAccountViews(loginManager_, opener_, *defaults_, [this](QWidget& presenter) {
         account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_},
@@ -282,7 +290,7 @@ void QuorvelProgram::registerViews()
                                             },
                                             [this] { loginManager_.completeWebSignIn(); });
     });
-    views::registerPenInfoMaker({platform::NotificationCenter::defaultCenter(), *defaults_, scheduler_,
+    views::registerPenInfoMaker({notifications_, *defaults_, scheduler_,
                                  *hub_, *credentials_, &network_,
                                  configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
     account::registerStartUpGateViews({{network_, configuration_, *defaults_},
@@ -292,7 +300,7 @@ void QuorvelProgram::registerViews()
                                        },
                                        &terminateProgram});
     recorder::registerTavoInfoMaker({*defaults_,
-                                     platform::NotificationCenter::defaultCenter(),
+                                     notifications_,
                                      storage_,
                                      store::systemMountedVolumes,
                                      *volumes_,
@@ -304,7 +312,8 @@ void QuorvelProgram::registerViews()
                                      configuration_.firmwareUpdateBaseURLString(),
                                      firmwareDownloads_,
                                      [this] { return media_.available(); }},
-                                    {*defaults_, synchronizer_.isTavoDataProcessing, media_, scheduler_, strokeWriter_,
+                                    {*defaults_, notifications_, synchronizer_.isTavoDataProcessing, media_, scheduler_,
+                                     strokeWriter_,
                                      platform::cacheDirectory(), store::systemMountedVolumes});
     const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
                                            [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },
@@ -317,7 +326,7 @@ void QuorvelProgram::registerViews()
     const auto signInAgain = [signOut, this] {
         account::logout(loginData_.lastLoginAccount().value_or(std::string(shell::Guest)), signOut);
     };
-    const views::QuickAccessServices quickAccess{platform::NotificationCenter::defaultCenter(),
+    const views::QuickAccessServices quickAccess{notifications_,
                                                  *defaults_,
                                                  scheduler_,
                                                  *hub_,
@@ -332,7 +341,8 @@ void QuorvelProgram::registerViews()
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
-        {*central_, *hub_, offlineData_, *defaults_, *credentials_, scheduler_, clock_, synchronizer_, penRecords_},
+        {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, scheduler_, clock_, synchronizer_,
+         penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
          quickAccessPanelMaker(quickAccess, [this] {
@@ -341,7 +351,7 @@ void QuorvelProgram::registerViews()
                  [hub = hub_] { return hub->isCalibrationMode(); }});
          }),
          [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});
-    installSettingPane(*defaults_, synchronizer_, opener_, loginItem_, bookmarks_, signInAgain);
+    installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, bookmarks_, signInAgain);
 }
 
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)

@@ -19,8 +19,7 @@ class PlayerWindowOpener final : public AudioPlayerOpener {
 public:
     using Maker = std::function<PlayerWindow*()>;
 
-    explicit PlayerWindowOpener(Maker makePlayer = makePlayerVC,
-                                platform::NotificationCenter& notifications = platform::NotificationCenter::defaultCenter());
+    PlayerWindowOpener(Maker makePlayer, platform::NotificationCenter& notifications);
 
     void showAudioPlayer(const LinkDictionary& ombrithDict) override;
 

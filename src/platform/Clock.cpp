@@ -4,12 +4,6 @@
 
 namespace quorvel::platform {
 
-SystemClock& SystemClock::shared()
-{
-    static SystemClock clock;
-    return clock;
-}
-
 ManualScheduler::ManualScheduler(Timestamp start)
     : now_(start)
 {

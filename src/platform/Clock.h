@@ -22,7 +22,6 @@ public:
 class SystemClock final : public Clock {
 public:
     Timestamp now() const override { return std::chrono::system_clock::now(); }
-    static SystemClock& shared();
 };
 
 // One-shot timers. Where a closure runs is the implementation's to say.

@@ -1,14 +1,10 @@
 #include "platform/NotificationCenter.h"
 
+#include "platform/MainQueue.h"
+
 #include <algorithm>
 
 namespace quorvel::platform {
-
-NotificationCenter& NotificationCenter::defaultCenter()
-{
-    static NotificationCenter center;
-    return center;
-}
 
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, Observer observer)
 {
@@ -37,6 +33,14 @@ void NotificationCenter::post(std::string_view name, ValueMap userInfo)
     const Notification notification{std::string(name), std::move(userInfo)};
     for (const auto& observer : observers)
         (*observer)(notification);
+}
+
+void NotificationCenter::postOnMain(std::string name, ValueMap userInfo)
+{
+    postToMainWhileAlive<NotificationCenter>(
+        alive_, [name = std::move(name), userInfo = std::move(userInfo)](NotificationCenter& center) mutable {
+            center.post(name, std::move(userInfo));
+        });
 }
 
 } // namespace quorvel::platform

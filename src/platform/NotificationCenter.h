@@ -19,17 +19,18 @@ struct Notification {
 };
 
 // Observers by notification name. A post is delivered synchronously on the poster's thread,
-// to the observers registered when it was made.
+// to the observers registered when it was made. The program makes one and hands it to every poster
+// and observer; a test makes its own.
 class NotificationCenter {
 public:
     using Observer = std::function<void(const Notification&)>;
     using Token = std::uint64_t;
 
-    static NotificationCenter& defaultCenter();
-
     Token addObserver(std::string name, Observer observer);
     void removeObserver(Token token);
     void post(std::string_view name, ValueMap userInfo = {});
+    // Posts on a later main-thread turn, from any thread; dropped when this centre is gone by then.
+    void postOnMain(std::string name, ValueMap userInfo = {});
 
 private:
     struct Entry {
@@ -40,6 +41,7 @@ private:
     std::mutex mutex_;
     std::vector<Entry> entries_;
     Token nextToken_ = 1;
+    const std::shared_ptr<NotificationCenter*> alive_ = std::make_shared<NotificationCenter*>(this);
 };
 
 // Removes its observer when it goes out of scope.

@@ -71,28 +71,7 @@ void KeyObservation::reset()
     token_ = 0;
 }
 
-namespace {
-std::mutex standardMutex;
-std::shared_ptr<UserDefaults>& standardInstance()
-{
-    static std::shared_ptr<UserDefaults> instance = std::make_shared<InMemoryUserDefaults>();
-    return instance;
-}
-} // namespace
-
 UserDefaults::UserDefaults() : observers_(std::make_shared<KeyObservers>()) {}
-
-std::shared_ptr<UserDefaults> UserDefaults::standard()
-{
-    std::lock_guard lock(standardMutex);
-    return standardInstance();
-}
-
-void UserDefaults::setStandard(std::shared_ptr<UserDefaults> defaults)
-{
-    std::lock_guard lock(standardMutex);
-    standardInstance() = std::move(defaults);
-}
 
 void UserDefaults::registerDefaults(const ValueMap& defaults)
 {

@@ -39,10 +39,6 @@ public:
     UserDefaults();
     virtual ~UserDefaults() = default;
 
-    // The program's instance; an in-memory one until the program installs its own.
-    static std::shared_ptr<UserDefaults> standard();
-    static void setStandard(std::shared_ptr<UserDefaults> defaults);
-
     void registerDefaults(const ValueMap& defaults);
 
     Value value(std::string_view key) const;

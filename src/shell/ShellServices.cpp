@@ -3,7 +3,6 @@
 #include "platform/QtMainDispatcher.h"
 #include "platform/SettingsUserDefaults.h"
 #include "shell/AppVersion.h"
-#include "shell/credentials/CredentialStore.h"
 #include "shell/desktop/DesktopNotifications.h"
 #include "shell/Localization.h"
 #include "shell/window/QtAlerts.h"
@@ -23,14 +22,11 @@ std::shared_ptr<platform::UserDefaults> installShellServices()
 
     auto defaults = std::make_shared<platform::SettingsUserDefaults>();
     registerDefaultSettings(*defaults);
-    // The store's account reads and the synchronisation still take the standard ones.
-    platform::UserDefaults::setStandard(defaults);
     // The system's language until the launch applies the stored choice (an early alert needs one).
     setLanguage("");
 
     setAlerts(std::make_shared<QtAlerts>(std::make_shared<DesktopNotifications>()));
     setSoundOutput(makeMediaSoundOutput());
-    CredentialStore::setStandard(CredentialStore::makeForSession());
     return defaults;
 }
 

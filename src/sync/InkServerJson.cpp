@@ -52,9 +52,17 @@ bool readJson(const json& value, Page& into, std::string& error)
              .required("strokes", into.strokes)
              .ok())
         return false;
-    // The decoding form takes only the text: a decoded page takes the program's settings as they stand.
-    into.about = makeDefaultAbout(*platform::UserDefaults::standard());
+    // "about" is not read: decodeInkServerData gives the settings' default one.
     return true;
+}
+
+std::optional<InkServerData> decodeInkServerData(std::string_view text, const platform::UserDefaults& defaults,
+                                                 std::string* why)
+{
+    auto data = decodeJson<InkServerData>(text, why);
+    if (data)
+        data->page.about = makeDefaultAbout(defaults);
+    return data;
 }
 
 bool readJson(const json& value, InkServerData& into, std::string& error)

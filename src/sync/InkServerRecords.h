@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvel::platform {
+class UserDefaults;
+}
+
 // The records the ink store exchanges with the program. Fixed fields are constants: every record
 // the program makes carries them, and decoding never reads them.
 namespace quorvel::sync {
@@ -57,7 +61,7 @@ struct Page {
     static constexpr std::int64_t totalPages = 0;
     std::int64_t pageNumber = 0;
     std::vector<Stroke> strokes;
-    About about;  // decoding makes a default one
+    About about;  // not read from a text; see decodeInkServerData()
 
     bool operator==(const Page&) const = default;
 };
@@ -112,6 +116,9 @@ bool readJson(const json& value, Page& into, std::string& error);
 bool readJson(const json& value, InkServerData& into, std::string& error);
 bool readJson(const json& value, ResultElements& into, std::string& error);
 bool readJson(const json& value, InkServerReceivedData& into, std::string& error);
+// A page's decoding form: what the text holds, and the default "about" of the given settings.
+std::optional<InkServerData> decodeInkServerData(std::string_view text, const platform::UserDefaults& defaults,
+                                                 std::string* why = nullptr);
 
 void to_json(json& out, const LinkData& link);
 void to_json(json& out, const About& about);

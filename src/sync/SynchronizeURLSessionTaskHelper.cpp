@@ -49,7 +49,7 @@ struct SynchronizeURLSessionTaskHelper::State {
     Services services;
     SynchronizeURLSessionTaskHelper& engine;
     const std::shared_ptr<platform::UserDefaults> defaults;
-    // The program's error sink, over the defaults and the clock.
+    // The program's error sink, over the defaults, the clock and the notifications.
     const SyncErrorReport errorSink;
     platform::SerialQueue pageQueue{"synchronize_page_queue"};
     platform::SerialQueue strokeQueue{"synchronize_Stroke_queue"};
@@ -78,8 +78,9 @@ SynchronizeURLSessionTaskHelper::State::State(Services given, SynchronizeURLSess
     : services(std::move(given))
     , engine(engine)
     , defaults(services.defaults)
-    , errorSink([defaults = defaults, clock = &services.clock](const SyncErrorType& error) {
-        inkServerSyncErrorHandler(error, *defaults, *clock);
+    , errorSink([defaults = defaults, clock = &services.clock,
+                 notifications = &services.notifications](const SyncErrorType& error) {
+        inkServerSyncErrorHandler(error, *defaults, *clock, *notifications);
     })
     , http({services.network, services.configuration, services.loginData, services.scheduler, services.clock})
     , handleCreation({http, services.configuration, services.loginData, {}})
@@ -205,7 +206,7 @@ void SynchronizeURLSessionTaskHelper::State::apply(const SyncMachine::Effects& e
             storeState(*defaults, InkServerSynchronizeState::none);
             break;
         case SyncEffect::Kind::announceNone:
-            platform::NotificationCenter::defaultCenter().post(
+            services.notifications.post(
                 shell::notification::inkServerSynchronizeStateChanged,
                 {{std::string(shell::userInfoKey::syncState), std::string(text(InkServerSynchronizeState::none))}});
             break;

@@ -14,6 +14,7 @@
 class QNetworkAccessManager;
 
 namespace quorvel::platform {
+class NotificationCenter;
 class ServiceConfiguration;
 class UserDefaults;
 } // namespace quorvel::platform
@@ -23,7 +24,7 @@ namespace quorvel::sync {
 // The synchronisation engine: one run at a time of the signed-in account with the maker's ink store
 // and file storage, the ink-store handle and the token refresh. It runs the machine's effects on the
 // main thread: each phase's step through SyncSteps, the state and its dates in the program's user
-// defaults (where the error sink writes too), "inkServerSynchronizeStateChanged" on the default
+// defaults (where the error sink writes too), "inkServerSynchronizeStateChanged" on the program's
 // notification centre, the quit after a run. Main thread, except isTavoDataProcessing.
 class SynchronizeURLSessionTaskHelper final : public shell::Synchronizer {
 public:
@@ -32,6 +33,7 @@ public:
         const platform::ServiceConfiguration& configuration;
         platform::Scheduler& scheduler;  // main-thread timers
         const platform::Clock& clock;    // the success date and the sink's failure date
+        platform::NotificationCenter& notifications;  // the state's changes
         // The state and its dates, the kept failure, the recording folder and the pages' language.
         std::shared_ptr<platform::UserDefaults> defaults;
         account::GoogleLoginDataFunction loginData;

@@ -211,7 +211,7 @@ TEST_F(AppDelegateTest, TheTrayShowsBothMenusAndTheirItemsDoWhatTheySay)
 
     delegate->zorWindowController().hide();
     int settingPosts = 0;
-    platform::ScopedObserver observer(platform::NotificationCenter::defaultCenter(), "openSettingMenu",
+    platform::ScopedObserver observer(fake.notifications, "openSettingMenu",
                                       [&](const platform::Notification&) { ++settingPosts; });
     fake.statusItem->onAction(shell::StatusMenuAction::openSettingWindow);
     EXPECT_TRUE(delegate->zorWindowController().isVisible());

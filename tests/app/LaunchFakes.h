@@ -4,6 +4,7 @@
 #include "app/LaunchServices.h"
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/window/Alerts.h"
 #include "shell/credentials/CredentialStore.h"
@@ -128,6 +129,7 @@ private:
 // are replaced for the test's life.
 struct FakeLaunch {
     EffectLog log;
+    platform::NotificationCenter notifications;
     std::shared_ptr<RecordingDefaults> defaults = std::make_shared<RecordingDefaults>(log);
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     std::shared_ptr<HeldCredentialStore> credentials = std::make_shared<HeldCredentialStore>(log);
@@ -180,6 +182,7 @@ struct FakeLaunch {
                 credentials->finishLoading();
         };
         made.openNotebookPages = [this] { log.add("notebook pages"); };
+        made.notifications = &notifications;
         made.exit = [this](int status) {
             exits.push_back(status);
             log.add("exit " + std::to_string(status));

@@ -9,7 +9,7 @@
 #include "shell/Localization.h"
 #include "store/RegisteredPens.h"
 #include "views/peninfo/PenFirmwareUpdateSheet.h"
-#include "views/PenInfoFixture.h"
+#include "views/peninfo/PenInfoFixture.h"
 
 #include <gtest/gtest.h>
 

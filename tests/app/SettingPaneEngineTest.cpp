@@ -43,7 +43,7 @@ TEST(SettingPaneWithEngine, ShowsRunningThenFinishedWithTheClocksDateThenAnError
     const auto configuration = platform::ServiceConfiguration::withOverrides("{}");
     fakes::RecordingSyncSteps* steps = nullptr;
     auto engine = std::make_unique<sync::SynchronizeURLSessionTaskHelper>(sync::SynchronizeURLSessionTaskHelper::Services{
-        network, configuration, clock, clock, defaults,
+        network, configuration, clock, clock, f.notifications, defaults,
         account::GoogleLoginDataFunction(defaults, shell::CredentialStore::makeInMemory()), [] {},
         [&steps](sync::SyncStepServices services) {
             auto made = std::make_unique<fakes::RecordingSyncSteps>(services.defaults);

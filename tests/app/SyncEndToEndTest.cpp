@@ -77,7 +77,7 @@ protected:
             overrides += std::string(", \"") + host + "\": \"" + address + "\"";
         configuration = platform::ServiceConfiguration::withOverrides(overrides + "}");
         engine = std::make_unique<sync::SynchronizeURLSessionTaskHelper>(sync::SynchronizeURLSessionTaskHelper::Services{
-            network, *configuration, f.scheduler, f.scheduler, defaults, loginData(), [] {}, {}});
+            network, *configuration, f.scheduler, f.scheduler, f.notifications, defaults, loginData(), [] {}, {}});
         f.synchronizerInUse = engine.get();
         engine->setPhaseHook([this](sync::InkServerSynchronizePhase phase) { phases.push_back(sync::number(phase)); });
 

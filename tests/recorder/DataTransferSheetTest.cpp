@@ -378,7 +378,7 @@ TEST_F(DataTransferSheet, AnExportFailureStallsTheSheetUntilCancelAndSparesItFro
 
 TEST_F(DataTransferSheet, WithoutADeviceRecordTheSheetIdlesUntilCancel)
 {
-    present({*defaults, processing, exporter, scheduler, databaseWriter, cache(), {}}, std::nullopt);
+    present({*defaults, notifications, processing, exporter, scheduler, databaseWriter, cache(), {}}, std::nullopt);
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->state(), State::Idle);
     EXPECT_TRUE(processing);

@@ -63,7 +63,7 @@ protected:
 
     void start()
     {
-        run = ImportRun::create(session, conversion, emptyAlert, staging());
+        run = ImportRun::create(session, conversion, emptyAlert, staging(), notifications);
         run->copyAndParseDirectoryItem(volume());
     }
 
@@ -82,7 +82,8 @@ protected:
     RecordingConversion conversion{session, *exporter, alerts, scheduler};
     EmptyAlert emptyAlert;
     int posts = 0;
-    platform::ScopedObserver checksum{platform::NotificationCenter::defaultCenter(),
+    platform::NotificationCenter notifications;
+    platform::ScopedObserver checksum{notifications,
                                       checkSumErrorDetectorNotification, [this](const auto&) { ++posts; }};
     std::shared_ptr<ImportRun> run;
 };
@@ -191,7 +192,7 @@ TEST_F(Run, AnEmptyDeviceShowsItsAlertAndStartsNothing)
 TEST_F(Run, TheFirstFailureCancelsTheImportAndNothingAfterItIsCopiedOrRead)
 {
     // Checked while the alert's own event loop serves the main queue, as a modal alert would.
-    platform::ScopedObserver nested(platform::NotificationCenter::defaultCenter(), checkSumErrorDetectorNotification,
+    platform::ScopedObserver nested(notifications, checkSumErrorDetectorNotification,
                                     [this](const auto&) {
                                         run->waitUntilIdle();
                                         main.pump();

@@ -4,6 +4,7 @@
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recorder/device/PenDataWriter.h"
 #include "recorder/import/SaveStep.h"
@@ -100,7 +101,7 @@ protected:
 
     DataTransferDialog* open(RecordingExporter& exporter, StrokeWriter& writer)
     {
-        return present({*defaults, processing, exporter, scheduler, writer, cache(),
+        return present({*defaults, notifications, processing, exporter, scheduler, writer, cache(),
                         [this] {
                             return std::vector<store::MountedVolume>{
                                 {QString::fromStdString(volume().string()), true, 1, 1}};
@@ -126,6 +127,7 @@ protected:
     store::test::TempDir dir;
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     const std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
+    platform::NotificationCenter notifications;
     std::atomic<bool> processing{false};
     platform::ManualScheduler scheduler;
     DatabaseStrokeWriter databaseWriter;

@@ -54,7 +54,7 @@ protected:
         accountService_.refreshTokenClient = "g-client";
         inkStore_.currentToken = [this] { return accountService_.accessToken; };
         stateObserver_ = platform::ScopedObserver(
-            platform::NotificationCenter::defaultCenter(), std::string(shell::notification::inkServerSynchronizeStateChanged),
+            notifications_, std::string(shell::notification::inkServerSynchronizeStateChanged),
             [this](const platform::Notification& notification) {
                 announced_.push_back(platform::valueAs<std::string>(
                     notification.userInfo.at(std::string(shell::userInfoKey::syncState))).value_or("?"));
@@ -91,7 +91,7 @@ protected:
                     RecordingDuration* recordingDuration = nullptr)
     {
         engine_ = std::make_unique<SynchronizeURLSessionTaskHelper>(SynchronizeURLSessionTaskHelper::Services{
-            network_, *configuration_, clock_, clock_, defaults_, loginData(), [this] { ++quits_; }, std::move(makeSteps),
+            network_, *configuration_, clock_, clock_, notifications_, defaults_, loginData(), [this] { ++quits_; }, std::move(makeSteps),
             recordingDuration});
         engine_->setPhaseHook([this](InkServerSynchronizePhase phase) { phases_.push_back(number(phase)); });
     }

@@ -81,11 +81,11 @@ TEST(InkServerRecords, DecodeFollowsTheRequiredOptionalAndUnreadRules)
 
 TEST(InkServerRecords, DecodedPageTakesFixedValuesAndADefaultAbout)
 {
-    platform::UserDefaults::setStandard(std::make_shared<platform::InMemoryUserDefaults>());
-    platform::UserDefaults::standard()->set("supportingAppLanguage", std::int64_t{1});
-    const auto data = decodeJson<InkServerData>(strokeWith("linkType", kGone).dump());
+    platform::InMemoryUserDefaults defaults;
+    defaults.set("supportingAppLanguage", std::int64_t{1});
+    const auto data = decodeInkServerData(strokeWith("linkType", kGone).dump(), defaults);
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->page.about, makeDefaultAbout(*platform::UserDefaults::standard()));
+    EXPECT_EQ(data->page.about, makeDefaultAbout(defaults));
     EXPECT_EQ(data->page.about.language.front(), "en-US");
     const Stroke& stroke = data->page.strokes.at(0);
     EXPECT_FALSE(stroke.linkType);

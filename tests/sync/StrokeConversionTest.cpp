@@ -3,6 +3,7 @@
 
 #include "bridge/LinkCommands.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "sync/core/SyncErrorSink.h"
 #include "store/StoreTestSupport.h"
@@ -48,8 +49,9 @@ protected:
 
     platform::InMemoryUserDefaults defaults_;
     const platform::SystemClock clock_;
+    platform::NotificationCenter notifications_;
     const SyncErrorReport errorSink_ = [this](const SyncErrorType& error) {
-        inkServerSyncErrorHandler(error, defaults_, clock_);
+        inkServerSyncErrorHandler(error, defaults_, clock_, notifications_);
     };
 
     StrokesInPage strokesInPage_;

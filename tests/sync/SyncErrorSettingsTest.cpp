@@ -1,5 +1,6 @@
 #include "sync/core/SyncErrorSink.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/SettingsUserDefaults.h"
 #include "store/StoreTestSupport.h"
 
@@ -17,7 +18,8 @@ TEST(SyncErrorSettings, TheFailureIsWrittenThroughAndReadsBackAfterARestart)
     const QString file = QString::fromStdString((folder.path() / "settings.ini").string());
     platform::ManualScheduler clock{platform::Timestamp(1700000000000ms)};
     platform::SettingsUserDefaults defaults(file);
-    inkServerSyncErrorHandler(SyncError::httpResponseError, 503, "", defaults, clock);
+    platform::NotificationCenter notifications;
+    inkServerSyncErrorHandler(SyncError::httpResponseError, 503, "", defaults, clock, notifications);
 
     auto restarted = std::make_shared<platform::SettingsUserDefaults>(file);
     const auto bytes = platform::valueAs<std::vector<std::uint8_t>>(restarted->value("inkServerSynchronize_FailReaseon"));

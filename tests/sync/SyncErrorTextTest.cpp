@@ -3,6 +3,7 @@
 
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/Localization.h"
 
@@ -41,12 +42,13 @@ protected:
 
     std::string reasonFor(SyncError type, std::int64_t code, std::string reason = {})
     {
-        inkServerSyncErrorHandler(type, code, std::move(reason), defaults_, clock_);
+        inkServerSyncErrorHandler(type, code, std::move(reason), defaults_, clock_, notifications_);
         return getInkServerSyncErrorReason(defaults_);
     }
 
     platform::InMemoryUserDefaults defaults_;
     const platform::SystemClock clock_;
+    platform::NotificationCenter notifications_;
 };
 
 TEST_P(SyncErrorTextTest, EveryKeyHasItsOwnTextWithOnePlaceholderInFormats)

@@ -4,6 +4,7 @@
 
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ServiceConfiguration.h"
 #include "sync/core/SyncErrorSink.h"
 
@@ -13,11 +14,11 @@ namespace quorvel::sync::test {
 // plain http to the loopback fakes.
 class SyncServiceTest : public store::test::StoreTest {
 protected:
-    // The program's error sink over this test's defaults.
-    SyncErrorReport errorSink() const
+    // The program's error sink over this test's defaults and notification center.
+    SyncErrorReport errorSink()
     {
-        return [defaults = defaults_, clock = &systemClock_](const SyncErrorType& error) {
-            inkServerSyncErrorHandler(error, *defaults, *clock);
+        return [defaults = defaults_, clock = &systemClock_, notifications = &notifications_](const SyncErrorType& error) {
+            inkServerSyncErrorHandler(error, *defaults, *clock, *notifications);
         };
     }
 
@@ -29,6 +30,7 @@ protected:
     static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
 
     const platform::SystemClock systemClock_;
+    platform::NotificationCenter notifications_;
 };
 
 } // namespace quorvel::sync::test

@@ -43,20 +43,23 @@ const char* stateTrace(CentralState state)
 } // namespace
 
 std::shared_ptr<CentralHelper> CentralHelper::make(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
-                                                   std::string programVersion, const platform::Clock* clock)
+                                                   std::string programVersion, const platform::Clock* clock,
+                                                   platform::NotificationCenter* notifications)
 {
     std::shared_ptr<CentralHelper> helper(
-        new CentralHelper(std::move(central), scheduler, std::move(programVersion), clock));
+        new CentralHelper(std::move(central), scheduler, std::move(programVersion), clock, notifications));
     helper->central_->setObserver(helper);
     return helper;
 }
 
 CentralHelper::CentralHelper(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
-                             std::string programVersion, const platform::Clock* clock)
+                             std::string programVersion, const platform::Clock* clock,
+                             platform::NotificationCenter* notifications)
     : central_(std::move(central))
     , scheduler_(scheduler)
     , programVersion_(std::move(programVersion))
     , clock_(clock)
+    , notifications_(notifications)
 {
 }
 
@@ -206,7 +209,8 @@ void CentralHelper::centralDidConnect(const std::shared_ptr<PeripheralPort>& per
 {
     platform::trace("centralManager - didConnect epripheral");
     platform::trace("central manageer peri - :", peripheral->name().value_or(std::string{}));
-    auto transport = PeripheralHelper::make(peripheral, scheduler_, weak_from_this(), programVersion_, clock_);
+    auto transport = PeripheralHelper::make(peripheral, scheduler_, weak_from_this(), programVersion_, clock_,
+                                            notifications_);
     std::optional<PenAdvertisementStruct> seen;
     std::shared_ptr<ZorPenConenctDelegate> receiver;
     {

@@ -4,6 +4,7 @@
 #include "pen/ble/PenAdvertisementStruct.h"
 #include "pen/ble/ZorPenConenctDelegate.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 
 #include <memory>
 #include <mutex>
@@ -25,10 +26,12 @@ struct PenListEntry {
 class CentralHelper final : public CentralPort::Observer, public std::enable_shared_from_this<CentralHelper> {
 public:
     // Timers (the scan stop, the delayed cancel) run on the scheduler, which outlives this object.
-    // `programVersion` is what the pens' transports put into their version requests; `clock` (outliving
-    // this object) gives their parsers the time, each parser's own system clock when none is given.
+    // `programVersion` is what the pens' transports put into their version requests; `clock` gives their
+    // parsers the time, each parser's own system clock when none is given; their parsers post to
+    // `notifications`, nowhere when none is given. Both outlive this object.
     static std::shared_ptr<CentralHelper> make(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler,
-                                               std::string programVersion = {}, const platform::Clock* clock = nullptr);
+                                               std::string programVersion = {}, const platform::Clock* clock = nullptr,
+                                               platform::NotificationCenter* notifications = nullptr);
     ~CentralHelper() override;
 
     void setDelegate(std::shared_ptr<ZorPenConenctDelegate> delegate);
@@ -58,13 +61,14 @@ public:
 
 private:
     CentralHelper(std::shared_ptr<CentralPort> central, platform::Scheduler& scheduler, std::string programVersion,
-                  const platform::Clock* clock);
+                  const platform::Clock* clock, platform::NotificationCenter* notifications);
     void restartScan();
 
     const std::shared_ptr<CentralPort> central_;
     platform::Scheduler& scheduler_;
     const std::string programVersion_;
     const platform::Clock* const clock_;
+    platform::NotificationCenter* const notifications_;
     mutable std::mutex mutex_;
     std::shared_ptr<ZorPenConenctDelegate> delegate_;
     std::optional<platform::Scheduler::TimerId> timer_;

@@ -33,10 +33,12 @@ void retire(std::unique_ptr<platform::SerialQueue> queue)
 std::shared_ptr<PeripheralHelper> PeripheralHelper::make(std::shared_ptr<PeripheralPort> peripheral,
                                                          platform::Scheduler& scheduler,
                                                          std::weak_ptr<CentralHelper> central, std::string programVersion,
-                                                         const platform::Clock* clock)
+                                                         const platform::Clock* clock,
+                                                         platform::NotificationCenter* notifications)
 {
     std::shared_ptr<PeripheralHelper> helper(new PeripheralHelper(std::move(peripheral), scheduler, std::move(central)));
-    helper->penCommParser_ = PenCommParser::create(PenConnectingType::BT, helper, std::move(programVersion), clock);
+    helper->penCommParser_ = PenCommParser::create(PenConnectingType::BT, helper, std::move(programVersion), clock,
+                                                   notifications);
     if (helper->peripheral_) {
         helper->peripheral_->setObserver(helper);
         // An empty filter: every service is reported, and the pen's are picked from them.

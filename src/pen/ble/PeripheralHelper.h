@@ -7,6 +7,7 @@
 #include "pen/ble/PenAdvertisementStruct.h"
 #include "pen/ble/PeripheralPort.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SerialQueue.h"
 
 #include <atomic>
@@ -33,12 +34,14 @@ public:
     // Makes the pen's parser, becomes the peripheral's observer and asks for its services. The
     // version request (carrying `programVersion`) goes out on the scheduler's thread; a notification
     // on a foreign characteristic asks `central` for the delayed cancel. A helper without a
-    // peripheral has its queues and parser and nothing else. `clock` goes to the parser (see PenCommParser).
+    // peripheral has its queues and parser and nothing else. `clock` and `notifications` go to the
+    // parser (see PenCommParser).
     static std::shared_ptr<PeripheralHelper> make(std::shared_ptr<PeripheralPort> peripheral,
                                                   platform::Scheduler& scheduler,
                                                   std::weak_ptr<CentralHelper> central = {},
                                                   std::string programVersion = {},
-                                                  const platform::Clock* clock = nullptr);
+                                                  const platform::Clock* clock = nullptr,
+                                                  platform::NotificationCenter* notifications = nullptr);
     ~PeripheralHelper() override;
 
     PenConnectingType connectingType() const override { return PenConnectingType::BT; }

@@ -22,11 +22,6 @@ namespace {
 
 constexpr platform::Duration kPenConnectingCheckInterval{3000};
 
-void postOnMain(std::string name)
-{
-    platform::postToMain([name = std::move(name)] { platform::NotificationCenter::defaultCenter().post(name); });
-}
-
 std::string packetHexStrings(ByteSpan bytes)
 {
     std::string text;
@@ -77,14 +72,17 @@ struct HIDDongleController::Link {
 std::shared_ptr<HIDDongleController> HIDDongleController::make(std::optional<HIDDongleDevice> dongle,
                                                                std::string appVersion, platform::Scheduler& scheduler,
                                                                CalloutPathReader calloutPathOf,
-                                                               const platform::Clock* clock)
+                                                               const platform::Clock* clock,
+                                                               platform::NotificationCenter* notifications)
 {
     auto controller = std::make_shared<HIDDongleController>(Token{}, std::move(dongle), std::move(appVersion),
                                                             scheduler, std::move(calloutPathOf));
+    if (notifications)
+        controller->notifications_ = notifications;
     // The parser reaches its pen through this controller, which it must not keep alive.
     controller->penCommParser_ =
         PenCommParser::create(PenConnectingType::HID, std::weak_ptr<PenTransport>(controller), controller->appVersion_,
-                              clock);
+                              clock, notifications);
     return controller;
 }
 
@@ -325,12 +323,12 @@ void HIDDongleController::setPenConnectingState(HID_PenConnectingStateEnum state
     case HID_PenConnectingStateEnum::Scanning:
         trace("HID - Pen Not Connected... Start Pen Connecting Timer");
         startPenConnectingCheckTimer();
-        postOnMain("stopPenConnectingAnimation");
+        notifications_->postOnMain("stopPenConnectingAnimation");
         break;
     case HID_PenConnectingStateEnum::TryingConnect:
         trace("HID - Pen TryingConnect... Start Pen Connecting Timer");
         startPenConnectingCheckTimer();
-        postOnMain("startPenConnectingAnimation");
+        notifications_->postOnMain("startPenConnectingAnimation");
         break;
     case HID_PenConnectingStateEnum::Connected:
         trace("HID - Pen Connected !!!");

@@ -48,11 +48,14 @@ public:
     using PenLinkObserver = std::function<void(const std::string& macAddress, bool linked)>;
 
     // `appVersion` is the program's version text for the connect request; `scheduler` runs the poll;
-    // `clock` goes to the pen's parser (see PenCommParser).
+    // `clock` goes to the pen's parser (see PenCommParser); the connecting animation's start and stop
+    // are posted to `notifications` (a centre of the controller's own, which nobody observes, when none
+    // is given), which outlives the controller, as the parser's "penSettingRequestFinished" is.
     static std::shared_ptr<HIDDongleController> make(std::optional<HIDDongleDevice> dongle, std::string appVersion,
                                                      platform::Scheduler& scheduler,
                                                      CalloutPathReader calloutPathOf = {},
-                                                     const platform::Clock* clock = nullptr);
+                                                     const platform::Clock* clock = nullptr,
+                                                     platform::NotificationCenter* notifications = nullptr);
     HIDDongleController(Token, std::optional<HIDDongleDevice> dongle, std::string appVersion,
                         platform::Scheduler& scheduler, CalloutPathReader calloutPathOf);
     ~HIDDongleController() override;
@@ -135,6 +138,8 @@ private:
     const std::string appVersion_;
     HIDCommandParser hidCommandParser_;
     std::shared_ptr<PenCommParser> penCommParser_; // set by make(), then fixed
+    platform::NotificationCenter ownNotifications_;
+    platform::NotificationCenter* notifications_ = &ownNotifications_; // set by make(), then fixed
     const std::shared_ptr<Link> link_;
 
     mutable std::mutex mutex_;

@@ -56,8 +56,10 @@ void sendChecked(const PenLink& controller, std::string_view errorTrace, Operati
 } // namespace
 
 PenProfileHelper::PenProfileHelper(std::shared_ptr<RegisteredPenNames> registeredPens,
-                                   std::shared_ptr<const platform::UserDefaults> defaults)
+                                   std::shared_ptr<const platform::UserDefaults> defaults,
+                                   platform::NotificationCenter* notifications)
     : defaults_(defaults ? std::move(defaults) : std::make_shared<platform::InMemoryUserDefaults>())
+    , notifications_(notifications)
     , registeredPens_(std::move(registeredPens))
 {
 }
@@ -237,8 +239,10 @@ void PenProfileHelper::parsePenProfileKey(ProfileStatus status, const ProfileStr
             registeredPens->changeSubNamePen(mac, name, account);
         else
             platform::trace("* Pen profile name not stored: no registered-pen functions");
-        platform::NotificationCenter::defaultCenter().post("managementTableShouldReload");
     });
+    // Next on the main thread, after the name is stored.
+    if (notifications_)
+        notifications_->postOnMain("managementTableShouldReload");
 }
 
 } // namespace quorvel::pen

@@ -12,6 +12,7 @@
 #include <string_view>
 
 namespace quorvel::platform {
+class NotificationCenter;
 class UserDefaults;
 }
 
@@ -34,9 +35,11 @@ public:
     static constexpr int kAutomaticWritesPerAsk = 1;
 
     // Reads the signed-in account and the profile password from `defaults`; none: empty ones of its
-    // own, as on a first start.
+    // own, as on a first start. A name read from a pen is posted to `notifications`, which outlives
+    // the helper; nowhere when none is given.
     explicit PenProfileHelper(std::shared_ptr<RegisteredPenNames> registeredPens = nullptr,
-                              std::shared_ptr<const platform::UserDefaults> defaults = nullptr);
+                              std::shared_ptr<const platform::UserDefaults> defaults = nullptr,
+                              platform::NotificationCenter* notifications = nullptr);
 
     void setRegisteredPens(std::shared_ptr<RegisteredPenNames> registeredPens);
 
@@ -64,6 +67,7 @@ private:
     std::string signedInAccount() const;
 
     const std::shared_ptr<const platform::UserDefaults> defaults_;
+    platform::NotificationCenter* const notifications_;
     mutable std::mutex mutex_;
     std::shared_ptr<RegisteredPenNames> registeredPens_;
     std::map<std::string, int, std::less<>> automaticWrites_; // per MAC address, since the last ask

@@ -23,9 +23,11 @@ std::shared_ptr<const platform::UserDefaults> orEmpty(std::shared_ptr<const plat
 } // namespace
 
 ZorPenHelper::ZorPenHelper(std::shared_ptr<PenHubShell> shell, std::shared_ptr<PenProfileHelper> profiles,
-                           std::shared_ptr<const platform::UserDefaults> defaults)
+                           std::shared_ptr<const platform::UserDefaults> defaults,
+                           platform::NotificationCenter* notifications)
     : defaults_(orEmpty(std::move(defaults)))
-    , profiles_(profiles ? std::move(profiles) : std::make_shared<PenProfileHelper>(nullptr, defaults_))
+    , notifications_(notifications)
+    , profiles_(profiles ? std::move(profiles) : std::make_shared<PenProfileHelper>(nullptr, defaults_, notifications))
     , shell_(std::move(shell))
 {
 }

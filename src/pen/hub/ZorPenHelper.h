@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace quorvel::platform {
+class NotificationCenter;
 class UserDefaults;
 }
 
@@ -34,10 +35,12 @@ public:
     using Controller = std::shared_ptr<PenTransport>;
 
     // The low-battery alert follows "isBattryLevelNotiOn" of `defaults`. No profile helper: one over
-    // the same defaults; no defaults: empty ones of its own, as on a first start.
+    // the same defaults and notifications; no defaults: empty ones of its own, as on a first start.
+    // The hub posts to `notifications`, which outlives it; nowhere when none is given.
     explicit ZorPenHelper(std::shared_ptr<PenHubShell> shell = nullptr,
                           std::shared_ptr<PenProfileHelper> profiles = nullptr,
-                          std::shared_ptr<const platform::UserDefaults> defaults = nullptr);
+                          std::shared_ptr<const platform::UserDefaults> defaults = nullptr,
+                          platform::NotificationCenter* notifications = nullptr);
 
     // Without a shell low battery shows nothing.
     void setShell(std::shared_ptr<PenHubShell> shell);
@@ -109,6 +112,7 @@ private:
     void handleAuthorized(PenConnectingType connectingType, const Controller& controller);
 
     const std::shared_ptr<const platform::UserDefaults> defaults_;
+    platform::NotificationCenter* const notifications_;
     const std::shared_ptr<PenProfileHelper> profiles_;
     std::atomic<int> maxPressure_{255};
     std::atomic<int> passwordRetryCount_{0};

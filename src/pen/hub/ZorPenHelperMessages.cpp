@@ -252,7 +252,8 @@ void ZorPenHelper::handleLowBattery(int level)
 {
     banner("Low Battery");
     platform::trace("• Battery Level: ", level);
-    platform::NotificationCenter::defaultCenter().post("restartBatteryLevelTimer");
+    if (notifications_)
+        notifications_->post("restartBatteryLevelTimer");
     if (!defaults_->boolForKey("isBattryLevelNotiOn"))
         return;
     std::shared_ptr<PenHubShell> shell;

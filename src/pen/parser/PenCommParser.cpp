@@ -26,23 +26,26 @@ bool isOutgoingOnly(CMD cmd)
 } // namespace
 
 std::shared_ptr<PenCommParser> PenCommParser::create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
-                                                     std::string programVersion, const platform::Clock* clock)
+                                                     std::string programVersion, const platform::Clock* clock,
+                                                     platform::NotificationCenter* notifications)
 {
-    return std::make_shared<PenCommParser>(type, std::move(transport), std::move(programVersion), clock);
+    return std::make_shared<PenCommParser>(type, std::move(transport), std::move(programVersion), clock, notifications);
 }
 
 std::shared_ptr<PenCommParser> PenCommParser::create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
-                                                     std::string programVersion, const platform::Clock& clock)
+                                                     std::string programVersion, const platform::Clock& clock,
+                                                     platform::NotificationCenter* notifications)
 {
-    return create(type, std::move(transport), std::move(programVersion), &clock);
+    return create(type, std::move(transport), std::move(programVersion), &clock, notifications);
 }
 
 PenCommParser::PenCommParser(PenConnectingType type, std::weak_ptr<PenTransport> transport, std::string programVersion,
-                             const platform::Clock* clock)
+                             const platform::Clock* clock, platform::NotificationCenter* notifications)
     : penConnectedType_(type)
     , transport_(std::move(transport))
     , programVersion_(std::move(programVersion))
     , clock_(clock ? *clock : systemClock_)
+    , notifications_(notifications ? *notifications : ownNotifications_)
 {
     filter_.listener = this;
     deframer_.packetData.reserve(256);
@@ -313,7 +316,7 @@ void PenCommParser::handlePenSetting(ByteSpan payload)
     } else {
         sendPenMessage(penConnectedType_, ZorPenMessage::penSettingInfo(setting));
     }
-    platform::postToMain([] { postPenSettingRequestFinished(); });
+    notifications_.postOnMain("penSettingRequestFinished");
 }
 
 void PenCommParser::filteredDot(const Dot& dot)
@@ -358,11 +361,6 @@ void PenCommParser::sendOfflineNoteListMessage(OfflineNoteList list, std::weak_p
 void PenCommParser::sendOfflinePageListMessage(OfflinePageList list, std::weak_ptr<PenCommParser> parser)
 {
     reportOnMain(ZorPenMessage::offlineDataPageList(std::move(list)), std::move(parser));
-}
-
-void PenCommParser::postPenSettingRequestFinished()
-{
-    platform::NotificationCenter::defaultCenter().post("penSettingRequestFinished");
 }
 
 void PenCommParser::checkDotEnd()

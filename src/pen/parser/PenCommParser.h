@@ -11,6 +11,7 @@
 #include "pen/parser/PenTransport.h"
 #include "pen/parser/ZorPenDataDelegate.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 
 #include <atomic>
 #include <functional>
@@ -37,14 +38,18 @@ public:
     static constexpr std::string_view kFactoryPassword = "9471";
 
     // `programVersion` goes into the version request; `clock` gives the time the set-time request sends
-    // (a system clock of the parser's own when none is given) and outlives the parser.
+    // (a system clock of the parser's own when none is given); "penSettingRequestFinished" goes to
+    // `notifications` (a centre of the parser's own, which nobody observes, when none is given). Both
+    // outlive the parser.
     static std::shared_ptr<PenCommParser> create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
-                                                 std::string programVersion, const platform::Clock* clock = nullptr);
+                                                 std::string programVersion, const platform::Clock* clock = nullptr,
+                                                 platform::NotificationCenter* notifications = nullptr);
     static std::shared_ptr<PenCommParser> create(PenConnectingType type, std::weak_ptr<PenTransport> transport,
-                                                 std::string programVersion, const platform::Clock& clock);
+                                                 std::string programVersion, const platform::Clock& clock,
+                                                 platform::NotificationCenter* notifications = nullptr);
 
     PenCommParser(PenConnectingType type, std::weak_ptr<PenTransport> transport, std::string programVersion,
-                  const platform::Clock* clock);
+                  const platform::Clock* clock, platform::NotificationCenter* notifications);
     PenCommParser(const PenCommParser&) = delete;
     PenCommParser& operator=(const PenCommParser&) = delete;
 
@@ -107,7 +112,6 @@ public:
     // These two hop to the main thread first; the parser may be gone by then.
     static void sendOfflineNoteListMessage(OfflineNoteList list, std::weak_ptr<PenCommParser> parser);
     static void sendOfflinePageListMessage(OfflinePageList list, std::weak_ptr<PenCommParser> parser);
-    static void postPenSettingRequestFinished();
     void checkDotEnd();
 
     // Thread-safe views of the state that requests and answers share with other threads.
@@ -158,6 +162,8 @@ private:
     const std::string programVersion_;
     const platform::SystemClock systemClock_;
     const platform::Clock& clock_;
+    platform::NotificationCenter ownNotifications_;
+    platform::NotificationCenter& notifications_;
 
     mutable std::mutex delegateMutex_;
     std::weak_ptr<ZorPenDataDelegate> penDelegate_;

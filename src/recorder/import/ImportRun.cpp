@@ -33,16 +33,19 @@ QString stagingTemplate(const fs::path& parent)
 } // namespace
 
 std::shared_ptr<ImportRun> ImportRun::create(std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
-                                             ImportRunAlerts& alerts, const fs::path& stagingParent)
+                                             ImportRunAlerts& alerts, const fs::path& stagingParent,
+                                             platform::NotificationCenter& notifications)
 {
-    return std::make_shared<ImportRun>(Passkey{}, std::move(session), conversion, alerts, stagingParent);
+    return std::make_shared<ImportRun>(Passkey{}, std::move(session), conversion, alerts, stagingParent, notifications);
 }
 
 ImportRun::ImportRun(Passkey, std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
-                     ImportRunAlerts& alerts, const fs::path& stagingParent)
+                     ImportRunAlerts& alerts, const fs::path& stagingParent,
+                     platform::NotificationCenter& notifications)
     : session_(std::move(session))
     , conversion_(conversion)
     , alerts_(alerts)
+    , notifications_(notifications)
     , staging_(stagingTemplate(stagingParent))  // QTemporaryDir makes it 0700
     , work_(std::make_shared<Work>(staging_.path().toStdString()))
 {
@@ -167,12 +170,13 @@ void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(Wip
     if (session_->tavoPenDataDestinationURL)
         for (const TavoAudioData& audio : session_->audioFileDataArray)
             plan.outputs.push_back(*session_->tavoPenDataDestinationURL / audio.fullFileName);
-    queue_.post([work = work_, plan = std::move(plan), mounts = std::move(mounts), done = std::move(done)] {
+    queue_.post([work = work_, plan = std::move(plan), mounts = std::move(mounts), done = std::move(done),
+                 notifications = &notifications_] {
         if (work->stop)
             return;
         const WipeOutcome outcome = wipeImportedFiles(plan, mounts());
-        platform::postToMain([outcome, done] {
-            platform::NotificationCenter::defaultCenter().post(
+        platform::postToMain([outcome, done, notifications] {
+            notifications->post(
                 store::TavoDataInitialized, {{std::string(store::TavoDataRemovedKey), outcome.foldersGone}});
             done(outcome);
         });
@@ -185,7 +189,7 @@ void ImportRun::failed()
     // Cancelled first: whatever the alert's handling runs, nothing of this import goes on.
     work_->stop = true;
     session_->cancel();
-    platform::NotificationCenter::defaultCenter().post(checkSumErrorDetectorNotification);
+    notifications_.post(checkSumErrorDetectorNotification);
 }
 
 } // namespace quorvel::recorder

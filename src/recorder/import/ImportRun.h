@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace quorvel::platform {
+class NotificationCenter;
+}
+
 namespace quorvel::recorder {
 
 class RecordingConversion;
@@ -37,11 +41,14 @@ class ImportRun : public std::enable_shared_from_this<ImportRun> {
     struct Passkey {};
 
 public:
-    // The staging folder is made below `stagingParent` (the user's cache folder in the program).
+    // The staging folder is made below `stagingParent` (the user's cache folder in the program); the
+    // run posts to `notifications`, which outlives it and its work.
     static std::shared_ptr<ImportRun> create(std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
-                                             ImportRunAlerts& alerts, const std::filesystem::path& stagingParent);
+                                             ImportRunAlerts& alerts, const std::filesystem::path& stagingParent,
+                                             platform::NotificationCenter& notifications);
     ImportRun(Passkey, std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
-              ImportRunAlerts& alerts, const std::filesystem::path& stagingParent);
+              ImportRunAlerts& alerts, const std::filesystem::path& stagingParent,
+              platform::NotificationCenter& notifications);
     ~ImportRun();  // stops the worker, then removes the staging folder
     ImportRun(const ImportRun&) = delete;
     ImportRun& operator=(const ImportRun&) = delete;
@@ -79,6 +86,7 @@ private:
     std::shared_ptr<ImportSession> session_;
     RecordingConversion& conversion_;
     ImportRunAlerts& alerts_;
+    platform::NotificationCenter& notifications_;
     QTemporaryDir staging_;
     std::shared_ptr<Work> work_;
     std::filesystem::path volume_;

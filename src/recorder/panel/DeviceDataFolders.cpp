@@ -12,8 +12,8 @@ bool DeviceDataFolders::isTavoDirectoryEmpty(const std::filesystem::path& volume
 
 void DeviceDataFolders::initTavoDirectory(const std::filesystem::path& volume, std::function<void(bool)> done)
 {
-    queue_.post([volume, done = std::move(done)] {
-        const bool removed = store::FileManagerHelper().initTavoDirectory(volume);
+    queue_.post([volume, done = std::move(done), &notifications = notifications_] {
+        const bool removed = store::FileManagerHelper().initTavoDirectory(volume, notifications);
         platform::postToMain([done, removed] { done(removed); });
     });
 }

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+namespace quorvel::platform {
+class NotificationCenter;
+}
+
 namespace quorvel::recorder {
 
 // The device's data folders "REC" and "PEN_DATA" as the device panel needs them: whether they hold
@@ -12,6 +16,9 @@ namespace quorvel::recorder {
 // panel is gone.
 class DeviceDataFolders {
 public:
+    // The wipes post to `notifications`, which outlives this object.
+    explicit DeviceDataFolders(platform::NotificationCenter& notifications) : notifications_(notifications) {}
+
     bool isTavoDirectoryEmpty(const std::filesystem::path& volume) const;
 
     // Removes both folders on the worker, leaving a link in their place as it is, and posts
@@ -21,6 +28,7 @@ public:
     void waitUntilIdle() { queue_.waitUntilIdle(); }
 
 private:
+    platform::NotificationCenter& notifications_;
     platform::SerialQueue queue_{"tavo_wipe_queue"};
 };
 

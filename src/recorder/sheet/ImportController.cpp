@@ -26,9 +26,9 @@ ImportController::ImportController(DataTransferServices services)
     conversion_ = std::make_unique<RecordingConversion>(session_, services_.exporter, static_cast<RecordingAlerts&>(*this),
                                                        services_.scheduler);
     saveStep_ = std::make_unique<SaveStep>(session_, services_.writer, shell::lastLoginAccountOrGuest(services_.defaults));
-    run_ = ImportRun::create(session_, *conversion_, *this, services_.stagingParent);
+    run_ = ImportRun::create(session_, *conversion_, *this, services_.stagingParent, services_.notifications);
     checksumObserver_ = platform::ScopedObserver(
-        platform::NotificationCenter::defaultCenter(), checkSumErrorDetectorNotification,
+        services_.notifications, checkSumErrorDetectorNotification,
         [alive = std::weak_ptr(alive_)](const platform::Notification&) {
             if (const auto self = alive.lock())
                 (*self)->showCheckSumErrorAlert();

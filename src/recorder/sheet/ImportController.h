@@ -37,6 +37,7 @@ struct ImportWarnings {
 // What an import works with; every reference outlives the import.
 struct DataTransferServices {
     const platform::UserDefaults& defaults;  // the recording folder and the signed-in account
+    platform::NotificationCenter& notifications;  // the run's posts, and the checksum alert's cue
     std::atomic<bool>& isTavoDataProcessing;  // the synchronisation engine's
     RecordingExporter& exporter;
     platform::Scheduler& scheduler;

@@ -21,17 +21,6 @@ protected:
     }
 };
 
-struct Standard {
-    std::mutex mutex;
-    std::shared_ptr<CredentialStore> store = CredentialStore::makeInMemory();
-};
-
-Standard& standardStore()
-{
-    static Standard state;
-    return state;
-}
-
 } // namespace
 
 std::optional<std::string> CredentialStore::read(std::string_view key) const
@@ -89,20 +78,6 @@ void CredentialStore::unavailable()
 std::shared_ptr<CredentialStore> CredentialStore::makeInMemory()
 {
     return std::make_shared<InMemoryCredentialStore>();
-}
-
-std::shared_ptr<CredentialStore> CredentialStore::standard()
-{
-    Standard& state = standardStore();
-    std::lock_guard lock(state.mutex);
-    return state.store;
-}
-
-void CredentialStore::setStandard(std::shared_ptr<CredentialStore> store)
-{
-    Standard& state = standardStore();
-    std::lock_guard lock(state.mutex);
-    state.store = store ? std::move(store) : makeInMemory();
 }
 
 } // namespace quorvel::shell

@@ -44,10 +44,6 @@ public:
     // find out), else the file in the data folder. The log says which.
     static std::shared_ptr<CredentialStore> makeForSession();
 
-    // The program's store; an in-memory one until the program installs its own.
-    static std::shared_ptr<CredentialStore> standard();
-    static void setStandard(std::shared_ptr<CredentialStore> store);
-
 protected:
     using Values = std::map<std::string, std::string, std::less<>>;
 

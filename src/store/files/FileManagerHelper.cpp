@@ -95,7 +95,7 @@ bool FileManagerHelper::isTavoDirectoryEmpty(const fs::path& volume) const
     return true;
 }
 
-bool FileManagerHelper::initTavoDirectory(const fs::path& volume) const
+bool FileManagerHelper::initTavoDirectory(const fs::path& volume, platform::NotificationCenter& notifications) const
 {
     bool removed = true;
     for (const fs::path& folder : tavoDirectories(volume)) {
@@ -104,8 +104,7 @@ bool FileManagerHelper::initTavoDirectory(const fs::path& volume) const
     }
     trace("Successfully init TAVO directory");
     // The observer tells the user when the wipe left something behind.
-    platform::NotificationCenter::defaultCenter().post(TavoDataInitialized,
-                                                       {{std::string(TavoDataRemovedKey), removed}});
+    notifications.post(TavoDataInitialized, {{std::string(TavoDataRemovedKey), removed}});
     return removed;
 }
 

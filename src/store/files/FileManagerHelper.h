@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvel::platform {
+class NotificationCenter;
+}
+
 namespace quorvel::store {
 
 // Posted after a wipe of the recording device's folders; its user info says whether both are gone.
@@ -23,8 +27,9 @@ public:
     void removeFile(const std::filesystem::path& item) const;
     // True when no file lies anywhere below the volume's "REC" and "PEN_DATA" folders.
     bool isTavoDirectoryEmpty(const std::filesystem::path& volume) const;
-    // Removes "REC" and "PEN_DATA", posts TavoDataInitialized, and answers whether both are gone.
-    bool initTavoDirectory(const std::filesystem::path& volume) const;
+    // Removes "REC" and "PEN_DATA", posts TavoDataInitialized to `notifications`, and answers whether
+    // both are gone.
+    bool initTavoDirectory(const std::filesystem::path& volume, platform::NotificationCenter& notifications) const;
     // Makes the folder when missing; either way it ends 0700.
     void createDirectoryIfNeeded(const std::filesystem::path& folder) const;
     // Bare names of the folder's own non-empty, visible ".m4a" files (not links, nothing in

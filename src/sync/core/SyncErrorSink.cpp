@@ -12,7 +12,7 @@ namespace quorvel::sync {
 using namespace platform::syncKeys;
 
 void inkServerSyncErrorHandler(const SyncErrorType& error, platform::UserDefaults& defaults,
-                               const platform::Clock& clock)
+                               const platform::Clock& clock, platform::NotificationCenter& notifications)
 {
     platform::trace("=====> inkServerSyncErrorHandler");
     if (error.errorType == SyncError::nsError)
@@ -31,15 +31,17 @@ void inkServerSyncErrorHandler(const SyncErrorType& error, platform::UserDefault
     platform::trace("InkServer state set: error");
     const std::string state(text(InkServerSynchronizeState::error));
     defaults.set(defaultsKey::inkServerSynchronizeState, state);
-    platform::NotificationCenter::defaultCenter().post(notification::inkServerSynchronizeStateChanged, {{std::string(userInfoKey::syncState), state}});
+    notifications.post(notification::inkServerSynchronizeStateChanged, {{std::string(userInfoKey::syncState), state}});
     defaults.set(defaultsKey::lastSynchronizedDate_Fail, clock.now());
     defaults.synchronize();
 }
 
 void inkServerSyncErrorHandler(SyncError errorType, std::int64_t errorCode, std::string errorReason,
-                               platform::UserDefaults& defaults, const platform::Clock& clock)
+                               platform::UserDefaults& defaults, const platform::Clock& clock,
+                               platform::NotificationCenter& notifications)
 {
-    inkServerSyncErrorHandler(SyncErrorType{errorType, errorCode, std::move(errorReason)}, defaults, clock);
+    inkServerSyncErrorHandler(SyncErrorType{errorType, errorCode, std::move(errorReason)}, defaults, clock,
+                              notifications);
 }
 
 } // namespace quorvel::sync

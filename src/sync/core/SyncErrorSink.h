@@ -9,6 +9,7 @@
 #include <string_view>
 
 namespace quorvel::platform {
+class NotificationCenter;
 class UserDefaults;
 }
 
@@ -16,13 +17,14 @@ class UserDefaults;
 namespace quorvel::sync {
 
 // Keeps the failure in the program's user defaults (replacing the last one), sets the state
-// "error", posts "inkServerSynchronizeStateChanged" with {"syncState": "error"}, stamps the time
-// and writes the defaults through. A cancelled request (nsError -999) changes nothing.
+// "error", posts "inkServerSynchronizeStateChanged" with {"syncState": "error"} to `notifications`,
+// stamps the time and writes the defaults through. A cancelled request (nsError -999) changes nothing.
 // Runs wholly on the caller's thread and touches nothing of the engine: the caller ends its step.
 void inkServerSyncErrorHandler(const SyncErrorType& error, platform::UserDefaults& defaults,
-                               const platform::Clock& clock);
+                               const platform::Clock& clock, platform::NotificationCenter& notifications);
 void inkServerSyncErrorHandler(SyncError errorType, std::int64_t errorCode, std::string errorReason,
-                               platform::UserDefaults& defaults, const platform::Clock& clock);
+                               platform::UserDefaults& defaults, const platform::Clock& clock,
+                               platform::NotificationCenter& notifications);
 
 // Whether the stored synchronisation state is the text "error": a run stops at its start then.
 bool isSyncErrorOccued(const platform::UserDefaults& defaults);

@@ -39,7 +39,7 @@ protected:
     DongleControllerTest()
     {
         for (const char* name : {"startPenConnectingAnimation", "stopPenConnectingAnimation"})
-            observers.emplace_back(platform::NotificationCenter::defaultCenter(), name,
+            observers.emplace_back(notifications, name,
                                    [this](const platform::Notification& n) { posted.push_back(n.name); });
     }
 
@@ -54,7 +54,8 @@ protected:
     std::shared_ptr<HIDDongleController> makeController(std::optional<std::string> path)
     {
         auto controller = HIDDongleController::make(HIDDongleDevice{}, "2.0.11", scheduler,
-                                                    [path](const HIDDongleDevice&) { return path; });
+                                                    [path](const HIDDongleDevice&) { return path; }, nullptr,
+                                                    &notifications);
         made.push_back(controller);
         return controller;
     }
@@ -79,6 +80,7 @@ protected:
 
     tests::TraceRecorder traces;
     platform::ManualMainQueue mainQueue;
+    platform::NotificationCenter notifications;
     platform::ManualScheduler scheduler;
     fakes::FakeDongle dongle;
     std::vector<platform::ScopedObserver> observers;

@@ -81,8 +81,11 @@ struct ConnectedPen {
     platform::SerialQueue parsingQueue{"data_paser_test"};
     std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::create(parsingQueue, {});
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();
-    std::shared_ptr<PenProfileHelper> profiles = std::make_shared<PenProfileHelper>(registeredPens, defaults.shared());
-    std::shared_ptr<ZorPenHelper> hub = std::make_shared<ZorPenHelper>(nullptr, profiles, defaults.shared());
+    platform::NotificationCenter notifications;
+    std::shared_ptr<PenProfileHelper> profiles =
+        std::make_shared<PenProfileHelper>(registeredPens, defaults.shared(), &notifications);
+    std::shared_ptr<ZorPenHelper> hub =
+        std::make_shared<ZorPenHelper>(nullptr, profiles, defaults.shared(), &notifications);
     std::shared_ptr<PenCommParser> parser = PenCommParser::create(PenConnectingType::BT, pen, "1.0.0");
     std::mutex mutex;
     std::vector<bool> authorizations;
@@ -132,7 +135,7 @@ TEST(PenHubEndToEnd, APenWithoutTheProfileTakesItsAdvertisedNameIntoTheRegistere
     ConnectedPen connected({.locked = false});
     const auto store = fakes::FakePenProfiles::install(*connected.pen);
     int reloads = 0;
-    platform::ScopedObserver observer(platform::NotificationCenter::defaultCenter(), "managementTableShouldReload",
+    platform::ScopedObserver observer(connected.notifications, "managementTableShouldReload",
                                       [&](const platform::Notification&) { ++reloads; });
     // As the shell does once a Bluetooth pen is authorised.
     connected.hub->penAuthorizedDelegate.set([&](bool ok, PenConnectingType, const ZorPenHelper::Controller&) {

@@ -55,11 +55,12 @@ struct ProfileBench {
     FreshUserDefaults defaults;
     platform::ManualMainQueue mainQueue;
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();
-    PenProfileHelper profiles{registeredPens, defaults.shared()};
+    platform::NotificationCenter notifications;
+    PenProfileHelper profiles{registeredPens, defaults.shared(), &notifications};
     std::shared_ptr<FakeParser> parser = std::make_shared<FakeParser>();
     PenLink pen{std::make_shared<FakeTransport>(), parser, "Pen-A"};
     int reloads = 0;
-    platform::ScopedObserver observer{platform::NotificationCenter::defaultCenter(), "managementTableShouldReload",
+    platform::ScopedObserver observer{notifications, "managementTableShouldReload",
                                       [this](const platform::Notification&) { ++reloads; }};
 
     void hand(const ZorPenMessage& message) { profiles.handlePenProfileMessage(pen, message); }

@@ -69,9 +69,10 @@ struct Bench {
     FreshUserDefaults defaults;
     std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();
-    std::shared_ptr<ZorPenHelper> hub =
-        std::make_shared<ZorPenHelper>(shell, std::make_shared<PenProfileHelper>(registeredPens, defaults.shared()),
-                                       defaults.shared());
+    platform::NotificationCenter notifications;
+    std::shared_ptr<ZorPenHelper> hub = std::make_shared<ZorPenHelper>(
+        shell, std::make_shared<PenProfileHelper>(registeredPens, defaults.shared(), &notifications), defaults.shared(),
+        &notifications);
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
     std::shared_ptr<FakeParser> parser = std::make_shared<FakeParser>();
     std::mutex mutex;
@@ -309,7 +310,7 @@ TEST(ZorPenHelper, LowBatteryPostsTheTimerRestartAndAlertsOnlyWhenSwitchedOn)
         bench.defaults->set("isBattryLevelNotiOn", on);
         bench.authorize();
         int restarts = 0;
-        platform::ScopedObserver observer(platform::NotificationCenter::defaultCenter(), "restartBatteryLevelTimer",
+        platform::ScopedObserver observer(bench.notifications, "restartBatteryLevelTimer",
                                           [&](const platform::Notification&) { ++restarts; });
 
         bench.hub->handlePenMessage(ZorPenMessage::eventLowBattery(15), PenConnectingType::BT, bench.transport);

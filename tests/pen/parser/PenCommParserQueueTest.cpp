@@ -41,7 +41,9 @@ protected:
     platform::ManualScheduler clock{platform::Timestamp{std::chrono::milliseconds(1718000000123)}};
     platform::SerialQueue queue{"data_paser_test"};
     std::shared_ptr<fakes::FakePen> pen = fakes::FakePen::create(queue, {.notificationSize = 20});
-    std::shared_ptr<PenCommParser> parser = PenCommParser::create(PenConnectingType::BT, pen, "1.2.3", clock);
+    platform::NotificationCenter notifications;
+    std::shared_ptr<PenCommParser> parser =
+        PenCommParser::create(PenConnectingType::BT, pen, "1.2.3", clock, &notifications);
     std::shared_ptr<fakes::RecordingPenDelegate> delegate = std::make_shared<fakes::RecordingPenDelegate>();
 };
 
@@ -121,7 +123,7 @@ TEST_F(PenCommParserOnQueue, RequestsReachThePenByteForByte)
 TEST_F(PenCommParserOnQueue, SettingsAnswerAuthorisesOnceAndNotifiesOnlyFromTheMainQueue)
 {
     std::atomic<int> finished{0};
-    platform::ScopedObserver observer(platform::NotificationCenter::defaultCenter(), "penSettingRequestFinished",
+    platform::ScopedObserver observer(notifications, "penSettingRequestFinished",
                                       [&](const platform::Notification&) { ++finished; });
     pen->onRequest(CMD::PEN_STATE, {packets::settingsAnswer({.battery = 0xE4})});
     parser->requestPenSettingInfo();

@@ -6,6 +6,7 @@
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
@@ -67,7 +68,7 @@ protected:
     DevicePanelServices services()
     {
         return {defaults,
-                platform::NotificationCenter::defaultCenter(),
+                notifications,
                 mounts,
                 [this] { return mounts.mounts; },
                 watcher,
@@ -84,7 +85,8 @@ protected:
     // What the panel's imports work with: the real exporter and the store, the cache in the temp folder.
     DataTransferServices importServices()
     {
-        return {defaults, processing, exporter, scheduler, writer, dir.path() / "cache", [this] { return mounts.mounts; }};
+        return {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache",
+                [this] { return mounts.mounts; }};
     }
 
     TavoInfoViewController& makePanel()
@@ -131,13 +133,14 @@ protected:
     QApplication& application = quorvel::test::widgetApplication();
     store::test::TempDir dir;
     platform::InMemoryUserDefaults defaults;
+    platform::NotificationCenter notifications;
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     fakes::FakeMounts mounts;
     fakes::FakeVolumeWatcher watcher{mounts};
     fakes::FakeHttpServer server;
     fakes::FakeHttpResponse listAnswer = firmwareList("1.0.5");
     QNetworkAccessManager network;
-    DeviceDataFolders folders;
+    DeviceDataFolders folders{notifications};
     bool conversionAvailable = true;  // the media plugin is there
     FirmwareDownloads downloads{network};
     std::atomic<bool> processing{false};

@@ -169,15 +169,14 @@ TEST_F(DevicePanelFixture, AWipePostedFromAnotherThreadSetsTheFlagOnTheMainThrea
     plugIn();
     showPanel();
     defaults.set("isTavoDataInitialized", false);
-    std::thread([] {
-        platform::NotificationCenter::defaultCenter().post(store::TavoDataInitialized,
-                                                           {{std::string(store::TavoDataRemovedKey), true}});
+    std::thread([this] {
+        notifications.post(store::TavoDataInitialized, {{std::string(store::TavoDataRemovedKey), true}});
     }).join();
     EXPECT_FALSE(flag("isTavoDataInitialized")) << "not yet: it hops to the main thread";
     drainMain();
     EXPECT_TRUE(flag("isTavoDataInitialized"));
 
-    std::thread([] { platform::NotificationCenter::defaultCenter().post(store::TavoDataInitialized); }).join();
+    std::thread([this] { notifications.post(store::TavoDataInitialized); }).join();
     defaults.set("isTavoDataInitialized", false);
     drainMain();
     EXPECT_TRUE(flag("isTavoDataInitialized")) << "no answer counts as removed";
@@ -189,10 +188,9 @@ TEST_F(DevicePanelFixture, AfterItsEndThePanelHearsNothing)
     showPanel();
     // A thread keeps posting while the panel goes.
     std::atomic<bool> stop{false};
-    std::thread poster([&stop] {
+    std::thread poster([this, &stop] {
         for (int posts = 0; posts < 2000 && !stop; ++posts)
-            platform::NotificationCenter::defaultCenter().post(store::TavoDataInitialized,
-                                                               {{std::string(store::TavoDataRemovedKey), false}});
+            notifications.post(store::TavoDataInitialized, {{std::string(store::TavoDataRemovedKey), false}});
     });
     drainMain();
     panel.reset();
@@ -202,9 +200,8 @@ TEST_F(DevicePanelFixture, AfterItsEndThePanelHearsNothing)
 
     defaults.set("isTavoDataInitialized", true);
     const int before = refreshes;
-    std::thread([] {
-        platform::NotificationCenter::defaultCenter().post(store::TavoDataInitialized,
-                                                           {{std::string(store::TavoDataRemovedKey), false}});
+    std::thread([this] {
+        notifications.post(store::TavoDataInitialized, {{std::string(store::TavoDataRemovedKey), false}});
     }).join();
     watcher.mount("/media/u/KTR-M700 second");
     drainMain();
@@ -299,7 +296,7 @@ TEST_F(DevicePanelFixture, AnImportIsAskedForAndItsOutcomeHandled)
             return true;
         },
         [] {});
-    fakes::PostedNames posted(platform::NotificationCenter::defaultCenter(), {"restartInkServerSyncTimer"});
+    fakes::PostedNames posted(notifications, {"restartInkServerSyncTimer"});
     logic.viewWillAppear();
     drainMain();
 
@@ -374,7 +371,7 @@ TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
     defaults.set(
         "tavoPenDataDestination",
         QUrl::fromLocalFile(QString::fromStdString((dir.path() / "TavoData").string())).toString().toStdString());
-    fakes::PostedNames posted(platform::NotificationCenter::defaultCenter(), {"restartInkServerSyncTimer"});
+    fakes::PostedNames posted(notifications, {"restartInkServerSyncTimer"});
     defaults.set("isAutoSynchronizeOn", true);
     plugIn();
     QWidget window;

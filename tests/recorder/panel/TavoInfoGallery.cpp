@@ -6,6 +6,7 @@
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recorder/import/SaveStep.h"
 #include "recorder/media/M4aExporter.h"
@@ -25,11 +26,12 @@ namespace {
 struct GalleryDevice {
     store::test::TempDir dir;
     platform::InMemoryUserDefaults defaults;
+    platform::NotificationCenter notifications;
     fakes::FakeMounts mounts;
     fakes::FakeVolumeWatcher watcher{mounts};
     fakes::FakeHttpServer server;
     QNetworkAccessManager network;
-    DeviceDataFolders folders;
+    DeviceDataFolders folders{notifications};
     FirmwareDownloads downloads{network};
     std::atomic<bool> processing{false};
     M4aExporter exporter;
@@ -57,11 +59,12 @@ struct GalleryDevice {
         defaults.set("lastLoginAccount", std::string(account));
         listedVersion = version;
         auto* view = new TavoInfoViewController(
-            {defaults, platform::NotificationCenter::defaultCenter(), mounts, [this] { return mounts.mounts; }, watcher,
+            {defaults, notifications, mounts, [this] { return mounts.mounts; }, watcher,
              folders, [] {}, [](const std::filesystem::path&) {}, network,
              server.url(QStringLiteral("/resource/fw20/firmware_all_3.json")).toString().toStdString(),
              (server.address() + QStringLiteral("/resource/fw20")).toStdString(), downloads},
-            {defaults, processing, exporter, scheduler, writer, dir.path() / "cache", [this] { return mounts.mounts; }});
+            {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache",
+             [this] { return mounts.mounts; }});
         view->resize(640, 420);
         // Shown here, so that the picture has the firmware server's answer and the device's buttons.
         view->show();

@@ -24,10 +24,11 @@ using quorvel::platform::valueAs;
 namespace {
 const FileManagerHelper files{};
 
-// Records every TavoDataInitialized with whether the folders were reported gone.
+// Records every TavoDataInitialized posted to its center with whether the folders were reported gone.
 struct InitializedNotes {
     std::vector<std::optional<bool>> removed;
-    ScopedObserver observer{NotificationCenter::defaultCenter(), std::string(TavoDataInitialized),
+    NotificationCenter center;
+    ScopedObserver observer{center, std::string(TavoDataInitialized),
                             [this](const quorvel::platform::Notification& note) {
                                 const auto entry = note.userInfo.find(TavoDataRemovedKey);
                                 removed.push_back(entry == note.userInfo.end() ? std::nullopt
@@ -119,7 +120,7 @@ TEST(FileManagerHelper, WipeRemovesBothFoldersAndSaysSo)
     InitializedNotes notes;
     TraceLines traces;
 
-    EXPECT_TRUE(files.initTavoDirectory(volume.path()));
+    EXPECT_TRUE(files.initTavoDirectory(volume.path(), notes.center));
 
     EXPECT_FALSE(fs::exists(volume.path() / "REC"));
     EXPECT_FALSE(fs::exists(volume.path() / "PEN_DATA"));
@@ -133,7 +134,7 @@ TEST(FileManagerHelper, WipeWithoutFoldersStillNotifies)
     TempDir volume;
     InitializedNotes notes;
     TraceLines traces;
-    files.initTavoDirectory(volume.path());
+    files.initTavoDirectory(volume.path(), notes.center);
     EXPECT_EQ(notes.removed, std::vector<std::optional<bool>>{true});
     EXPECT_TRUE(traces.contains("Successfully init TAVO directory"));
     EXPECT_FALSE(traces.contains("is exist... remove"));
@@ -149,7 +150,7 @@ TEST(FileManagerHelper, WipeNeverFollowsALinkOutOfTheVolumeAndLeavesAFolderLinkI
     fs::create_directory_symlink(outside.path() / "keep", volume.path() / "PEN_DATA" / "sub" / "escape");
     InitializedNotes notes;
 
-    EXPECT_FALSE(files.initTavoDirectory(volume.path()));
+    EXPECT_FALSE(files.initTavoDirectory(volume.path(), notes.center));
 
     EXPECT_TRUE(fs::exists(outside.path() / "keep" / "precious.txt"));
     EXPECT_TRUE(fs::is_symlink(volume.path() / "REC"));
@@ -167,7 +168,7 @@ TEST(FileManagerHelper, WipeThatCannotRemoveAFolderReportsIt)
     InitializedNotes notes;
     TraceLines traces;
 
-    files.initTavoDirectory(volume.path());
+    files.initTavoDirectory(volume.path(), notes.center);
 
     EXPECT_EQ(notes.removed, std::vector<std::optional<bool>>{false});
     EXPECT_TRUE(traces.contains("remove tavo storage error: "));

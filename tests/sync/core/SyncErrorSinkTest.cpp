@@ -15,12 +15,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Fresh in-memory defaults, a manual clock and an observer of the state notification.
+// Fresh in-memory defaults, a manual clock and an observer of the state notification on a center of its own.
 class SinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        observer_ = platform::ScopedObserver(platform::NotificationCenter::defaultCenter(),
+        observer_ = platform::ScopedObserver(notifications_,
                                              "inkServerSynchronizeStateChanged",
                                              [this](const platform::Notification& posted) {
                                                  std::lock_guard lock(mutex_);
@@ -46,12 +46,13 @@ protected:
     int posts_ = 0;
     std::string lastState_;
     std::thread::id postedOn_;
+    platform::NotificationCenter notifications_;
     platform::ScopedObserver observer_;
 };
 
 TEST_F(SinkTest, KeepsTheFailureAsBytesSetsErrorStampsAndPostsOnTheCallingThread)
 {
-    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", defaults_, clock_);
+    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", defaults_, clock_, notifications_);
 
     EXPECT_EQ(json::parse(keptRecord()), json::parse(R"({"errorType":"nsError","errorCode":-1009,"errorReason":""})"));
     EXPECT_EQ(defaults().stringForKey("inkServerSynchronizeState"), "error");
@@ -64,7 +65,7 @@ TEST_F(SinkTest, KeepsTheFailureAsBytesSetsErrorStampsAndPostsOnTheCallingThread
 TEST_F(SinkTest, ACancelledRequestChangesNothing)
 {
     defaults().set("inkServerSynchronizeState", std::string("running"));
-    inkServerSyncErrorHandler(SyncErrorType{SyncError::nsError, -999, ""}, defaults_, clock_);
+    inkServerSyncErrorHandler(SyncErrorType{SyncError::nsError, -999, ""}, defaults_, clock_, notifications_);
 
     EXPECT_EQ(keptRecord(), "<none>");
     EXPECT_EQ(defaults().stringForKey("inkServerSynchronizeState"), "running");
@@ -74,9 +75,9 @@ TEST_F(SinkTest, ACancelledRequestChangesNothing)
 
 TEST_F(SinkTest, TheLastFailureWins)
 {
-    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", defaults_, clock_);
+    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", defaults_, clock_, notifications_);
     clock_.advance(5s);
-    inkServerSyncErrorHandler(SyncError::dataError, 0, "Fail_Stroke_Upload", defaults_, clock_);
+    inkServerSyncErrorHandler(SyncError::dataError, 0, "Fail_Stroke_Upload", defaults_, clock_, notifications_);
 
     EXPECT_EQ(json::parse(keptRecord()),
               json::parse(R"({"errorType":"dataError","errorCode":0,"errorReason":"Fail_Stroke_Upload"})"));
@@ -92,7 +93,7 @@ TEST_F(SinkTest, ConcurrentFailuresEachRunWholeAndOneOfThemIsKept)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([this, t] {
             for (int i = 0; i < kCalls; ++i)
-                inkServerSyncErrorHandler(SyncError::httpResponseError, t * kCalls + i, "", defaults_, clock_);
+                inkServerSyncErrorHandler(SyncError::httpResponseError, t * kCalls + i, "", defaults_, clock_, notifications_);
         });
     for (std::thread& thread : threads)
         thread.join();
@@ -146,7 +147,7 @@ TEST_F(SinkTest, ReasonTextFollowsTheKeptFailure)
         {SyncError::refreshTokenExpiredError, 0, "", "Error_InkServer_refreshToken_expired"},
     };
     for (const auto& c : cases) {
-        inkServerSyncErrorHandler(c.type, c.code, c.reason, defaults_, clock_);
+        inkServerSyncErrorHandler(c.type, c.code, c.reason, defaults_, clock_, notifications_);
         EXPECT_EQ(getInkServerSyncErrorReason(defaults_, fakeText), c.text) << text(c.type) << " " << c.code;
     }
 }
@@ -169,7 +170,7 @@ TEST_F(SinkTest, AnUnreadableRecordIsAnUndefinedError)
 
 TEST_F(SinkTest, TheKeptTextOutlivesALaterSuccess)
 {
-    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", defaults_, clock_);
+    inkServerSyncErrorHandler(SyncError::nsError, -1009, "", defaults_, clock_, notifications_);
     defaults().set("inkServerSynchronizeState", std::string("finished"));
     EXPECT_EQ(getInkServerSyncErrorReason(defaults_, fakeText), "offline");
 }
@@ -183,7 +184,7 @@ TEST_F(SinkTest, OnlyTheStoredStateErrorStopsARun)
         defaults().set("inkServerSynchronizeState", stored);
         EXPECT_FALSE(isSyncErrorOccued(defaults_));
     }
-    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", defaults_, clock_);
+    inkServerSyncErrorHandler(SyncError::httpResponseError, 500, "", defaults_, clock_, notifications_);
     EXPECT_TRUE(isSyncErrorOccued(defaults_));
 }
 

@@ -1,7 +1,7 @@
 // The connected-pen list of the pens box in a real quick-access panel, beside the right item in a main
 // window, on a temporary database: count and height, battery texts, a click, the marks on every row,
 // and each row keeping its own pen across reloads.
-#include "PenInfoFixture.h"
+#include "views/peninfo/PenInfoFixture.h"
 #include "QuickAccessFakes.h"
 #include "pen/hub/HubTestSupport.h"
 #include "shell/Localization.h"

@@ -1,6 +1,6 @@
 // The pen information panel and the connected-pen list in the gallery, in their named states.
 #include "PenInfoFixture.h"
-#include "QuickAccessFakes.h"
+#include "views/quickaccess/QuickAccessFakes.h"
 #include "gallery/Gallery.h"
 #include "pen/hub/HubTestSupport.h"
 #include "shell/NamesAndKeys.h"
