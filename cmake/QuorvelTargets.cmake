@@ -40,8 +40,8 @@ function(quorvel_library name)
 endfunction()
 
 # quorvel_test(<name> [TSAN] SOURCES ... [DEPENDS ...] [LABELS ...] [LAUNCHER command ...]): one
-# GoogleTest program, run by CTest as one test, through the launcher (such as dbus-run-session --) when
-# there is one. End-to-end programs carry the label e2e and run one at a time, since they time whole
+# GoogleTest program, run by CTest through the launcher (such as dbus-run-session --) when there is
+# one. End-to-end programs carry the label e2e and run one at a time, since they time whole
 # processes; programs labelled slow start first. TSAN: a program of a Qt-based folder that the Qt-free
 # (ThreadSanitizer) build builds and runs too, with the libraries it links; that build leaves out every
 # other one.
@@ -61,19 +61,35 @@ function(quorvel_test name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL OFF)
     target_link_libraries(${name} PRIVATE quorvel_tsan_suppressions)
   endif()
-  # One process for all the program's cases: a sanitizer build's process costs most of a processor
-  # second to start (its relocations), which one process per case paid over a thousand times a run.
-  # GTEST_BRIEF keeps the output to the failures; the time-out only guards against a hang.
-  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
-  set_property(TEST ${name} PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen GTEST_BRIEF=1)
-  set_property(TEST ${name} PROPERTY TIMEOUT 900)
-  set_property(TEST ${name} PROPERTY LABELS ${ARG_LABELS})
+  set(properties TIMEOUT 900)
   if("e2e" IN_LIST ARG_LABELS)
-    set_property(TEST ${name} PROPERTY RESOURCE_LOCK e2e)
+    list(APPEND properties RESOURCE_LOCK e2e)
   endif()
   if("slow" IN_LIST ARG_LABELS)
     # Started first, so that no slow program is left running alone at the end.
-    set_property(TEST ${name} PROPERTY COST 1000)
+    list(APPEND properties COST 1000)
+  endif()
+  if(QUORVEL_SANITIZE MATCHES "thread")
+    # ThreadSanitizer knows a mutex by its address and is not told when a std::mutex ends: two
+    # tests' mutexes at one address in one process would read as a lock-order cycle. Its programs
+    # start cheaply, so each case runs in a process of its own.
+    if(ARG_LAUNCHER)
+      set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+    endif()
+    if(ARG_LABELS)
+      string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
+      list(APPEND properties LABELS "${labels}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen ${properties})
+  else()
+    # One process for all the program's cases: a process of the AddressSanitizer build costs most of
+    # a processor-second to start (its relocations), which one process per case paid over a thousand
+    # times a run. GTEST_BRIEF keeps the output to the failures.
+    add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ${properties})
+    set_property(TEST ${name} PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen GTEST_BRIEF=1)
+    set_property(TEST ${name} PROPERTY LABELS ${ARG_LABELS})
   endif()
 endfunction()
 
