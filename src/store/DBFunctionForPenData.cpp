@@ -21,11 +21,6 @@ double narrowedIfItFits(double value)
 
 } // namespace
 
-bool hasFiniteCoordinates(const ExtensionDotInfoData& dot)
-{
-    return std::isfinite(dot.x) && std::isfinite(dot.y);
-}
-
 std::string cropDotContainerRect(std::span<const ExtensionDotInfoData> dots)
 {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;

@@ -2,6 +2,7 @@
 
 #include "store/records/ExtensionStrokeData.h"
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,7 +10,11 @@
 namespace quorvel::store {
 
 // Whether both coordinates of a dot are numbers (neither infinite nor NaN); other dots are not stored.
-bool hasFiniteCoordinates(const ExtensionDotInfoData& dot);
+// Inline: it is asked for every dot of every stroke stored.
+inline bool hasFiniteCoordinates(const ExtensionDotInfoData& dot)
+{
+    return std::isfinite(dot.x) && std::isfinite(dot.y);
+}
 
 // The rectangle text of a stroke's dots with finite coordinates: from 0.5 before their smallest to
 // 0.5 past their largest coordinate on each axis, the origin held at 0 where it would be 0 or less;

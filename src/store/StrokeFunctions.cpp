@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -46,31 +47,38 @@ struct StoredStrokeRule {
     bool repeatsInList = false;
 };
 
-// Leaves out the strokes that the rule finds stored.
+// Leaves out the strokes that the rule finds stored. The stored start times are read once per pen and
+// page of the list, not once per stroke: a batch is mostly one page of one pen.
 bool dropStoredStrokes(Database& database, std::vector<ExtensionStrokeData>& strokes, const StoredStrokeRule& rule)
 {
-    std::string query = "SELECT 1 FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ? AND startTimeMilliSec = ?";
+    std::string query = "SELECT startTimeMilliSec FROM \"ExtensionStrokeData\" WHERE mac = ? AND noteInfo = ?";
     if (rule.account)
         query += " AND account = ?";
-    Statement stored = database.prepare(query + " LIMIT 1");
+    Statement stored = database.prepare(query);
     if (!stored)
         return false;
-    // A NUL never occurs in these texts, so it keeps the three apart.
-    std::unordered_set<std::string> listed;
-    std::size_t kept = 0;
-    for (ExtensionStrokeData& stroke : strokes) {
-        if (rule.repeatsInList && !listed.insert(stroke.mac + '\0' + stroke.noteInfo + '\0' + stroke.startTimeMilliSec).second)
+    // A NUL never occurs in these texts, so it keeps the parts apart.
+    const auto page = [](const ExtensionStrokeData& stroke) { return stroke.mac + '\0' + stroke.noteInfo; };
+    std::unordered_map<std::string, std::unordered_set<std::string>> startsByPage;
+    for (const ExtensionStrokeData& stroke : strokes) {
+        const auto [starts, added] = startsByPage.try_emplace(page(stroke));
+        if (!added)
             continue;
-        stored.bind(1, std::string_view(stroke.mac));
-        stored.bind(2, std::string_view(stroke.noteInfo));
-        stored.bind(3, std::string_view(stroke.startTimeMilliSec));
+        stored.bindBorrowed(1, stroke.mac);
+        stored.bindBorrowed(2, stroke.noteInfo);
         if (rule.account)
-            stored.bind(4, std::string_view(*rule.account));
-        const bool known = stored.step();
+            stored.bindBorrowed(3, *rule.account);
+        while (stored.step())
+            starts->second.emplace(stored.text(0));
         if (stored.failed())
             return false;
         stored.reset();
-        if (known)
+    }
+    std::size_t kept = 0;
+    for (ExtensionStrokeData& stroke : strokes) {
+        std::unordered_set<std::string>& starts = startsByPage[page(stroke)];
+        if (rule.repeatsInList ? !starts.insert(stroke.startTimeMilliSec).second
+                               : starts.contains(stroke.startTimeMilliSec))
             continue;
         if (&strokes[kept] != &stroke)
             strokes[kept] = std::move(stroke);

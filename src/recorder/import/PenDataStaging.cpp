@@ -29,18 +29,22 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
 }
 
 // Copies the rest of `from` behind `first` into `to`, keeping the whole file in `kept`: the copy is
-// then read from memory, not opened and read from the disk again. An error text, or "" when done.
-std::string copyContents(int from, int to, std::uint8_t first, const std::atomic<bool>& stop,
+// then read from memory, not opened and read from the disk again. `size` is the file's measured
+// size. An error text, or "" when done.
+std::string copyContents(int from, int to, std::uint8_t first, std::size_t size, const std::atomic<bool>& stop,
                          std::vector<std::uint8_t>& kept)
 {
     kept.assign(1, first);
     if (!writeAll(to, &first, 1))
         return errnoText("write");
-    constexpr std::size_t chunk = 1 << 16;
     for (;;) {
         if (stop)
             return "cancelled";
         const std::size_t had = kept.size();
+        // Room for the measured rest and a byte more, so a file read whole ends at the next read; each
+        // byte of room is zeroed first, so no more than that.
+        const std::size_t rest = size > had ? size - had + 1 : 0;
+        const std::size_t chunk = std::clamp<std::size_t>(rest, 1 << 12, 1 << 16);
         kept.resize(had + chunk);
         const ssize_t count = ::read(from, kept.data() + had, chunk);
         kept.resize(had + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
@@ -100,7 +104,8 @@ StagedPenData PenDataStaging::stage(const fs::path& deviceFile, const std::atomi
         return result;
     }
     result.staged = staged;
-    result.error = copyContents(source.get(), target.get(), first, stop, buffer_);
+    result.error = copyContents(source.get(), target.get(), first, static_cast<std::size_t>(status.st_size), stop,
+                                 buffer_);
     if (::close(target.release()) != 0 && result.error.empty())
         result.error = errnoText("close");
     if (!result.error.empty()) {

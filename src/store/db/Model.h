@@ -21,6 +21,7 @@ struct Column {
     std::string name;
     std::string type;         // INTEGER, REAL, TEXT or BLOB
     std::string constraints;  // e.g. NOT NULL DEFAULT 0
+    // Binds for an insert that runs while the record lives: texts are bound without a copy.
     std::function<void(Statement&, int parameter, const T&)> bind;
     std::function<void(const Statement&, int column, T&)> read;
 };
@@ -69,13 +70,13 @@ Column<T> column(std::string name, Member T::*member)
     } else if constexpr (std::is_same_v<Member, std::string>) {
         result.type = "TEXT";
         result.constraints = initial.empty() ? "NOT NULL DEFAULT ''" : "NOT NULL";
-        result.bind = [member](Statement& s, int i, const T& r) { s.bind(i, std::string_view(r.*member)); };
+        result.bind = [member](Statement& s, int i, const T& r) { s.bindBorrowed(i, r.*member); };
         result.read = [member](const Statement& s, int c, T& r) { r.*member = std::string(s.text(c)); };
     } else if constexpr (std::is_same_v<Member, std::optional<std::string>>) {
         result.type = "TEXT";
         result.bind = [member](Statement& s, int i, const T& r) {
             if (r.*member)
-                s.bind(i, std::string_view(*(r.*member)));
+                s.bindBorrowed(i, *(r.*member));
             else
                 s.bindNull(i);
         };

@@ -81,6 +81,12 @@ void Statement::bind(int index, std::string_view value)
                               SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+void Statement::bindBorrowed(int index, std::string_view value)
+{
+    check(sqlite3_bind_text64(statement_, index, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC,
+                              SQLITE_UTF8));
+}
+
 void Statement::bind(int index, std::span<const std::uint8_t> value)
 {
     check(sqlite3_bind_blob64(statement_, index, value.empty() ? "" : static_cast<const void*>(value.data()),

@@ -32,6 +32,8 @@ public:
     void bind(int index, std::int64_t value);
     void bind(int index, double value);
     void bind(int index, std::string_view value);
+    // Binds text without copying it: it must stay alive and unchanged until the statement is reset.
+    void bindBorrowed(int index, std::string_view value);
     void bind(int index, std::span<const std::uint8_t> value);
     // Binds bytes made for this statement without copying them: they are kept until reset.
     void bind(int index, std::vector<std::uint8_t>&& value);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -12,8 +13,14 @@ namespace {
 
 void putU32(std::uint8_t*& out, std::uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        *out++ = static_cast<std::uint8_t>(value >> shift);
+    // On a little-endian machine the bytes are the value's own: one store instead of four shifts.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &value, sizeof value);
+        out += sizeof value;
+    } else {
+        for (int shift = 0; shift < 32; shift += 8)
+            *out++ = static_cast<std::uint8_t>(value >> shift);
+    }
 }
 
 void putI32(std::uint8_t*& out, std::int64_t value)
@@ -30,9 +37,13 @@ void putF32(std::uint8_t*& out, float value)
 
 std::uint32_t getU32(const std::uint8_t*& in)
 {
-    const std::uint32_t value = std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16
-        | std::uint32_t(in[3]) << 24;
-    in += 4;
+    std::uint32_t value = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&value, in, sizeof value);
+    else
+        value = std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16
+            | std::uint32_t(in[3]) << 24;
+    in += sizeof value;
     return value;
 }
 
