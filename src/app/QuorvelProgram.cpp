@@ -43,6 +43,7 @@
 #include "recorder/panel/VolumeEjector.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/credentials/CredentialStore.h"
+#include "shell/desktop/DesktopNotifications.h"
 #include "shell/desktop/DesktopOpener.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
@@ -52,6 +53,7 @@
 #include "shell/ShellServices.h"
 #include "shell/controls/DeferredIconStyle.h"
 #include "shell/desktop/VolumeWatcher.h"
+#include "shell/window/QtAlerts.h"
 #include "store/PenNamesInStore.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
@@ -89,6 +91,13 @@ void route(void (*show)(shell::ZorWindowController&, const account::LeavingConte
         show(delegate->zorWindowController(), &leaveMainView);
 }
 
+std::shared_ptr<shell::Alerts> programAlerts(const ProgramHooks& hooks)
+{
+    if (hooks.makeAlerts)
+        return hooks.makeAlerts();
+    return std::make_shared<shell::QtAlerts>(std::make_shared<shell::DesktopNotifications>());
+}
+
 std::shared_ptr<pen::ble::CentralHelper> startedCentral(const std::shared_ptr<pen::ble::QtBluetoothCentral>& radio,
                                                         platform::Scheduler& scheduler, const platform::Clock& clock,
                                                         platform::NotificationCenter& notifications)
@@ -120,8 +129,10 @@ private:
     store::NoteDataTaskHelper& noteData();
 
     // The shell's set-up, first of all: names, main-thread dispatch, the settings file (these user
-    // defaults), alerts, sounds and the credential store.
+    // defaults) and sounds.
     const std::shared_ptr<platform::UserDefaults> defaults_ = shell::installShellServices();
+    // The one set of alerts and desktop notifications, handed to every part that tells the user something.
+    const std::shared_ptr<shell::Alerts> alerts_;
     // The main thread's one scheduler and the one access manager for every request to the maker's services.
     platform::QtScheduler scheduler_;
     const platform::SystemClock clock_;
@@ -138,7 +149,7 @@ private:
     const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_, clock_, notifications_);
     // The pen hub; its profile helper keeps each pen's name in the store's registered pens too.
     const std::shared_ptr<pen::ZorPenHelper> hub_ = std::make_shared<pen::ZorPenHelper>(
-        std::make_shared<shell::ShellPenHub>(defaults_),
+        std::make_shared<shell::ShellPenHub>(defaults_, *alerts_),
         std::make_shared<pen::PenProfileHelper>(std::make_shared<store::PenNamesInStore>(), defaults_, &notifications_),
         defaults_, &notifications_);
     // The stored note and page lists the management panel's test request collects.
@@ -148,7 +159,7 @@ private:
     // observer goes first at the end, so that no late report reaches the watcher.
     const std::shared_ptr<DongleWatcher> dongles_ = std::make_shared<DongleWatcher>(
         programDongleServices(*hub_, scheduler_, QCoreApplication::applicationVersion().toStdString(), penRecords_,
-                              *defaults_, notifications_, &clock_));
+                              *defaults_, notifications_, *alerts_, &clock_));
     const std::unique_ptr<pen::dongle::USBObserver> usbObserver_ =
         std::make_unique<pen::dongle::USBObserver>(dongles_, scheduler_);
     // The recording device's volumes and the user's consent to read them.
@@ -183,15 +194,16 @@ private:
         std::make_shared<bridge::PlayerWindowOpener>(&bridge::makePlayerVC, notifications_);
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.
-    bridge::ExtensionHelper extension_{notifications_};
+    bridge::ExtensionHelper extension_{notifications_, *alerts_};
     // The pens' firmware offers come from the list the recording device's panel reads.
     PenFirmwareCatalog penFirmware_{network_, QUrl(QString::fromStdString(configuration_.firmwareInfoURLStringForRelease()))};
     // The sign-in inside the window, where no browser opens: its browser comes from the web-view plugin,
     // opened with the first sheet, so that the start loads none of QtWebEngine.
     account::WebViewPlugin webView_;
-    account::BrowserHelper browser_{opener_, *defaults_, configuration_.text("chromeDownloadPage")};
+    account::BrowserHelper browser_{opener_, *defaults_, *alerts_, configuration_.text("chromeDownloadPage")};
     account::ZorLoginManager loginManager_{{network_, configuration_, loginData_,
                                             clock_,
+                                            *alerts_,
                                             [this](const QUrl& page, std::function<void()> noBrowser) {
                                                 browser_.openSocialLogin(page, std::move(noBrowser));
                                             },
@@ -202,7 +214,7 @@ private:
     account::VersionControlHelper versionControl_{
         {network_, configuration_, *defaults_,
          QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()}};
-    account::VersionGate versionGate_{{versionControl_, opener_,
+    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_,
                                        [](const shell::StatusMenu& menu) {
                                            if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
                                                delegate->setStatusBarMenu(menu);
@@ -215,7 +227,7 @@ private:
     const std::unique_ptr<shell::VolumeWatcher> volumes_ = shell::makeSystemVolumeWatcher(scheduler_);
     // The recording device's panel. Its firmware downloads, wipes and ejects belong to the program: each
     // ends, and tells the user, when the panel that started it is gone.
-    recorder::FirmwareDownloads firmwareDownloads_{network_};
+    recorder::FirmwareDownloads firmwareDownloads_{network_, *alerts_};
     recorder::DeviceDataFolders deviceFolders_{notifications_};
     recorder::VolumeEjector ejector_{QDBusConnection::systemBus()};
     const views::StoreTavoAccess tavoAccess_{storage_, bookmarks_};
@@ -223,7 +235,7 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
 };
 
-QuorvelProgram::QuorvelProgram(const ProgramHooks& hooks)
+QuorvelProgram::QuorvelProgram(const ProgramHooks& hooks) : alerts_(programAlerts(hooks))
 {
     registerViews();
     LaunchServices services = launchServices();
@@ -275,6 +287,7 @@ LaunchServices QuorvelProgram::launchServices()
     services.loginManager = &loginManager_;
     services.versionCheck = &versionGate_;
     services.notifications = &notifications_;
+    services.alerts = alerts_.get();
     return services;
 }
 
@@ -282,18 +295,18 @@ void QuorvelProgram::registerViews()
 {
     recorder::registerDataTransferMaker();
     bridge::registerPlayerVC({audioBackend_, scheduler_, notifications_, *defaults_});
-    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_));
+    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
     account::registerAccountViews(loginManager_, opener_, *defaults_, [this](QWidget& presenter) {
-        account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_},
+        account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_, *alerts_},
                                             [this](QWidget* parent, account::LoginWebView::Handlers handlers) {
                                                 return webView_.makeView(parent, std::move(handlers));
                                             },
                                             [this] { loginManager_.completeWebSignIn(); });
     });
     views::registerPenInfoMaker({notifications_, *defaults_, scheduler_,
-                                 *hub_, *credentials_, &network_,
+                                 *hub_, *credentials_, *alerts_, &network_,
                                  configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
-    account::registerStartUpGateViews({{network_, configuration_, *defaults_},
+    account::registerStartUpGateViews({{network_, configuration_, *defaults_, *alerts_},
                                        [] {
                                            if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
                                                delegate->checkTermsOfUseAgreement();
@@ -311,9 +324,10 @@ void QuorvelProgram::registerViews()
                                      configuration_.firmwareInfoURLStringForRelease(),
                                      configuration_.firmwareUpdateBaseURLString(),
                                      firmwareDownloads_,
+                                     *alerts_,
                                      [this] { return media_.available(); }},
                                     {*defaults_, notifications_, synchronizer_.isTavoDataProcessing, media_, scheduler_,
-                                     strokeWriter_,
+                                     strokeWriter_, *alerts_,
                                      platform::cacheDirectory(), store::systemMountedVolumes});
     const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
                                            [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },
@@ -337,12 +351,12 @@ void QuorvelProgram::registerViews()
                                                  [hub = hub_](views::QuickAccessSplitViewController& panel) {
                                                      return std::make_unique<views::QuickAccessPenTable>(panel, *hub);
                                                  },
-                                                 views::makeQuickAccessBoxes({tavoAccess_, bookmarks_, opener_}),
+                                                 views::makeQuickAccessBoxes({tavoAccess_, bookmarks_, opener_, *alerts_}),
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
-        {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, scheduler_, clock_, synchronizer_,
-         penRecords_},
+        {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, *alerts_, scheduler_, clock_,
+         synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
          quickAccessPanelMaker(quickAccess, [this] {
@@ -351,7 +365,8 @@ void QuorvelProgram::registerViews()
                  [hub = hub_] { return hub->isCalibrationMode(); }});
          }),
          [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});
-    installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, bookmarks_, signInAgain);
+    installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
+                       signInAgain);
 }
 
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)

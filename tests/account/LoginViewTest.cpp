@@ -22,7 +22,7 @@ protected:
     {
         OnWindow::SetUp();
         manager_ = std::make_unique<account::ZorLoginManager>(account::ZorLoginManager::Services{
-            network_, *configuration_, loginData(), clock_, [this](const QUrl& page, std::function<void()> noBrowser) {
+            network_, *configuration_, loginData(), clock_, *alerts_, [this](const QUrl& page, std::function<void()> noBrowser) {
                 browser_.openSocialLogin(page, std::move(noBrowser));
             },
             [this] { account::showMainSplitView(delegate_.window, leaving()); },
@@ -42,7 +42,7 @@ protected:
     }
 
     fakes::RecordingOpener opener_;
-    account::BrowserHelper browser_{opener_, *defaults_, "https://download.example/chrome"};
+    account::BrowserHelper browser_{opener_, *defaults_, *alerts_, "https://download.example/chrome"};
 };
 
 } // namespace

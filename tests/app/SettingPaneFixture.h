@@ -38,17 +38,12 @@ struct SettingPaneFixture {
     {
         test::widgetApplication();
         shell::setLanguage("en");
-        shell::setAlerts(alerts);
         shell::registerDefaultSettings(defaults);
         if (account)
             defaults.set("lastLoginAccount", *account);
         defaults.set("inkServerSynchronizeState", std::string("none"));
     }
-    ~SettingPaneFixture()
-    {
-        delete window;
-        shell::setAlerts(nullptr);
-    }
+    ~SettingPaneFixture() { delete window; }
 
     // A launcher program where the login item looks for it.
     static QString makeLauncher(const QTemporaryDir& root)
@@ -70,6 +65,7 @@ struct SettingPaneFixture {
                 usedSynchronizer,
                 opener,
                 loginItem,
+                *alerts,
                 [this] { ++bookmarkLoads; },
                 [](std::string_view code) { shell::setLanguage(code); },
                 SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), errorReason),

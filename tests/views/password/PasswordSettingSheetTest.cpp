@@ -36,7 +36,6 @@ protected:
     {
         test::widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
-        shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string("u1"));
         window = std::make_unique<QWidget>();
         window->show();
@@ -50,7 +49,6 @@ protected:
         parsingQueue.waitUntilIdle();
         queue.reset();
         platform::installQtMainDispatcher();
-        shell::setAlerts(nullptr);
     }
 
     // The pen connects and, when `password` is given, is authorised with it.
@@ -71,7 +69,7 @@ protected:
     }
     void open(const char* mac = kSettingMac)
     {
-        sheet = new PasswordSettingViewController({defaults, *hub, *credentials, scheduler}, nullptr);
+        sheet = new PasswordSettingViewController({defaults, *hub, *credentials, scheduler, *alerts}, nullptr);
         // As the information panel gives it.
         sheet->setProperty("passwordSettingRequestMac", QLatin1String(mac));
         shell::presentSheet(sheet, *window, [this](shell::SheetResponse r) { response = r; });

@@ -55,7 +55,6 @@ protected:
         StoreTest::SetUp();
         widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
-        shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string(account));
         shell::StoryboardFactory::removeAllMakers();
         views::registerPenInfoMaker(services());
@@ -82,7 +81,6 @@ protected:
         window.reset();
         QCoreApplication::processEvents();
         shell::StoryboardFactory::removeAllMakers();
-        shell::setAlerts(nullptr);
         queue.reset();
         platform::installQtMainDispatcher();
         StoreTest::TearDown();
@@ -90,7 +88,7 @@ protected:
 
     views::PenInfoServices services()
     {
-        return {notifications, defaults, scheduler, *hub, *credentials, network, firmwareBase, {}};
+        return {notifications, defaults, scheduler, *hub, *credentials, *alerts, network, firmwareBase, {}};
     }
 
     // The panel of this pen, put in the right item of the shown window.
