@@ -41,11 +41,7 @@ AppDelegate::AppDelegate(LaunchServices services, QObject* parent)
     makeApplicationMenu();
 }
 
-AppDelegate::~AppDelegate()
-{
-    if (shell::applicationDelegate() == this)
-        shell::setApplicationDelegate(nullptr);
-}
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 {

@@ -6,7 +6,6 @@
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
-#include "shell/window/ApplicationPorts.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
@@ -66,13 +65,8 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
                                        parts.credentials, parts.alerts});
     views::registerPasswordViewMaker({parts.hub, parts.credentials, parts.defaults});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
-        return new MainSplitViewController(programMainViewServices(
-            parts, &shell::StoryboardFactory::instantiate,
-            [] {
-                if (auto* delegate = shell::applicationDelegate())
-                    delegate->makeStatusBarMenu();
-            },
-            makers));
+        return new MainSplitViewController(
+            programMainViewServices(parts, &shell::StoryboardFactory::instantiate, makers.makeStatusBarMenu, makers));
     });
 }
 

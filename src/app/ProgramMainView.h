@@ -35,6 +35,8 @@ struct MainViewMakers {
     std::function<QWidget*()> makeQuickAccessPanel;
     // The maker's notice; `done` gets "" for none.
     std::function<void(std::function<void(std::string notice)> done)> getNoticeMessage;
+    // The status item's menu of the main view.
+    std::function<void()> makeStatusBarMenu;
 };
 
 // What the program owns and the main view and the settings pane take; all outlive the views.

@@ -77,20 +77,6 @@
 namespace quorvel::app {
 namespace {
 
-// The quit path, for the services that end the program themselves.
-void terminateProgram()
-{
-    if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-        delegate->terminate();
-}
-
-// The window's content through the delegate's one window.
-void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
-{
-    if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-        show(delegate->zorWindowController(), &leaveMainView);
-}
-
 std::shared_ptr<shell::Alerts> programAlerts(const ProgramHooks& hooks)
 {
     if (hooks.makeAlerts)
@@ -123,6 +109,20 @@ public:
     AppDelegate& delegate() { return *delegate_; }
 
 private:
+    // The services are made before the delegate: what they ask of it waits until it is there.
+    // The quit path, for the services that end the program themselves.
+    void terminate()
+    {
+        if (delegate_)
+            delegate_->terminate();
+    }
+    // The window's content through the delegate's one window.
+    void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
+    {
+        if (delegate_)
+            show(delegate_->zorWindowController(), &leaveMainView);
+    }
+
     LaunchServices launchServices();
     // The view factory's makers, over the members.
     void registerViews();
@@ -182,7 +182,7 @@ private:
                                                          notifications_,
                                                          defaults_,
                                                          loginData_,
-                                                         &terminateProgram,
+                                                         [this] { terminate(); },
                                                          {}, &media_}};
     // The device imports' services; while one imports, the engine holds its runs off.
     recorder::DatabaseStrokeWriter strokeWriter_;
@@ -207,22 +207,19 @@ private:
                                             [this](const QUrl& page, std::function<void()> noBrowser) {
                                                 browser_.openSocialLogin(page, std::move(noBrowser));
                                             },
-                                            [] { route(account::showMainSplitView); },
-                                            [] { route(account::showLoginView); }}};
+                                            [this] { route(account::showMainSplitView); },
+                                            [this] { route(account::showLoginView); }}};
     // The start-up gates: the version check that ends the launch's first part, the terms of use, and
     // the notice of the main view.
     account::VersionControlHelper versionControl_{
         {network_, configuration_, *defaults_,
          QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()}};
     account::VersionGate versionGate_{{versionControl_, opener_, *alerts_,
-                                       [](const shell::StatusMenu& menu) {
-                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                               delegate->setStatusBarMenu(menu);
+                                       [this](const shell::StatusMenu& menu) {
+                                           if (delegate_)
+                                               delegate_->setStatusBarMenu(menu);
                                        },
-                                       [] {
-                                           const shell::ApplicationDelegate* delegate = shell::applicationDelegate();
-                                           return delegate ? delegate->statusItemGeometry() : QRect();
-                                       }}};
+                                       [this] { return delegate_ ? delegate_->statusItemGeometry() : QRect(); }}};
     // The recording device's mounts as they come and go, for every quick-access panel.
     const std::unique_ptr<shell::VolumeWatcher> volumes_ = shell::makeSystemVolumeWatcher(scheduler_);
     // The recording device's panel. Its firmware downloads, wipes and ejects belong to the program: each
@@ -242,7 +239,6 @@ QuorvelProgram::QuorvelProgram(const ProgramHooks& hooks) : alerts_(programAlert
     if (hooks.adjustServices)
         hooks.adjustServices(services);
     delegate_ = std::make_unique<AppDelegate>(std::move(services));
-    shell::setApplicationDelegate(delegate_.get());
 }
 
 QuorvelProgram::~QuorvelProgram()
@@ -250,7 +246,6 @@ QuorvelProgram::~QuorvelProgram()
     // A player still open stops its timer while the scheduler is there.
     bridge::closeAllPlayerWindows();
     delegate_.reset();
-    shell::setApplicationDelegate(nullptr);
     // The radio objects go while the application object still stands.
     radio_->shutdown();
 }
@@ -296,7 +291,11 @@ void QuorvelProgram::registerViews()
     recorder::registerDataTransferMaker();
     bridge::registerPlayerVC({audioBackend_, scheduler_, notifications_, *defaults_});
     views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
-    account::registerAccountViews(loginManager_, opener_, *defaults_, [this](QWidget& presenter) {
+    const auto makeLoginStatusBarMenu = [this] {
+        if (delegate_)
+            delegate_->makeLoginStatusBarMenu();
+    };
+    account::registerAccountViews(loginManager_, opener_, *defaults_, makeLoginStatusBarMenu, [this](QWidget& presenter) {
         account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_, *alerts_},
                                             [this](QWidget* parent, account::LoginWebView::Handlers handlers) {
                                                 return webView_.makeView(parent, std::move(handlers));
@@ -307,11 +306,11 @@ void QuorvelProgram::registerViews()
                                  *hub_, *credentials_, *alerts_, &network_,
                                  configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
     account::registerStartUpGateViews({{network_, configuration_, *defaults_, *alerts_},
-                                       [] {
-                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                               delegate->checkTermsOfUseAgreement();
+                                       [this] {
+                                           if (delegate_)
+                                               delegate_->checkTermsOfUseAgreement();
                                        },
-                                       &terminateProgram});
+                                       [this] { terminate(); }});
     recorder::registerTavoInfoMaker({*defaults_,
                                      notifications_,
                                      storage_,
@@ -364,7 +363,11 @@ void QuorvelProgram::registerViews()
                  clock_, strokeStore_, playerOpener_,
                  [hub = hub_] { return hub->isCalibrationMode(); }});
          }),
-         [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});
+         [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); },
+         [this] {
+             if (delegate_)
+                 delegate_->makeStatusBarMenu();
+         }});
     installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
                        signInAgain);
 }

@@ -40,7 +40,7 @@ GalleryAccount& galleryAccount()
 QWidget* loginView()
 {
     GalleryAccount& account = galleryAccount();
-    return new account::LoginViewController(account.manager, account.opener, *account.defaults);
+    return new account::LoginViewController(account.manager, account.opener, *account.defaults, {});
 }
 
 // The button above its open menu.

@@ -28,7 +28,8 @@ protected:
             [this] { account::showMainSplitView(delegate_.window, leaving()); },
             [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
         shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {
-            return new account::LoginViewController(*manager_, opener_, *defaults_);
+            return new account::LoginViewController(*manager_, opener_, *defaults_,
+                                                    [this] { delegate_.makeLoginStatusBarMenu(); });
         });
         manager_->showLoginViewController();
         ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "loginVC" && delegate_.window.content()->isVisible(); }));

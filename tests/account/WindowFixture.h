@@ -38,7 +38,6 @@ protected:
     void SetUp() override
     {
         SignIn::SetUp();
-        shell::setApplicationDelegate(&delegate_);
         shell::StoryboardFactory::removeAllMakers();
         shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [] { return new QWidget; });
         shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [] { return new QWidget; });
@@ -50,7 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        shell::setApplicationDelegate(nullptr);
         shell::StoryboardFactory::removeAllMakers();
         SignIn::TearDown();
     }
