@@ -9,7 +9,6 @@
 #include "gallery/WidgetTests.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/UserDefaults.h"
 #include "shell/window/Alerts.h"
 #include "shell/Localization.h"
@@ -127,14 +126,8 @@ inline QString textOf(const SettingPaneFixture& f, const char* name)
 
 // The main queue held until pumped; the event loop's own again afterwards.
 struct HeldMainQueue {
-    HeldMainQueue() { queue.emplace(); }
-    ~HeldMainQueue()
-    {
-        queue.reset();
-        platform::installQtMainDispatcher();
-    }
-    int pump() { return queue->pump(); }
-    std::optional<platform::ManualMainQueue> queue;
+    int pump() { return queue.pump(); }
+    platform::ManualMainQueue queue;
 };
 
 // Whether the pane is gone once the deletions asked for have run.

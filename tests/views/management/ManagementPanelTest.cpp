@@ -10,7 +10,6 @@
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/MainQueue.h"
-#include "platform/QtMainDispatcher.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/window/RightItemHost.h"
@@ -80,7 +79,6 @@ protected:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         queue.reset();
-        platform::installQtMainDispatcher();
         shell::StoryboardFactory::removeAllMakers();
         StoreTest::TearDown();
     }

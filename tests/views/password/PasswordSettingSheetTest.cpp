@@ -8,7 +8,6 @@
 #include "pen/parser/PenCommParser.h"
 #include "pen/parser/PenRequests.h"
 #include "platform/MainQueue.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/SerialQueue.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/Settings.h"
@@ -48,7 +47,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         parsingQueue.waitUntilIdle();
         queue.reset();
-        platform::installQtMainDispatcher();
     }
 
     // The pen connects and, when `password` is given, is authorised with it.

@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "shell/credentials/CredentialStore.h"
@@ -82,7 +81,6 @@ protected:
         QCoreApplication::processEvents();
         shell::StoryboardFactory::removeAllMakers();
         queue.reset();
-        platform::installQtMainDispatcher();
         StoreTest::TearDown();
     }
 
