@@ -74,13 +74,21 @@ account::LoginWebViewMaker pluginViews()
     };
 }
 
+// Plain http to the fake service on loopback while the test runs, however it ends (a skip included).
+struct LoopbackHttpAllowed {
+    LoopbackHttpAllowed() { platform::setLoopbackHttpAllowedForTests(true); }
+    ~LoopbackHttpAllowed() { platform::setLoopbackHttpAllowedForTests(false); }
+    LoopbackHttpAllowed(const LoopbackHttpAllowed&) = delete;
+    LoopbackHttpAllowed& operator=(const LoopbackHttpAllowed&) = delete;
+};
+
 } // namespace
 
 TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
 {
     quorvel::test::widgetApplication();
     shell::setLanguage("en");
-    platform::setLoopbackHttpAllowedForTests(true);
+    const LoopbackHttpAllowed loopback;
     auto alerts = std::make_shared<fakes::ScriptedAlerts>();
 
     fakes::FakeHttpServer server;
@@ -120,7 +128,6 @@ TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
     EXPECT_TRUE(alerts->shown().empty());
     quorvel::test::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(browserHome().webData(), QStringList());
-    platform::setLoopbackHttpAllowedForTests(false);
 }
 
 namespace {
