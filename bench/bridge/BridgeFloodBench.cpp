@@ -6,6 +6,7 @@
 // 1013 "try again later", and the ordinary client is answered. A miss ends the run with an error.
 #include "bridge/ExtensionHelper.h"
 #include "fakes/RawWebSocketClient.h"
+#include "fakes/ScriptedAlerts.h"
 #include "pen/ResidentMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtMainDispatcher.h"
@@ -120,7 +121,8 @@ FloodOutcome flood(quint16 port, const std::string& backlog, const std::string& 
 void BM_FloodAgainstTheLimits(benchmark::State& state)
 {
     platform::NotificationCenter center;
-    bridge::ExtensionHelper helper{center};
+    fakes::ScriptedAlerts alerts;
+    bridge::ExtensionHelper helper{center, alerts};
     helper.startWebSocketServer(0);
     const QDeadlineTimer listening(10'000);
     while (!helper.isListening() && !listening.hasExpired())

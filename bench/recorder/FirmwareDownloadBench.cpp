@@ -4,6 +4,7 @@
 // so the peak is the kernel's, not the operator new counter's; the loopback server is counted too.
 #include "fakes/FakeHttpServer.h"
 #include "fakes/RunEventsUntil.h"
+#include "fakes/ScriptedAlerts.h"
 #include "pen/ResidentMemory.h"
 #include "platform/MainQueue.h"
 #include "platform/QtMainDispatcher.h"
@@ -43,7 +44,8 @@ void BM_FirmwareDownload(benchmark::State& state)
     });
     const QUrl url = server.url(QStringLiteral("/resource/fw20/fw.bin"));
     QNetworkAccessManager network;
-    recorder::FirmwareDownloads downloads(network);
+    fakes::ScriptedAlerts alerts;
+    recorder::FirmwareDownloads downloads(network, alerts);
     char pattern[] = "/tmp/quorvel-firmware-bench-XXXXXX";
     const fs::path root = ::mkdtemp(pattern);
     if (!download(downloads, url, root, kPiece * pieces))

@@ -7,10 +7,12 @@
 namespace quorvel::account {
 
 void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
+                          std::function<void()> makeLoginStatusBarMenu,
                           LoginViewController::SignInInWindow signInInWindow)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults, signInInWindow] {
-        return new LoginViewController(loginManager, opener, defaults, signInInWindow);
+    shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults,
+                                                                         makeLoginStatusBarMenu, signInInWindow] {
+        return new LoginViewController(loginManager, opener, defaults, makeLoginStatusBarMenu, signInInWindow);
     });
 }
 

@@ -16,6 +16,7 @@ class ZorLoginManager;
 
 // Registers the login view ("loginVC") with the view factory. The services outlive every view.
 void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
+                          std::function<void()> makeLoginStatusBarMenu,
                           LoginViewController::SignInInWindow signInInWindow = {});
 
 // Registers the start-up gates' views: the terms-of-use window ("userAgreementVC") over `agreement`,

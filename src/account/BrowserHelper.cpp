@@ -13,9 +13,9 @@
 
 namespace quorvel::account {
 
-BrowserHelper::BrowserHelper(shell::DesktopOpener& opener, platform::UserDefaults& defaults,
+BrowserHelper::BrowserHelper(shell::DesktopOpener& opener, platform::UserDefaults& defaults, shell::Alerts& alerts,
                              std::string chromeDownloadPage)
-    : opener_(opener), defaults_(defaults), chromeDownloadPage_(std::move(chromeDownloadPage))
+    : opener_(opener), defaults_(defaults), alerts_(alerts), chromeDownloadPage_(std::move(chromeDownloadPage))
 {
 }
 
@@ -53,7 +53,7 @@ void BrowserHelper::openURLPreferringChrome(const QString& text)
     opener_.openWebPage(QUrl(QString::fromStdString(chromeDownloadPage_)));
     if (defaults_.boolForKey(shell::defaultsKey::alreadyRequestedChromeDownload))
         return;
-    platform::postToMain([] { shell::alerts().showAlert(shell::localized("Dialog_requestChromeDownload")); });
+    platform::postToMain([&alerts = alerts_] { alerts.showAlert(shell::localized("Dialog_requestChromeDownload")); });
     defaults_.set(shell::defaultsKey::alreadyRequestedChromeDownload, true);
     defaults_.synchronize();
 }

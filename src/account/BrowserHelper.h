@@ -11,6 +11,7 @@ namespace quorvel::platform {
 class UserDefaults;
 }
 namespace quorvel::shell {
+class Alerts;
 class DesktopOpener;
 }
 
@@ -23,7 +24,8 @@ namespace quorvel::account {
 class BrowserHelper {
 public:
     // `chromeDownloadPage` is the configuration's "chromeDownloadPage".
-    BrowserHelper(shell::DesktopOpener& opener, platform::UserDefaults& defaults, std::string chromeDownloadPage);
+    BrowserHelper(shell::DesktopOpener& opener, platform::UserDefaults& defaults, shell::Alerts& alerts,
+                  std::string chromeDownloadPage);
 
     // `noBrowser` runs, maybe later, when the desktop has no browser that opened the page.
     void openSocialLogin(const QUrl& page, std::function<void()> noBrowser = {});
@@ -36,6 +38,7 @@ public:
 private:
     shell::DesktopOpener& opener_;
     platform::UserDefaults& defaults_;
+    shell::Alerts& alerts_;
     const std::string chromeDownloadPage_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "account/ZorLoginManager.h"
 #include "platform/Trace.h"
-#include "shell/window/ApplicationPorts.h"
 #include "shell/window/ContentWindow.h"
 #include "shell/desktop/DesktopOpener.h"
 #include "shell/controls/LocKey.h"
@@ -51,12 +50,13 @@ QWidget* makeStack(const char* objectName, std::initializer_list<QWidget*> items
 } // namespace
 
 LoginViewController::LoginViewController(ZorLoginManager& loginManager, shell::DesktopOpener& opener,
-                                         platform::UserDefaults& defaults, SignInInWindow signInInWindow,
-                                         QWidget* parent)
+                                         platform::UserDefaults& defaults, std::function<void()> makeLoginStatusBarMenu,
+                                         SignInInWindow signInInWindow, QWidget* parent)
     : QWidget(parent),
       loginManager_(loginManager),
       opener_(opener),
       defaults_(defaults),
+      makeLoginStatusBarMenu_(std::move(makeLoginStatusBarMenu)),
       signInInWindow_(std::move(signInInWindow))
 {
     setObjectName(QStringLiteral("loginViewController"));
@@ -156,8 +156,8 @@ void LoginViewController::viewWillAppear()
     if (window() == this)
         return;
     reshowingWindow_ = shell::setUpContentWindow(*this, defaults_);
-    if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-        delegate->makeLoginStatusBarMenu();
+    if (makeLoginStatusBarMenu_)
+        makeLoginStatusBarMenu_();
     platform::trace("LoginViewController viewWillAppear");
 }
 

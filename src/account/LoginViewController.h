@@ -31,8 +31,10 @@ public:
     // Presents the sign-in inside the window over the view.
     using SignInInWindow = std::function<void(QWidget& presenter)>;
 
+    // `makeLoginStatusBarMenu` puts the login menu in the status item.
     LoginViewController(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
-                        SignInInWindow signInInWindow = {}, QWidget* parent = nullptr);
+                        std::function<void()> makeLoginStatusBarMenu, SignInInWindow signInInWindow = {},
+                        QWidget* parent = nullptr);
 
     void serviceInfoButtonAction();
     void googleLoginButtonAction();
@@ -51,6 +53,7 @@ private:
     ZorLoginManager& loginManager_;
     shell::DesktopOpener& opener_;
     platform::UserDefaults& defaults_;
+    const std::function<void()> makeLoginStatusBarMenu_;
     SignInInWindow signInInWindow_;
     QVBoxLayout* containerStackView_ = nullptr;
     QLabel* loginTitleTextField_ = nullptr;

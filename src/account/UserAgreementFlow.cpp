@@ -99,8 +99,8 @@ void UserAgreementFlow::failWithNetworkError()
 {
     quitting_ = true;
     // The alert is modal: it runs on a turn of its own, then the program ends.
-    platform::postToMain([alive = QPointer<UserAgreementFlow>(this)] {
-        shell::alerts().showAlert(shell::localized("Dialog_NetworkError"));
+    platform::postToMain([alive = QPointer<UserAgreementFlow>(this), &alerts = services_.alerts] {
+        alerts.showAlert(shell::localized("Dialog_NetworkError"));
         if (alive && alive->effects_.quit)
             alive->effects_.quit();
     });

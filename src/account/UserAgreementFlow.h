@@ -13,6 +13,9 @@ namespace quorvel::platform {
 class ServiceConfiguration;
 class UserDefaults;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::account {
 
@@ -38,6 +41,7 @@ public:
         QNetworkAccessManager& network;
         const platform::ServiceConfiguration& configuration;
         platform::UserDefaults& defaults;
+        shell::Alerts& alerts;
         std::chrono::milliseconds timeout = kRequestTimeout;
     };
     struct Effects {

@@ -58,8 +58,8 @@ void VersionGate::showNotSupportedAlert(const QUrl& storePage)
     platform::postToMain([this, alive = QPointer<VersionGate>(this), storePage] {
         if (!alive)
             return;
-        if (shell::alerts().showSingleButtonAlert(shell::localized("Quorvel_Not_Support"),
-                                                  shell::localized("Dialog_Direct_Link")))
+        if (ports_.alerts.showSingleButtonAlert(shell::localized("Quorvel_Not_Support"),
+                                                shell::localized("Dialog_Direct_Link")))
             ports_.opener.openWebPage(storePage);
         finish(Outcome::quit);
     });
@@ -72,7 +72,7 @@ void VersionGate::presentNewVersionAlert(bool isForced, const std::string& lates
             return;
         const QString message = shell::localized("Dialog_NewVersionExist");
         const bool accepted =
-            isForced ? shell::alerts().showConfirmAlert(message) : shell::alerts().showOkCancelAlert(message);
+            isForced ? ports_.alerts.showConfirmAlert(message) : ports_.alerts.showOkCancelAlert(message);
         handleNewVersionAnswer(accepted, latestVersion);
     });
 }
@@ -112,11 +112,11 @@ void VersionGate::downloadEnded(const VersionControlHelper::DownloadResult& resu
         if (!alive)
             return;
         if (result.kind == Kind::refused) {
-            shell::alerts().showAlert(shell::localized("Dialog_UpdateError"));
+            ports_.alerts.showAlert(shell::localized("Dialog_UpdateError"));
             finish(Outcome::continueLaunch);
             return;
         }
-        shell::alerts().showAlert(shell::localized("Dialog_UpdateFinished"));
+        ports_.alerts.showAlert(shell::localized("Dialog_UpdateFinished"));
         // The update is shown, never opened or run: installing it is the user's choice.
         ports_.opener.revealFile(QFile::decodeName(result.file.c_str()));
         finish(Outcome::quit);

@@ -12,6 +12,7 @@
 #include <string>
 
 namespace quorvel::shell {
+class Alerts;
 class DesktopOpener;
 }
 
@@ -29,6 +30,7 @@ public:
         VersionControlHelper& helper;
         // The store page and the downloaded update's folder.
         shell::DesktopOpener& opener;
+        shell::Alerts& alerts;
         // The status item's menu, and where its icon is (empty: the popup is centred).
         std::function<void(const shell::StatusMenu&)> setStatusMenu;
         std::function<QRect()> statusIconGeometry;

@@ -296,7 +296,9 @@ void ZorLoginManager::saveLoginAccount(const GoogleLoginUserProfileData& profile
 void ZorLoginManager::loginEntryKept(bool saved)
 {
     if (!saved) {
-        platform::postToMain([message = shell::localized("Dialog_Login_NotKept")] { shell::alerts().showAlert(message); });
+        platform::postToMain([&alerts = services_.alerts, message = shell::localized("Dialog_Login_NotKept")] {
+            alerts.showAlert(message);
+        });
         clearSignIn();
         return;
     }
@@ -313,7 +315,7 @@ void ZorLoginManager::showLoginErrorAlert(LoginErrorKind kind, int statusCode)
     if (kind == LoginErrorKind::statusCode)
         message = QString::fromStdString(platform::formatWithInteger(message.toStdString(), statusCode));
     // The alert is modal: queued, so the sign-in is idle before it shows.
-    platform::postToMain([message] { shell::alerts().showAlert(message); });
+    platform::postToMain([&alerts = services_.alerts, message] { alerts.showAlert(message); });
     clearSignIn();
 }
 

@@ -23,6 +23,9 @@ class QNetworkReply;
 namespace quorvel::platform {
 class ServiceConfiguration;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::account {
 
@@ -43,6 +46,7 @@ public:
         const platform::ServiceConfiguration& configuration;
         GoogleLoginDataFunction loginData;
         const platform::Clock& clock;
+        shell::Alerts& alerts;
         // Opens the social-login page in the default browser; `noBrowser` runs, maybe later, when none
         // could open it.
         std::function<void(const QUrl&, std::function<void()> noBrowser)> openLoginPage;

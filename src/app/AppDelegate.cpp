@@ -27,7 +27,11 @@ AppDelegate::AppDelegate(LaunchServices services, QObject* parent)
 {
     if (services_.centralHelper)
         centralHelper_ = services_.centralHelper();
-    quitPath_ = new QuitPath({[this] { markPensDisconnected(); }, [] { shell::alerts().closeDeliveredNotifications(); }},
+    quitPath_ = new QuitPath({[this] { markPensDisconnected(); },
+                              [this] {
+                                  if (services_.alerts)
+                                      services_.alerts->closeDeliveredNotifications();
+                              }},
                              services_.exit, this);
     window_->setQuitHandler([this] { terminate(); });
     // Logging out ends the session's programs: the pens are marked as the quit would.
@@ -37,11 +41,7 @@ AppDelegate::AppDelegate(LaunchServices services, QObject* parent)
     makeApplicationMenu();
 }
 
-AppDelegate::~AppDelegate()
-{
-    if (shell::applicationDelegate() == this)
-        shell::setApplicationDelegate(nullptr);
-}
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 {
@@ -59,8 +59,9 @@ void AppDelegate::startApplication()
 
     if (const std::optional<std::string> failure = services_.configureDatabase()) {
         platform::trace("Database cannot be opened:", *failure);
-        shell::alerts().showAlert(shell::localized("Dialog_databaseOpenFailed") + QStringLiteral("\n\n") +
-                                  QString::fromStdString(*failure));
+        if (services_.alerts)
+            services_.alerts->showAlert(shell::localized("Dialog_databaseOpenFailed") + QStringLiteral("\n\n") +
+                                        QString::fromStdString(*failure));
         quitPath_->quit(1);
         return;
     }

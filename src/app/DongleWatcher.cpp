@@ -120,7 +120,7 @@ void DongleWatcher::penLinkChanged(pen::ZorPenHelper& hub, const std::weak_ptr<D
 DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Scheduler& scheduler,
                                             std::string appVersion, PenRecords& records,
                                             platform::UserDefaults& defaults,
-                                            platform::NotificationCenter& notifications,
+                                            platform::NotificationCenter& notifications, shell::Alerts& alerts,
                                             const platform::Clock* clock)
 {
     namespace names = shell::notification;
@@ -133,10 +133,10 @@ DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Sc
                 notifications.post(names::penListChanged);
             },
             [&notifications] { notifications.post(names::managementTableShouldReload); },
-            [](const std::string& node) {
+            [&alerts](const std::string& node) {
                 // After the arrival has been handled: the alert waits for the user.
-                platform::postToMain([node] {
-                    shell::alerts().showAlert(shell::localized("Dialog_dongleAccessDenied").arg(QString::fromStdString(node)));
+                platform::postToMain([&alerts, node] {
+                    alerts.showAlert(shell::localized("Dialog_dongleAccessDenied").arg(QString::fromStdString(node)));
                 });
             },
             {},

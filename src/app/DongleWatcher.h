@@ -17,6 +17,9 @@ namespace quorvel::platform {
 class NotificationCenter;
 class UserDefaults;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::app {
 
@@ -83,7 +86,7 @@ class PenRecords;
 DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Scheduler& scheduler,
                                             std::string appVersion, PenRecords& records,
                                             platform::UserDefaults& defaults,
-                                            platform::NotificationCenter& notifications,
+                                            platform::NotificationCenter& notifications, shell::Alerts& alerts,
                                             const platform::Clock* clock = nullptr);
 
 } // namespace quorvel::app

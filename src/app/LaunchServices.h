@@ -19,14 +19,14 @@ namespace quorvel::pen::ble {
 class CentralHelper;
 }
 namespace quorvel::shell {
+class Alerts;
 class CredentialStore;
 class DesktopOpener;
 }
 
 namespace quorvel::app {
 
-// What the application delegate reaches beyond the shell's shared services (alerts, sheets, texts,
-// theme). main() hands the program's services; tests hand fakes that record what the launch did,
+// What the application delegate reaches beyond the shell's shared services (sheets, texts, theme). main() hands the program's services; tests hand fakes that record what the launch did,
 // and in which order.
 struct LaunchServices {
     std::shared_ptr<platform::UserDefaults> defaults;
@@ -50,6 +50,9 @@ struct LaunchServices {
     // Where the settings window's opening is posted; nowhere when none.
     platform::NotificationCenter* notifications = nullptr;
 
+    // The database's failure is told here, and the quit takes the notifications off the desktop; none:
+    // neither happens.
+    shell::Alerts* alerts = nullptr;
     std::unique_ptr<shell::StatusItem> statusItem;
     shell::DesktopOpener* opener = nullptr;
     // Absent until the accounts folder provides them: then the launch goes on and the window stays empty.

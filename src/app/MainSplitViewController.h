@@ -30,6 +30,7 @@ namespace quorvel::pen::ble {
 class CentralHelper;
 }
 namespace quorvel::shell {
+class Alerts;
 class CredentialStore;
 class Synchronizer;
 }
@@ -52,6 +53,7 @@ struct MainViewServices {
     PenRecords& records;
     shell::Synchronizer& synchronizer;
     shell::CredentialStore& credentials;
+    shell::Alerts& alerts;
     std::filesystem::path dataFolder;
     QDBusConnection systemBus;
     RightPanelHost::Maker makePanel;

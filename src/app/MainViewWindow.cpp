@@ -70,11 +70,11 @@ void MainSplitViewController::showNotice()
 {
     if (!services_.getNoticeMessage)
         return;
-    services_.getNoticeMessage([alive = std::weak_ptr(alive_)](std::string notice) {
-        platform::postToMain([alive, notice = std::move(notice)] {
+    services_.getNoticeMessage([alive = std::weak_ptr(alive_), &alerts = services_.alerts](std::string notice) {
+        platform::postToMain([alive, &alerts, notice = std::move(notice)] {
             if (!alive.lock() || notice.empty())
                 return;
-            shell::alerts().showAlert(QString::fromStdString(noticeText(notice)));
+            alerts.showAlert(QString::fromStdString(noticeText(notice)));
         });
     });
 }
@@ -114,7 +114,7 @@ void MainSplitViewController::windowDidDeminiaturize()
 
 void MainSplitViewController::showAlert(std::string_view key)
 {
-    shell::alerts().showAlert(shell::localized(key));
+    services_.alerts.showAlert(shell::localized(key));
 }
 
 void MainSplitViewController::playSound(pen::SoundEffect sound)
@@ -154,15 +154,15 @@ std::string MainSplitViewController::rightPanelKind()
 
 void MainSplitViewController::showSheetAlert(std::string_view key, int value)
 {
-    shell::alerts().showSheetAlert(window(), QStringLiteral("Quorvel"),
-                                   QString::fromStdString(platform::formatWithInteger(shell::localizedText(key), value)));
+    services_.alerts.showSheetAlert(window(), QStringLiteral("Quorvel"),
+                                    QString::fromStdString(platform::formatWithInteger(shell::localizedText(key), value)));
 }
 
 void MainSplitViewController::showUserNotification(std::string_view title, std::string_view subtitle,
                                                    std::string_view body, bool localizeBody)
 {
     const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
-    shell::alerts().showUserNotification(text(title), text(subtitle), localizeBody ? shell::localized(body) : text(body));
+    services_.alerts.showUserNotification(text(title), text(subtitle), localizeBody ? shell::localized(body) : text(body));
 }
 
 std::optional<std::string> MainSplitViewController::presentPasswordSheet(

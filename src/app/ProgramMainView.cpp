@@ -6,7 +6,6 @@
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
-#include "shell/window/ApplicationPorts.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
@@ -45,6 +44,7 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
             parts.records,
             parts.synchronizer,
             parts.credentials,
+            parts.alerts,
             platform::appDataDirectory(),
             QDBusConnection::systemBus(),
             std::move(makePanel),
@@ -62,33 +62,29 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
 {
     views::registerPenManagementViews({parts.notifications, parts.defaults, parts.scheduler,
                                        parts.hub, parts.hub.profiles(), parts.central,
-                                       parts.credentials});
+                                       parts.credentials, parts.alerts});
     views::registerPasswordViewMaker({parts.hub, parts.credentials, parts.defaults});
     shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
-        return new MainSplitViewController(programMainViewServices(
-            parts, &shell::StoryboardFactory::instantiate,
-            [] {
-                if (auto* delegate = shell::applicationDelegate())
-                    delegate->makeStatusBarMenu();
-            },
-            makers));
+        return new MainSplitViewController(
+            programMainViewServices(parts, &shell::StoryboardFactory::instantiate, makers.makeStatusBarMenu, makers));
     });
 }
 
 void installSettingPane(platform::UserDefaults& defaults, platform::NotificationCenter& notifications,
                         shell::Synchronizer& synchronizer,
-                        shell::DesktopOpener& opener, const LoginItem& loginItem,
+                        shell::DesktopOpener& opener, const LoginItem& loginItem, shell::Alerts& alerts,
                         const store::BookmarkManager& bookmarks, std::function<void()> signInAgain)
 {
     shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC,
-                                            [&defaults, &notifications, &synchronizer, &opener, &loginItem, &bookmarks,
-                                             signInAgain] {
+                                            [&defaults, &notifications, &synchronizer, &opener, &loginItem, &alerts,
+                                             &bookmarks, signInAgain] {
         return new SettingSplitViewController(
             {defaults,
              notifications,
              synchronizer,
              opener,
              loginItem,
+             alerts,
              [&bookmarks] { bookmarks.loadBookmarks(); },
              [](std::string_view code) { shell::setLanguage(code); },
              SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [&defaults] { return sync::getInkServerSyncErrorReason(defaults); }),

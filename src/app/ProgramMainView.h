@@ -14,6 +14,7 @@ namespace quorvel::pen::ble {
 class CentralHelper;
 }
 namespace quorvel::shell {
+class Alerts;
 class CredentialStore;
 class DesktopOpener;
 }
@@ -34,6 +35,8 @@ struct MainViewMakers {
     std::function<QWidget*()> makeQuickAccessPanel;
     // The maker's notice; `done` gets "" for none.
     std::function<void(std::function<void(std::string notice)> done)> getNoticeMessage;
+    // The status item's menu of the main view.
+    std::function<void()> makeStatusBarMenu;
 };
 
 // What the program owns and the main view and the settings pane take; all outlive the views.
@@ -44,6 +47,7 @@ struct ProgramParts {
     platform::UserDefaults& defaults;
     platform::NotificationCenter& notifications;
     shell::CredentialStore& credentials;
+    shell::Alerts& alerts;
     platform::Scheduler& scheduler;  // the main thread's one
     const platform::Clock& clock;
     shell::Synchronizer& synchronizer;
@@ -70,7 +74,8 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers);
 // signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
 void installSettingPane(platform::UserDefaults& defaults, platform::NotificationCenter& notifications,
                         shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
-                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain);
+                        shell::Alerts& alerts, const store::BookmarkManager& bookmarks,
+                        std::function<void()> signInAgain);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

@@ -43,6 +43,7 @@
 #include "recorder/panel/VolumeEjector.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/credentials/CredentialStore.h"
+#include "shell/desktop/DesktopNotifications.h"
 #include "shell/desktop/DesktopOpener.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
@@ -52,6 +53,7 @@
 #include "shell/ShellServices.h"
 #include "shell/controls/DeferredIconStyle.h"
 #include "shell/desktop/VolumeWatcher.h"
+#include "shell/window/QtAlerts.h"
 #include "store/PenNamesInStore.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
@@ -75,18 +77,11 @@
 namespace quorvel::app {
 namespace {
 
-// The quit path, for the services that end the program themselves.
-void terminateProgram()
+std::shared_ptr<shell::Alerts> programAlerts(const ProgramHooks& hooks)
 {
-    if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-        delegate->terminate();
-}
-
-// The window's content through the delegate's one window.
-void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
-{
-    if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-        show(delegate->zorWindowController(), &leaveMainView);
+    if (hooks.makeAlerts)
+        return hooks.makeAlerts();
+    return std::make_shared<shell::QtAlerts>(std::make_shared<shell::DesktopNotifications>());
 }
 
 std::shared_ptr<pen::ble::CentralHelper> startedCentral(const std::shared_ptr<pen::ble::QtBluetoothCentral>& radio,
@@ -114,14 +109,30 @@ public:
     AppDelegate& delegate() { return *delegate_; }
 
 private:
+    // The services are made before the delegate: what they ask of it waits until it is there.
+    // The quit path, for the services that end the program themselves.
+    void terminate()
+    {
+        if (delegate_)
+            delegate_->terminate();
+    }
+    // The window's content through the delegate's one window.
+    void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
+    {
+        if (delegate_)
+            show(delegate_->zorWindowController(), &leaveMainView);
+    }
+
     LaunchServices launchServices();
     // The view factory's makers, over the members.
     void registerViews();
     store::NoteDataTaskHelper& noteData();
 
     // The shell's set-up, first of all: names, main-thread dispatch, the settings file (these user
-    // defaults), alerts, sounds and the credential store.
+    // defaults) and sounds.
     const std::shared_ptr<platform::UserDefaults> defaults_ = shell::installShellServices();
+    // The one set of alerts and desktop notifications, handed to every part that tells the user something.
+    const std::shared_ptr<shell::Alerts> alerts_;
     // The main thread's one scheduler and the one access manager for every request to the maker's services.
     platform::QtScheduler scheduler_;
     const platform::SystemClock clock_;
@@ -138,7 +149,7 @@ private:
     const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_, clock_, notifications_);
     // The pen hub; its profile helper keeps each pen's name in the store's registered pens too.
     const std::shared_ptr<pen::ZorPenHelper> hub_ = std::make_shared<pen::ZorPenHelper>(
-        std::make_shared<shell::ShellPenHub>(defaults_),
+        std::make_shared<shell::ShellPenHub>(defaults_, *alerts_),
         std::make_shared<pen::PenProfileHelper>(std::make_shared<store::PenNamesInStore>(), defaults_, &notifications_),
         defaults_, &notifications_);
     // The stored note and page lists the management panel's test request collects.
@@ -148,7 +159,7 @@ private:
     // observer goes first at the end, so that no late report reaches the watcher.
     const std::shared_ptr<DongleWatcher> dongles_ = std::make_shared<DongleWatcher>(
         programDongleServices(*hub_, scheduler_, QCoreApplication::applicationVersion().toStdString(), penRecords_,
-                              *defaults_, notifications_, &clock_));
+                              *defaults_, notifications_, *alerts_, &clock_));
     const std::unique_ptr<pen::dongle::USBObserver> usbObserver_ =
         std::make_unique<pen::dongle::USBObserver>(dongles_, scheduler_);
     // The recording device's volumes and the user's consent to read them.
@@ -171,7 +182,7 @@ private:
                                                          notifications_,
                                                          defaults_,
                                                          loginData_,
-                                                         &terminateProgram,
+                                                         [this] { terminate(); },
                                                          {}, &media_}};
     // The device imports' services; while one imports, the engine holds its runs off.
     recorder::DatabaseStrokeWriter strokeWriter_;
@@ -183,39 +194,37 @@ private:
         std::make_shared<bridge::PlayerWindowOpener>(&bridge::makePlayerVC, notifications_);
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.
-    bridge::ExtensionHelper extension_{notifications_};
+    bridge::ExtensionHelper extension_{notifications_, *alerts_};
     // The pens' firmware offers come from the list the recording device's panel reads.
     PenFirmwareCatalog penFirmware_{network_, QUrl(QString::fromStdString(configuration_.firmwareInfoURLStringForRelease()))};
     // The sign-in inside the window, where no browser opens: its browser comes from the web-view plugin,
     // opened with the first sheet, so that the start loads none of QtWebEngine.
     account::WebViewPlugin webView_;
-    account::BrowserHelper browser_{opener_, *defaults_, configuration_.text("chromeDownloadPage")};
+    account::BrowserHelper browser_{opener_, *defaults_, *alerts_, configuration_.text("chromeDownloadPage")};
     account::ZorLoginManager loginManager_{{network_, configuration_, loginData_,
                                             clock_,
+                                            *alerts_,
                                             [this](const QUrl& page, std::function<void()> noBrowser) {
                                                 browser_.openSocialLogin(page, std::move(noBrowser));
                                             },
-                                            [] { route(account::showMainSplitView); },
-                                            [] { route(account::showLoginView); }}};
+                                            [this] { route(account::showMainSplitView); },
+                                            [this] { route(account::showLoginView); }}};
     // The start-up gates: the version check that ends the launch's first part, the terms of use, and
     // the notice of the main view.
     account::VersionControlHelper versionControl_{
         {network_, configuration_, *defaults_,
          QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()}};
-    account::VersionGate versionGate_{{versionControl_, opener_,
-                                       [](const shell::StatusMenu& menu) {
-                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                               delegate->setStatusBarMenu(menu);
+    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_,
+                                       [this](const shell::StatusMenu& menu) {
+                                           if (delegate_)
+                                               delegate_->setStatusBarMenu(menu);
                                        },
-                                       [] {
-                                           const shell::ApplicationDelegate* delegate = shell::applicationDelegate();
-                                           return delegate ? delegate->statusItemGeometry() : QRect();
-                                       }}};
+                                       [this] { return delegate_ ? delegate_->statusItemGeometry() : QRect(); }}};
     // The recording device's mounts as they come and go, for every quick-access panel.
     const std::unique_ptr<shell::VolumeWatcher> volumes_ = shell::makeSystemVolumeWatcher(scheduler_);
     // The recording device's panel. Its firmware downloads, wipes and ejects belong to the program: each
     // ends, and tells the user, when the panel that started it is gone.
-    recorder::FirmwareDownloads firmwareDownloads_{network_};
+    recorder::FirmwareDownloads firmwareDownloads_{network_, *alerts_};
     recorder::DeviceDataFolders deviceFolders_{notifications_};
     recorder::VolumeEjector ejector_{QDBusConnection::systemBus()};
     const views::StoreTavoAccess tavoAccess_{storage_, bookmarks_};
@@ -223,14 +232,13 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
 };
 
-QuorvelProgram::QuorvelProgram(const ProgramHooks& hooks)
+QuorvelProgram::QuorvelProgram(const ProgramHooks& hooks) : alerts_(programAlerts(hooks))
 {
     registerViews();
     LaunchServices services = launchServices();
     if (hooks.adjustServices)
         hooks.adjustServices(services);
     delegate_ = std::make_unique<AppDelegate>(std::move(services));
-    shell::setApplicationDelegate(delegate_.get());
 }
 
 QuorvelProgram::~QuorvelProgram()
@@ -238,7 +246,6 @@ QuorvelProgram::~QuorvelProgram()
     // A player still open stops its timer while the scheduler is there.
     bridge::closeAllPlayerWindows();
     delegate_.reset();
-    shell::setApplicationDelegate(nullptr);
     // The radio objects go while the application object still stands.
     radio_->shutdown();
 }
@@ -275,6 +282,7 @@ LaunchServices QuorvelProgram::launchServices()
     services.loginManager = &loginManager_;
     services.versionCheck = &versionGate_;
     services.notifications = &notifications_;
+    services.alerts = alerts_.get();
     return services;
 }
 
@@ -282,23 +290,27 @@ void QuorvelProgram::registerViews()
 {
     recorder::registerDataTransferMaker();
     bridge::registerPlayerVC({audioBackend_, scheduler_, notifications_, *defaults_});
-    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_));
-    account::registerAccountViews(loginManager_, opener_, *defaults_, [this](QWidget& presenter) {
-        account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_},
+    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
+    const auto makeLoginStatusBarMenu = [this] {
+        if (delegate_)
+            delegate_->makeLoginStatusBarMenu();
+    };
+    account::registerAccountViews(loginManager_, opener_, *defaults_, makeLoginStatusBarMenu, [this](QWidget& presenter) {
+        account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_, *alerts_},
                                             [this](QWidget* parent, account::LoginWebView::Handlers handlers) {
                                                 return webView_.makeView(parent, std::move(handlers));
                                             },
                                             [this] { loginManager_.completeWebSignIn(); });
     });
     views::registerPenInfoMaker({notifications_, *defaults_, scheduler_,
-                                 *hub_, *credentials_, &network_,
+                                 *hub_, *credentials_, *alerts_, &network_,
                                  configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
-    account::registerStartUpGateViews({{network_, configuration_, *defaults_},
-                                       [] {
-                                           if (shell::ApplicationDelegate* delegate = shell::applicationDelegate())
-                                               delegate->checkTermsOfUseAgreement();
+    account::registerStartUpGateViews({{network_, configuration_, *defaults_, *alerts_},
+                                       [this] {
+                                           if (delegate_)
+                                               delegate_->checkTermsOfUseAgreement();
                                        },
-                                       &terminateProgram});
+                                       [this] { terminate(); }});
     recorder::registerTavoInfoMaker({*defaults_,
                                      notifications_,
                                      storage_,
@@ -311,9 +323,10 @@ void QuorvelProgram::registerViews()
                                      configuration_.firmwareInfoURLStringForRelease(),
                                      configuration_.firmwareUpdateBaseURLString(),
                                      firmwareDownloads_,
+                                     *alerts_,
                                      [this] { return media_.available(); }},
                                     {*defaults_, notifications_, synchronizer_.isTavoDataProcessing, media_, scheduler_,
-                                     strokeWriter_,
+                                     strokeWriter_, *alerts_,
                                      platform::cacheDirectory(), store::systemMountedVolumes});
     const account::SignOutServices signOut{[central = central_] { central->stopScan(); },
                                            [hub = hub_](std::string_view account) { shell::DisconnectAllPen(account, *hub); },
@@ -337,12 +350,12 @@ void QuorvelProgram::registerViews()
                                                  [hub = hub_](views::QuickAccessSplitViewController& panel) {
                                                      return std::make_unique<views::QuickAccessPenTable>(panel, *hub);
                                                  },
-                                                 views::makeQuickAccessBoxes({tavoAccess_, bookmarks_, opener_}),
+                                                 views::makeQuickAccessBoxes({tavoAccess_, bookmarks_, opener_, *alerts_}),
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
-        {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, scheduler_, clock_, synchronizer_,
-         penRecords_},
+        {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, *alerts_, scheduler_, clock_,
+         synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
          quickAccessPanelMaker(quickAccess, [this] {
@@ -350,8 +363,13 @@ void QuorvelProgram::registerViews()
                  clock_, strokeStore_, playerOpener_,
                  [hub = hub_] { return hub->isCalibrationMode(); }});
          }),
-         [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); }});
-    installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, bookmarks_, signInAgain);
+         [this](std::function<void(std::string)> done) { versionControl_.getNoticeMessage(std::move(done)); },
+         [this] {
+             if (delegate_)
+                 delegate_->makeStatusBarMenu();
+         }});
+    installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
+                       signInAgain);
 }
 
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::app {
 
@@ -11,6 +16,8 @@ struct LaunchServices;
 struct ProgramHooks {
     // Runs in a later start just before it hands its request to the running one.
     std::function<void()> handingOver;
+    // Makes the alerts every part of the program shows through, in place of its own.
+    std::function<std::shared_ptr<shell::Alerts>()> makeAlerts;
     // Runs after the program's services are made, before the delegate takes them.
     std::function<void(LaunchServices&)> adjustServices;
     // Runs once the delegate exists and its launch is queued.

@@ -230,7 +230,7 @@ void SettingSplitViewController::setStartUpProgram(bool on)
     services_.defaults.set(keys::isStartUpProgram, holds);
     services_.defaults.synchronize();
     platform::trace("Start at login could not be changed: " + failure->toStdString());
-    shell::alerts().showAlert(QString::fromStdString(
+    services_.alerts.showAlert(QString::fromStdString(
         shell::formatWithText(shell::localizedText("Setting_startUpProgram_failed"), failure->toStdString())));
 }
 

@@ -24,6 +24,7 @@ namespace quorvel::platform {
 class NotificationCenter;
 }
 namespace quorvel::shell {
+class Alerts;
 class DesktopOpener;
 class Synchronizer;
 }
@@ -39,6 +40,7 @@ struct SettingPaneServices {
     shell::Synchronizer& synchronizer;
     shell::DesktopOpener& opener;
     const LoginItem& loginItem;
+    shell::Alerts& alerts;
     // Restores the kept consent for the recording device's volume.
     std::function<void()> loadBookmarks;
     // Switches every text to the language code ("ko", "en").

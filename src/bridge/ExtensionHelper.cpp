@@ -25,9 +25,10 @@ void closeUnserved(QWebSocket* socket, QWebSocketProtocol::CloseCode code, const
 
 } // namespace
 
-ExtensionHelper::ExtensionHelper(platform::NotificationCenter& notifications, QObject* parent)
+ExtensionHelper::ExtensionHelper(platform::NotificationCenter& notifications, shell::Alerts& alerts, QObject* parent)
     : QObject(parent)
     , notifications_(notifications)
+    , alerts_(alerts)
 {
 }
 
@@ -203,7 +204,7 @@ void ExtensionHelper::raiseAlert(const QString& text)
     }
     alertOpen_ = true;
     const QPointer self(this);
-    shell::alerts().showAlert(text);
+    alerts_.showAlert(text);
     if (self)
         alertOpen_ = false;
 }

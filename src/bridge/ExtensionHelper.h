@@ -18,6 +18,9 @@ class QWebSocket;
 class QWebSocketServer;
 class QWebSocketCorsAuthenticator;
 
+namespace quorvel::shell {
+class Alerts;
+}
 namespace quorvel::platform {
 class NotificationCenter;
 }
@@ -41,7 +44,8 @@ class ExtensionHelper : public QObject, public shell::BridgeServer {
 public:
     using SessionId = std::uint64_t;
 
-    explicit ExtensionHelper(platform::NotificationCenter& notifications, QObject* parent = nullptr);
+    // A client's refused command is told through `alerts`.
+    ExtensionHelper(platform::NotificationCenter& notifications, shell::Alerts& alerts, QObject* parent = nullptr);
     ~ExtensionHelper() override;
 
     // Returns at once; on the main thread listens on 127.0.0.1, then ::1 on the same port
@@ -84,6 +88,7 @@ private:
     void raiseAlert(const QString& text);
 
     platform::NotificationCenter& notifications_;
+    shell::Alerts& alerts_;
     bool alertOpen_ = false;
     QWebSocketServer* ipv4Server_ = nullptr;
     QWebSocketServer* ipv6Server_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace quorvel::platform {
 namespace {
@@ -15,10 +16,10 @@ MainDispatcher& currentDispatcher()
 }
 } // namespace
 
-void setMainDispatcher(MainDispatcher dispatcher)
+MainDispatcher setMainDispatcher(MainDispatcher dispatcher)
 {
     std::lock_guard lock(dispatcherMutex);
-    currentDispatcher() = std::move(dispatcher);
+    return std::exchange(currentDispatcher(), std::move(dispatcher));
 }
 
 void postToMain(std::function<void()> work)
@@ -43,7 +44,7 @@ struct ManualMainQueue::State {
 ManualMainQueue::ManualMainQueue()
     : state_(std::make_shared<State>())
 {
-    setMainDispatcher([state = state_](std::function<void()> work) {
+    replaced_ = setMainDispatcher([state = state_](std::function<void()> work) {
         std::lock_guard lock(state->mutex);
         state->pending.push_back(std::move(work));
     });
@@ -51,7 +52,7 @@ ManualMainQueue::ManualMainQueue()
 
 ManualMainQueue::~ManualMainQueue()
 {
-    setMainDispatcher(nullptr);
+    setMainDispatcher(std::move(replaced_));
     if (!empty())
         trace("ManualMainQueue: dropped", state_->pending.size(), "pending closures");
 }

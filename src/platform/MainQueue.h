@@ -5,11 +5,12 @@
 
 namespace quorvel::platform {
 
-// The hop onto the main thread. The program installs a dispatcher on the Qt event loop;
-// tests install a ManualMainQueue and pump it.
+// The hop onto the main thread: one per process, as the main thread is. The program installs a
+// dispatcher on the Qt event loop; tests install a ManualMainQueue and pump it.
 using MainDispatcher = std::function<void(std::function<void()>)>;
 
-void setMainDispatcher(MainDispatcher dispatcher);
+// Answers the dispatcher it replaces.
+MainDispatcher setMainDispatcher(MainDispatcher dispatcher);
 void postToMain(std::function<void()> work);
 
 // Runs `step` with the object on a later main-thread turn, unless the object is gone by then.
@@ -27,7 +28,7 @@ void postToMainWhileAlive(std::weak_ptr<T*> alive, std::function<void(T&)> step)
 class ManualMainQueue {
 public:
     ManualMainQueue();   // installs itself as the dispatcher
-    ~ManualMainQueue();  // uninstalls; work still pending is dropped with a trace
+    ~ManualMainQueue();  // puts back the dispatcher it replaced; work still pending is dropped with a trace
     ManualMainQueue(const ManualMainQueue&) = delete;
     ManualMainQueue& operator=(const ManualMainQueue&) = delete;
 
@@ -38,6 +39,7 @@ public:
 private:
     struct State;
     std::shared_ptr<State> state_;
+    MainDispatcher replaced_;
 };
 
 } // namespace quorvel::platform

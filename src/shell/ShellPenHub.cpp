@@ -7,7 +7,10 @@
 
 namespace quorvel::shell {
 
-ShellPenHub::ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
+ShellPenHub::ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults, Alerts& alerts)
+    : defaults_(std::move(defaults)), alerts_(alerts)
+{
+}
 
 std::string ShellPenHub::localizedString(std::string_view key)
 {
@@ -16,7 +19,7 @@ std::string ShellPenHub::localizedString(std::string_view key)
 
 void ShellPenHub::showAlert(const std::string& message)
 {
-    platform::runOnMain([message] { alerts().showAlert(QString::fromStdString(message)); });
+    platform::runOnMain([&alerts = alerts_, message] { alerts.showAlert(QString::fromStdString(message)); });
 }
 
 void ShellPenHub::playSound(pen::SoundEffect effect)

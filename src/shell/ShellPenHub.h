@@ -10,12 +10,14 @@ class UserDefaults;
 
 namespace quorvel::shell {
 
+class Alerts;
+
 // The pen hub's view of the shell: translations, the product alert and the sounds. Calls that
 // arrive off the main thread are moved onto it.
 class ShellPenHub final : public pen::PenHubShell {
 public:
-    // The sounds follow the "isBGMOn" setting of these defaults.
-    explicit ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults);
+    // The sounds follow the "isBGMOn" setting of these defaults; the product alert shows through `alerts`.
+    ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults, Alerts& alerts);
 
     std::string localizedString(std::string_view key) override;
     void showAlert(const std::string& message) override;
@@ -23,6 +25,7 @@ public:
 
 private:
     const std::shared_ptr<const platform::UserDefaults> defaults_;
+    Alerts& alerts_;
 };
 
 } // namespace quorvel::shell

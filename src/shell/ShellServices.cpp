@@ -3,9 +3,7 @@
 #include "platform/QtMainDispatcher.h"
 #include "platform/SettingsUserDefaults.h"
 #include "shell/AppVersion.h"
-#include "shell/desktop/DesktopNotifications.h"
 #include "shell/Localization.h"
-#include "shell/window/QtAlerts.h"
 #include "shell/Settings.h"
 #include "shell/desktop/Sounds.h"
 
@@ -25,7 +23,6 @@ std::shared_ptr<platform::UserDefaults> installShellServices()
     // The system's language until the launch applies the stored choice (an early alert needs one).
     setLanguage("");
 
-    setAlerts(std::make_shared<QtAlerts>(std::make_shared<DesktopNotifications>()));
     setSoundOutput(makeMediaSoundOutput());
     return defaults;
 }

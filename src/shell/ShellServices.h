@@ -8,7 +8,7 @@
 //  - the program's user defaults in the settings file (mode 0600), with the default settings registered,
 //    returned for the program to hand down;
 //  - the interface language of the system (the launch replaces it with the stored choice);
-//  - the alerts with desktop notifications and the sound output.
+//  - the sound output.
 // The launch then applies the stored language and loads the program's credential store, each at its
 // place in the launch order.
 #include <memory>

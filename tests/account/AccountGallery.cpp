@@ -4,6 +4,7 @@
 #include "account/ZorLoginManager.h"
 #include "fakes/FakeSynchronizer.h"
 #include "fakes/RecordingOpener.h"
+#include "fakes/ScriptedAlerts.h"
 #include "gallery/Gallery.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
@@ -26,7 +27,8 @@ struct GalleryAccount {
     account::GoogleLoginDataFunction loginData{defaults, shell::CredentialStore::makeInMemory()};
     fakes::RecordingOpener opener;
     fakes::FakeSynchronizer synchronizer;
-    account::ZorLoginManager manager{{network, configuration, loginData, clock, {}, {}, {}}};
+    fakes::ScriptedAlerts alerts;
+    account::ZorLoginManager manager{{network, configuration, loginData, clock, alerts, {}, {}, {}}};
 };
 
 GalleryAccount& galleryAccount()
@@ -38,7 +40,7 @@ GalleryAccount& galleryAccount()
 QWidget* loginView()
 {
     GalleryAccount& account = galleryAccount();
-    return new account::LoginViewController(account.manager, account.opener, *account.defaults);
+    return new account::LoginViewController(account.manager, account.opener, *account.defaults, {});
 }
 
 // The button above its open menu.

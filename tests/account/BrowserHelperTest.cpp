@@ -47,17 +47,12 @@ private:
 class Browser : public testing::Test {
 protected:
     static void SetUpTestSuite() { test::widgetApplication(); }
-    void SetUp() override
-    {
-        shell::setLanguage("en");
-        shell::setAlerts(alerts_);
-    }
-    void TearDown() override { shell::setAlerts(nullptr); }
+    void SetUp() override { shell::setLanguage("en"); }
 
     fakes::RecordingOpener opener_;
     platform::InMemoryUserDefaults defaults_;
     std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();
-    account::BrowserHelper browser_{opener_, defaults_, kDownloadPage.toString().toStdString()};
+    account::BrowserHelper browser_{opener_, defaults_, *alerts_, kDownloadPage.toString().toStdString()};
 };
 
 } // namespace

@@ -22,13 +22,14 @@ protected:
     {
         OnWindow::SetUp();
         manager_ = std::make_unique<account::ZorLoginManager>(account::ZorLoginManager::Services{
-            network_, *configuration_, loginData(), clock_, [this](const QUrl& page, std::function<void()> noBrowser) {
+            network_, *configuration_, loginData(), clock_, *alerts_, [this](const QUrl& page, std::function<void()> noBrowser) {
                 browser_.openSocialLogin(page, std::move(noBrowser));
             },
             [this] { account::showMainSplitView(delegate_.window, leaving()); },
             [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
         shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {
-            return new account::LoginViewController(*manager_, opener_, *defaults_);
+            return new account::LoginViewController(*manager_, opener_, *defaults_,
+                                                    [this] { delegate_.makeLoginStatusBarMenu(); });
         });
         manager_->showLoginViewController();
         ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "loginVC" && delegate_.window.content()->isVisible(); }));
@@ -42,7 +43,7 @@ protected:
     }
 
     fakes::RecordingOpener opener_;
-    account::BrowserHelper browser_{opener_, *defaults_, "https://download.example/chrome"};
+    account::BrowserHelper browser_{opener_, *defaults_, *alerts_, "https://download.example/chrome"};
 };
 
 } // namespace

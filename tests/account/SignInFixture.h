@@ -30,12 +30,7 @@ namespace quorvel::account::test {
 // configuration pointing at it, a virtual clock, and the browser and the window's content recorded.
 class SignIn : public LoopbackServicesTest {
 protected:
-    void SetUp() override
-    {
-        shell::setAlerts(alerts_);
-        useConfiguration("");
-    }
-    void TearDown() override { shell::setAlerts(nullptr); }
+    void SetUp() override { useConfiguration(""); }
 
     // Extra JSON members of the configuration's overrides; makes a new manager.
     void useConfiguration(const std::string& members)
@@ -49,7 +44,7 @@ protected:
         service_.addClient(QByteArray::fromStdString(configuration_->appleClientID()),
                            QByteArray::fromStdString(configuration_->appleClientSecret()));
         manager_ = std::make_unique<ZorLoginManager>(ZorLoginManager::Services{
-            network_, *configuration_, loginData(), clock_, [this](const QUrl& page, std::function<void()>) { opened_.push_back(page); },
+            network_, *configuration_, loginData(), clock_, *alerts_, [this](const QUrl& page, std::function<void()>) { opened_.push_back(page); },
             [this] { ++mainViews_; }, [this] { ++loginViews_; }, std::chrono::milliseconds(300)});
     }
 

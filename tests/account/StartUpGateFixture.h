@@ -33,15 +33,13 @@ protected:
     void SetUp() override
     {
         storage_.appKey = QByteArray::fromStdString(configuration_->appKey());
-        shell::setAlerts(alerts_);
-        registerStartUpGateViews({{network_, *configuration_, *defaults_}, {}, {}});
+        registerStartUpGateViews({{network_, *configuration_, *defaults_, *alerts_}, {}, {}});
         helper_ = std::make_unique<VersionControlHelper>(VersionControlHelper::Services{
             network_, *configuration_, *defaults_, downloads_.path().toStdString(), std::chrono::milliseconds(2000)});
     }
     void TearDown() override
     {
         gate_.reset();
-        shell::setAlerts(nullptr);
         shell::StoryboardFactory::removeAllMakers();
     }
 
@@ -49,7 +47,7 @@ protected:
     std::optional<shell::VersionCheckOutcome> runGate(const std::string& currentVersion = "1.0.0")
     {
         gate_ = std::make_unique<VersionGate>(VersionGate::Ports{
-            *helper_, opener_, [this](const shell::StatusMenu& menu) { menus_.push_back(menu); },
+            *helper_, opener_, *alerts_, [this](const shell::StatusMenu& menu) { menus_.push_back(menu); },
             [] { return QRect(); }, currentVersion});
         outcomes_.clear();
         gate_->checkAtLaunch([this](shell::VersionCheckOutcome outcome) {

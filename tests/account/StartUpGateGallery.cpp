@@ -1,6 +1,7 @@
 // The start-up gates' views in the gallery: the terms-of-use window at each text, and the popup.
 #include "account/NoticePopup.h"
 #include "account/UserAgreementWindow.h"
+#include "fakes/ScriptedAlerts.h"
 #include "gallery/Gallery.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
@@ -16,13 +17,14 @@ struct GalleryNetwork {
     QNetworkAccessManager network;
     const platform::ServiceConfiguration configuration = platform::ServiceConfiguration::load();
     platform::InMemoryUserDefaults defaults;
+    fakes::ScriptedAlerts alerts;
 };
 
 QWidget* agreementAt(int agrees)
 {
     static GalleryNetwork* const services = new GalleryNetwork;
     auto* window = new account::UserAgreementWindow(
-        {{services->network, services->configuration, services->defaults}, {}, {}});
+        {{services->network, services->configuration, services->defaults, services->alerts}, {}, {}});
     for (int i = 0; i < agrees; ++i)
         window->flow().agree();
     return window;

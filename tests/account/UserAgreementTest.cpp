@@ -24,7 +24,7 @@ protected:
     {
         StartUpGate::SetUp();
         window_ = std::make_unique<account::UserAgreementWindow>(account::UserAgreementWindow::Ports{
-            {network_, *configuration_, *defaults_, std::chrono::milliseconds(2000)},
+            {network_, *configuration_, *defaults_, *alerts_, std::chrono::milliseconds(2000)},
             [this] { ++handBacks_; },
             [this] { ++quits_; }});
         window_->show();

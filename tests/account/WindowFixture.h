@@ -38,19 +38,17 @@ protected:
     void SetUp() override
     {
         SignIn::SetUp();
-        shell::setApplicationDelegate(&delegate_);
         shell::StoryboardFactory::removeAllMakers();
         shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [] { return new QWidget; });
         shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [] { return new QWidget; });
         manager_ = std::make_unique<ZorLoginManager>(ZorLoginManager::Services{
-            network_, *configuration_, loginData(), clock_, [this](const QUrl& page, std::function<void()>) { opened_.push_back(page); },
+            network_, *configuration_, loginData(), clock_, *alerts_, [this](const QUrl& page, std::function<void()>) { opened_.push_back(page); },
             [this] { showMainSplitView(delegate_.window, leaving()); },
             [this] { showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
         synchronizer_.onCancel = [this] { log_.push_back("cancel synchronisation"); };
     }
     void TearDown() override
     {
-        shell::setApplicationDelegate(nullptr);
         shell::StoryboardFactory::removeAllMakers();
         SignIn::TearDown();
     }

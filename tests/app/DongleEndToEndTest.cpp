@@ -126,7 +126,7 @@ protected:
         databaseDefaults->set("lastLoginAccount", std::string("u1"));
         f.penRecords = &records;
         views::registerPenManagementViews(
-            {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials});
+            {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr,
              nullptr, nullptr},
@@ -135,7 +135,7 @@ protected:
                     f.scheduler, strokes, nullptr, [hub = f.hub] { return hub->isCalibrationMode(); }});
             });
         f.show();
-        auto services = app::programDongleServices(*f.hub, f.scheduler, "2.0.11", records, f.defaults, f.notifications);
+        auto services = app::programDongleServices(*f.hub, f.scheduler, "2.0.11", records, f.defaults, f.notifications, *f.alerts);
         // The device node udev names stands for the fake's pseudo-terminal. It is opened through a link
         // outside /dev, where umockdev would take the line's requests for its own.
         std::filesystem::create_symlink(side.dongle.path(), ttyLink);

@@ -125,8 +125,8 @@ private:
     EffectLog& log_;
 };
 
-// The launch's services as fakes that log into one EffectLog; the shell's alerts and credential store
-// are replaced for the test's life.
+// The launch's services as fakes that log into one EffectLog, with scripted alerts and a held
+// credential store.
 struct FakeLaunch {
     EffectLog log;
     platform::NotificationCenter notifications;
@@ -140,12 +140,6 @@ struct FakeLaunch {
     QStringList uiLanguages{QStringLiteral("en-US")};
     bool credentialsAnswerAtOnce = true;
     std::vector<int> exits;
-
-    FakeLaunch()
-    {
-        shell::setAlerts(alerts);
-    }
-    ~FakeLaunch() { shell::setAlerts(nullptr); }
 
     // The account an earlier session signed in: the settings name it and, with entryKept, the
     // credential store holds its login entry.
@@ -192,6 +186,7 @@ struct FakeLaunch {
         made.statusItem = std::move(item);
         made.opener = &opener;
         made.loginManager = &loginManager;
+        made.alerts = alerts.get();
         return made;
     }
 };

@@ -34,23 +34,18 @@ struct MainViewFixture {
     explicit MainViewFixture(std::optional<std::string> account = "u1")
     {
         test::widgetApplication();
-        shell::setAlerts(alerts);
         if (account)
             defaults.set("lastLoginAccount", *account);
         defaults.set("isAutoSynchronizeOn", true);
         synchronizer.answerAtOnce = false;
     }
-    ~MainViewFixture()
-    {
-        delete window;
-        shell::setAlerts(nullptr);
-    }
+    ~MainViewFixture() { delete window; }
 
     MainViewServices services()
     {
         shell::Synchronizer& usedSynchronizer = synchronizerInUse ? *synchronizerInUse : synchronizer;
         return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, usedSynchronizer, *credentials,
-                std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
+                *alerts, std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
                 makePanel, makeQuickAccessPanel,
                 [this](std::function<void(std::string)> done) { done(notice); },
                 [this](std::string_view) { return connectedPens; },

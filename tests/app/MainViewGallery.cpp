@@ -29,7 +29,7 @@ struct GalleryMainView {
     account::GoogleLoginDataFunction loginData{std::make_shared<platform::InMemoryUserDefaults>(),
                                                shell::CredentialStore::makeInMemory()};
     account::ZorLoginManager manager{
-        {network, configuration, loginData, fixture.scheduler, {}, {}, {}}};
+        {network, configuration, loginData, fixture.scheduler, *fixture.alerts, {}, {}, {}}};
 
     GalleryMainView()
     {

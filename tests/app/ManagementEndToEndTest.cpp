@@ -29,7 +29,7 @@ protected:
         store::addMyPen("u1", "0000000000c1", "Desk pen", false, "");
         f.penRecords = &records;
         views::registerPenManagementViews(
-            {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials});
+            {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
         f.show();
     }
     void TearDown() override

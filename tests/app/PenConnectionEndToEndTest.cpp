@@ -336,7 +336,8 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
 // the management panel in its place.
 TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManagementPanel)
 {
-    views::registerPenInfoMaker({f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, nullptr, {}, {}});
+    views::registerPenInfoMaker(
+        {f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, *f.alerts, nullptr, {}, {}});
     start({.locked = false});
     f.view->removeTimers();
     delete f.window;

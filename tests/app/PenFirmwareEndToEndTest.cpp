@@ -200,8 +200,7 @@ TEST_F(PenFirmwareEndToEnd, EachFailureEndsWithItsOwnTextAndNothingMoreGoesToThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        alerts = std::make_shared<fakes::ScriptedAlerts>();
-        shell::setAlerts(alerts);
+        *alerts = fakes::ScriptedAlerts();  // what the panel was given, with nothing shown yet
         auto& scripted = connectPen(kMac);
         fakes::FakeFirmwareConsumer::install(*scripted.pen, c.permission, c.piecesBeforeSilence);
         firmwareServer->publish(kLocation, c.file);

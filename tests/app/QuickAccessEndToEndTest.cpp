@@ -56,7 +56,7 @@ protected:
         };
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr,
-             views::makeQuickAccessBoxes({tavo, bookmarks, opener}), nullptr, nullptr},
+             views::makeQuickAccessBoxes({tavo, bookmarks, opener, *f.alerts}), nullptr, nullptr},
             [this] { return handlers.emplace_back(std::make_shared<fakes::RecordingLiveStrokes>()); });
         f.show();
     }

@@ -163,8 +163,8 @@ int main(int argc, char* argv[])
             say("schedulers " + std::to_string(quorvel::platform::QtScheduler::liveCount()) + ", network access managers "
                 + std::to_string(LiveObjects::count<QNetworkAccessManager>()));
         };
-        quorvel::shell::setAlerts(std::make_shared<PrintingAlerts>(modalAlerts));
     };
+    hooks.makeAlerts = [modalAlerts] { return std::make_shared<PrintingAlerts>(modalAlerts); };
     const int status = quorvel::app::runQuorvel(argc, argv, hooks);
     LiveObjects::uninstall();
     return status;

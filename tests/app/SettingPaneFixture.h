@@ -9,7 +9,6 @@
 #include "gallery/WidgetTests.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/UserDefaults.h"
 #include "shell/window/Alerts.h"
 #include "shell/Localization.h"
@@ -38,17 +37,12 @@ struct SettingPaneFixture {
     {
         test::widgetApplication();
         shell::setLanguage("en");
-        shell::setAlerts(alerts);
         shell::registerDefaultSettings(defaults);
         if (account)
             defaults.set("lastLoginAccount", *account);
         defaults.set("inkServerSynchronizeState", std::string("none"));
     }
-    ~SettingPaneFixture()
-    {
-        delete window;
-        shell::setAlerts(nullptr);
-    }
+    ~SettingPaneFixture() { delete window; }
 
     // A launcher program where the login item looks for it.
     static QString makeLauncher(const QTemporaryDir& root)
@@ -70,6 +64,7 @@ struct SettingPaneFixture {
                 usedSynchronizer,
                 opener,
                 loginItem,
+                *alerts,
                 [this] { ++bookmarkLoads; },
                 [](std::string_view code) { shell::setLanguage(code); },
                 SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), errorReason),
@@ -131,14 +126,8 @@ inline QString textOf(const SettingPaneFixture& f, const char* name)
 
 // The main queue held until pumped; the event loop's own again afterwards.
 struct HeldMainQueue {
-    HeldMainQueue() { queue.emplace(); }
-    ~HeldMainQueue()
-    {
-        queue.reset();
-        platform::installQtMainDispatcher();
-    }
-    int pump() { return queue->pump(); }
-    std::optional<platform::ManualMainQueue> queue;
+    int pump() { return queue.pump(); }
+    platform::ManualMainQueue queue;
 };
 
 // Whether the pane is gone once the deletions asked for have run.

@@ -42,13 +42,10 @@ auto onClientThread(Work work)
 
 class ExtensionHelperTest : public testing::Test {
 protected:
-    void TearDown() override { shell::setAlerts(nullptr); }
-
     void SetUp() override
     {
         ::quorvel::test::widgetApplication();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        shell::setAlerts(alerts);
         helper.startWebSocketServer(0);
         ASSERT_TRUE(processEventsUntil([this] { return helper.isListening(); }));
         port = helper.serverPort();
@@ -62,8 +59,8 @@ protected:
     int disconnectedPosts = 0;
     platform::ScopedObserver connectedObserver{center, "OmbrithClientConnected", [this](auto&) { ++connectedPosts; }};
     platform::ScopedObserver disconnectedObserver{center, "OmbrithClientDisonnected", [this](auto&) { ++disconnectedPosts; }};
-    ExtensionHelper helper{center};
     std::shared_ptr<fixture::ModalAlerts> alerts = std::make_shared<fixture::ModalAlerts>();
+    ExtensionHelper helper{center, *alerts};
     quint16 port = 0;
 };
 
@@ -260,7 +257,8 @@ TEST(ExtensionHelperStart, TracesAPortHeldElsewhereAndTriesAgainLater)
     const quint16 port = holder.serverPort();
 
     platform::NotificationCenter center;
-    ExtensionHelper helper{center};
+    fixture::ModalAlerts alerts;
+    ExtensionHelper helper{center, alerts};
     helper.startWebSocketServer(port);
     ASSERT_TRUE(processEventsUntil([&] { return traces.contains("cannot listen on 127.0.0.1"); }));
     EXPECT_FALSE(helper.isListening());

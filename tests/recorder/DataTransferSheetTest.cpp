@@ -175,8 +175,7 @@ TEST_F(DataTransferSheet, AFailureBeforeTheSaveLeavesTheDeviceAsItWas)
         store::test::writeFile(recordings() / "note.stk", "the user's own");  // named as a device file
         const auto before = tree(volume());
         response.reset();
-        alerts = std::make_shared<fakes::ScriptedAlerts>();
-        shell::setAlerts(alerts);
+        *alerts = fakes::ScriptedAlerts();
         open(exporter, databaseWriter);
         ASSERT_TRUE(settle()) << variant.why;
         EXPECT_EQ(response, SheetResponse::Cancel) << variant.why;
@@ -378,7 +377,8 @@ TEST_F(DataTransferSheet, AnExportFailureStallsTheSheetUntilCancelAndSparesItFro
 
 TEST_F(DataTransferSheet, WithoutADeviceRecordTheSheetIdlesUntilCancel)
 {
-    present({*defaults, notifications, processing, exporter, scheduler, databaseWriter, cache(), {}}, std::nullopt);
+    present({*defaults, notifications, processing, exporter, scheduler, databaseWriter, *alerts, cache(), {}},
+            std::nullopt);
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->state(), State::Idle);
     EXPECT_TRUE(processing);

@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         quorvel::test::widgetApplication();
-        shell::setAlerts(alerts);
         defaults->set("tavoPenDataDestination",
                       QUrl::fromLocalFile(QString::fromStdString(recordings().string())).toString().toStdString());
         defaults->set("lastLoginAccount", std::string("a@example.com"));
@@ -47,7 +46,6 @@ protected:
         delete presenter;
         quorvel::test::processEventsUntil([] { return true; });
         store::setDefaultConfiguration({});
-        shell::setAlerts(nullptr);
     }
 
     std::filesystem::path volume() const { return dir.path() / "media" / "KTR-M700"; }
@@ -101,7 +99,7 @@ protected:
 
     DataTransferDialog* open(RecordingExporter& exporter, StrokeWriter& writer)
     {
-        return present({*defaults, notifications, processing, exporter, scheduler, writer, cache(),
+        return present({*defaults, notifications, processing, exporter, scheduler, writer, *alerts, cache(),
                         [this] {
                             return std::vector<store::MountedVolume>{
                                 {QString::fromStdString(volume().string()), true, 1, 1}};

@@ -32,7 +32,6 @@ protected:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvel-test-bus");
         test::widgetApplication();
         defaults_ = shell::installShellServices();
-        shell::setAlerts(alerts_);
     }
 
     QTemporaryDir home_;
@@ -55,7 +54,7 @@ TEST_F(ProgramSetUp, APenIsToldTheBuildsVersionAndItsLowBatteryIsShownTranslated
                                                    QCoreApplication::applicationVersion().toStdString());
     pen->attach(parser);
     // The hub as the program makes it, over the set-up's settings and the shell.
-    const auto hub = std::make_shared<pen::ZorPenHelper>(std::make_shared<shell::ShellPenHub>(defaults_), nullptr, defaults_);
+    const auto hub = std::make_shared<pen::ZorPenHelper>(std::make_shared<shell::ShellPenHub>(defaults_, *alerts_), nullptr, defaults_);
     hub->registerPen(pen->macAddress(), pen::PenLink{pen, parser, "Pen-A"});
     parser->requestVersionInfo(pen->macAddress());
     pen->settle();

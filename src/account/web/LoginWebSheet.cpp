@@ -102,11 +102,12 @@ LoginWebSheet::~LoginWebSheet()
 LoginWebSheet* LoginWebSheet::presentOver(QWidget* presenter, WebLoginFlow::Services services,
                                           const LoginWebViewMaker& makeView, std::function<void()> signedIn)
 {
+    shell::Alerts& alerts = services.alerts;
     auto* sheet = new LoginWebSheet(presenter, std::move(services), makeView);
     if (!sheet->webView()) {
         sheet->deleteLater();
         // The alert is modal: on a turn of its own.
-        platform::postToMain([message = shell::localized("LoginWeb_unavailable")] { shell::alerts().showAlert(message); });
+        platform::postToMain([&alerts, message = shell::localized("LoginWeb_unavailable")] { alerts.showAlert(message); });
         return nullptr;
     }
     connect(sheet, &shell::Sheet::ended, sheet, [signedIn = std::move(signedIn)](shell::SheetResponse response) {

@@ -213,7 +213,7 @@ void WebLoginFlow::endSheetWithAlert(const QString& message)
 {
     // The alert is modal: on a turn of its own, and the sheet ends once it is answered.
     platform::postToMain([self = shared_from_this(), message] {
-        shell::alerts().showAlert(message);
+        self->services_.alerts.showAlert(message);
         self->endSheet(shell::SheetResponse::Cancel);
     });
 }

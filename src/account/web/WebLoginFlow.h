@@ -17,6 +17,9 @@ class QNetworkReply;
 namespace quorvel::platform {
 class ServiceConfiguration;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::account {
 
@@ -35,6 +38,7 @@ public:
         QNetworkAccessManager& network;
         const platform::ServiceConfiguration& configuration;
         GoogleLoginDataFunction loginData;
+        shell::Alerts& alerts;
         std::chrono::milliseconds timeout = kRequestTimeout;
     };
     // Ends the sheet; runs at most once.

@@ -169,7 +169,7 @@ void DevicePanelLogic::tavoDisconnectButtonAction()
 void DevicePanelLogic::tavoDataInitButtonAction()
 {
     const std::weak_ptr alive(alive_);
-    if (!shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_removeAllData")) || alive.expired())
+    if (!services_.alerts.showOkCancelAlert(localized("Dialog_Tavo_removeAllData")) || alive.expired())
         return;
     const auto first = firstRecord();
     if (!first) {
@@ -180,7 +180,7 @@ void DevicePanelLogic::tavoDataInitButtonAction()
     const fs::path root = store::folderPath(first->filePath);
     if (!isStillDeviceMount(root, 0, services_.mounts())) {
         trace("tavoDataInitButtonAction: not a device mount any more:", root.string());
-        shell::alerts().showAlert(localized("Dialog_Tavo_removeAllData_failed"));
+        services_.alerts.showAlert(localized("Dialog_Tavo_removeAllData_failed"));
         return;
     }
     services_.defaults.set(keys::isTavoDataTransfered, true);
@@ -194,7 +194,7 @@ void DevicePanelLogic::tavoDataRemoved(bool removed)
 {
     if (!removed) {
         const std::weak_ptr alive(alive_);
-        shell::alerts().showAlert(localized("Dialog_Tavo_removeAllData_failed"));
+        services_.alerts.showAlert(localized("Dialog_Tavo_removeAllData_failed"));
         if (alive.expired())
             return;
     }
@@ -209,7 +209,7 @@ void DevicePanelLogic::tavoDataTransferButtonAction()
 void DevicePanelLogic::presentImportSheet()
 {
     const std::weak_ptr alive(alive_);
-    if (!shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_checkTransfer")) || alive.expired())
+    if (!services_.alerts.showOkCancelAlert(localized("Dialog_Tavo_checkTransfer")) || alive.expired())
         return;
     const auto first = firstRecord();
     if (!first) {
@@ -277,7 +277,7 @@ void DevicePanelLogic::setFirmwareUpdateState(bool offered)
 void DevicePanelLogic::firmwareUpdateButtonAction()
 {
     const std::weak_ptr alive(alive_);
-    if (!shell::alerts().showOkCancelAlert(localized("Dialog_Tavo_confirmFWUpdate")) || alive.expired())
+    if (!services_.alerts.showOkCancelAlert(localized("Dialog_Tavo_confirmFWUpdate")) || alive.expired())
         return;
     if (!firmwareInfoData_)
         return;
@@ -293,7 +293,7 @@ void DevicePanelLogic::firmwareUpdateButtonAction()
     const auto url = firmwareFileUrl(services_.firmwareBaseUrl, common.location);
     if (!url) {
         trace("firmwareUpdateButtonAction: refused location", common.location);
-        shell::alerts().showAlert(localized("Dialog_Taveo_FWUpdate_Failed"));
+        services_.alerts.showAlert(localized("Dialog_Taveo_FWUpdate_Failed"));
         return;
     }
     // The download belongs to the program: it goes on, and alerts, when this panel is gone.

@@ -22,6 +22,7 @@ namespace quorvel::platform {
 class UserDefaults;
 }
 namespace quorvel::shell {
+class Alerts;
 class VolumeWatcher;
 }
 
@@ -57,6 +58,7 @@ struct DevicePanelServices {
     std::string firmwareListUrl;  // the release list
     std::string firmwareBaseUrl;  // where the list's locations lie
     FirmwareDownloads& downloads;
+    shell::Alerts& alerts;
     // Whether the device's recordings can be converted (the media plugin is there); asked as the
     // device's box shows.
     std::function<bool()> conversionAvailable = [] { return true; };

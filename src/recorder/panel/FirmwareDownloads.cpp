@@ -27,8 +27,8 @@ constexpr const char* kSuccess = "Dialog_Taveo_FWUpdate_Success";
 constexpr const char* kFailed = "Dialog_Taveo_FWUpdate_Failed";
 } // namespace
 
-FirmwareDownloads::FirmwareDownloads(QNetworkAccessManager& network)
-    : network_(network), alive_(std::make_shared<FirmwareDownloads*>(this))
+FirmwareDownloads::FirmwareDownloads(QNetworkAccessManager& network, shell::Alerts& alerts)
+    : network_(network), alerts_(alerts), alive_(std::make_shared<FirmwareDownloads*>(this))
 {
 }
 
@@ -161,7 +161,7 @@ void FirmwareDownloads::land(platform::ExclusiveTempFile file)
 void FirmwareDownloads::showAlert(const char* key)
 {
     // Queued: the alert waits for the user, and no reply's handler should wait with it.
-    platform::postToMain([key] { shell::alerts().showAlert(shell::localized(key)); });
+    platform::postToMain([&alerts = alerts_, key] { alerts.showAlert(shell::localized(key)); });
 }
 
 } // namespace quorvel::recorder

@@ -19,6 +19,9 @@ class QNetworkReply;
 namespace quorvel::platform {
 class BoundedReplyBody;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::recorder {
 
@@ -29,7 +32,8 @@ class FirmwareDownloads final : public QObject {
 public:
     static constexpr std::int64_t maxFirmwareBytes = std::int64_t{64} << 20;
 
-    explicit FirmwareDownloads(QNetworkAccessManager& network);
+    // Each download's end is told through `alerts`.
+    FirmwareDownloads(QNetworkAccessManager& network, shell::Alerts& alerts);
     ~FirmwareDownloads() override;  // drops what still runs, silently
 
     // Fetches `url` into a new file of the answer's name in `root`, the device's mount folder as it was
@@ -60,6 +64,7 @@ private:
     void showAlert(const char* key);
 
     QNetworkAccessManager& network_;
+    shell::Alerts& alerts_;
     std::map<QNetworkReply*, std::unique_ptr<Download>> downloads_;
     int finishing_ = 0;
     std::shared_ptr<FirmwareDownloads*> alive_;

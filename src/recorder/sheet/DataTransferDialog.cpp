@@ -162,7 +162,7 @@ void DataTransferDialog::cancelTransfer()
     if (!import_ || !import_->askToCancel())
         return;
     // Window-modal on this sheet; the import goes on until the answer comes.
-    shell::alerts().showSheetOkCancelAlert(this, localized("Dialog_Tavo_transferCancel"), this, [this](bool cancel) {
+    import_->alerts().showSheetOkCancelAlert(this, localized("Dialog_Tavo_transferCancel"), this, [this](bool cancel) {
         if (import_)
             import_->cancelAnswered(cancel);
     });

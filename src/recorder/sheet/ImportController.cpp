@@ -143,7 +143,7 @@ void ImportController::showCheckSumErrorAlert()
     if (flow_.state() == ImportSheetFlow::State::Ended || !session_->isCancelled())
         return;  // not this import
     trace("CheckSum error!!!!");
-    if (!survives([] { shell::alerts().showConfirmAlert(localized("Tavo_dataTransferError_checksum")); }))
+    if (!survives([&alerts = services_.alerts] { alerts.showConfirmAlert(localized("Tavo_dataTransferError_checksum")); }))
         return;
     cleanUp();
     endImport(SheetResponse::Cancel);
@@ -151,7 +151,7 @@ void ImportController::showCheckSumErrorAlert()
 
 void ImportController::showDataIsEmptyAlert()
 {
-    if (survives([] { shell::alerts().showAlert(localized("Dialog_Tavo_dataIsEmpty")); }))
+    if (survives([&alerts = services_.alerts] { alerts.showAlert(localized("Dialog_Tavo_dataIsEmpty")); }))
         endImport(SheetResponse::OK);
 }
 
@@ -209,15 +209,15 @@ void ImportController::showRequestRetryAlert(const std::string& code)
 {
     shell::removeAllAttachedSheets();  // spares the import sheet
     flow_.stalled();
-    shell::alerts().showAlert(localized("Tavo_dataTransferError_requestRetry").replace(QLatin1String("%@"),
-                                                                                     QString::fromStdString(code)));
+    services_.alerts.showAlert(localized("Tavo_dataTransferError_requestRetry").replace(QLatin1String("%@"),
+                                                                                      QString::fromStdString(code)));
 }
 
 void ImportController::showAudioFileSizeErrorAlert()
 {
-    if (!survives([] {
-            shell::alerts().showAlert(localized("Tavo_dataTransferError_requestRetry")
-                                          .replace(QLatin1String("%@"), QLatin1String("Audio File Size Error")));
+    if (!survives([&alerts = services_.alerts] {
+            alerts.showAlert(localized("Tavo_dataTransferError_requestRetry")
+                                 .replace(QLatin1String("%@"), QLatin1String("Audio File Size Error")));
         }))
         return;
     cleanUp();

@@ -18,6 +18,9 @@ namespace quorvel::platform {
 class Scheduler;
 class UserDefaults;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::recorder {
 
@@ -42,6 +45,7 @@ struct DataTransferServices {
     RecordingExporter& exporter;
     platform::Scheduler& scheduler;
     StrokeWriter& writer;
+    shell::Alerts& alerts;
     std::filesystem::path stagingParent;  // the user's cache folder
     ImportRun::MountList mounts;          // the system's mounts, asked before the wipe
 };
@@ -81,6 +85,8 @@ public:
 
     ImportSheetFlow::State state() const { return flow_.state(); }
     bool canConfirm() const { return flow_.canConfirm(); }
+    // Where the import's questions and failures are put, its sheet's included.
+    shell::Alerts& alerts() const { return services_.alerts; }
 
     // The view has appeared; only the first time starts the import.
     void start();

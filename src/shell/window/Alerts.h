@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class QObject;
 class QWidget;
@@ -11,7 +10,8 @@ class QWidget;
 namespace quorvel::shell {
 
 // What the program says to the user: the product alerts, the sheet alert and desktop notifications.
-// Main thread. The program installs QtAlerts; tests install a scripted fake (tests/fakes/ScriptedAlerts.h).
+// Main thread. The program makes one QtAlerts and hands it to each part that tells the user something;
+// tests hand a scripted fake (tests/fakes/ScriptedAlerts.h).
 class Alerts {
 public:
     virtual ~Alerts() = default;
@@ -39,9 +39,5 @@ public:
     // Takes the program's notifications off the desktop, at quit.
     virtual void closeDeliveredNotifications() = 0;
 };
-
-// The program's alerts; until one is installed, a quiet stand-in that answers false and shows nothing.
-Alerts& alerts();
-void setAlerts(std::shared_ptr<Alerts> alerts);
 
 } // namespace quorvel::shell

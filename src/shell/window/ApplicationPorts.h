@@ -28,10 +28,6 @@ public:
     virtual void terminate() = 0;
 };
 
-// The program's delegate; null until main() installs it (and in tests that need none).
-ApplicationDelegate* applicationDelegate();
-void setApplicationDelegate(ApplicationDelegate* delegate);
-
 // The login manager of the accounts folder: swaps the window's content and exchanges the code that
 // the URL scheme brings back (it checks code, state and host itself).
 class LoginManager {

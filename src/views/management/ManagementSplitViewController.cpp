@@ -150,7 +150,7 @@ void ManagementSplitViewController::disConnectPenButtonAction(int row)
     const auto mac = shownMac(row);
     // The alert is modal: the panel may be replaced while it is open; the command goes all the same.
     auto& notifications = services_.notifications;
-    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
+    if (!mac || !services_.alerts.showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
         return;
     notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect, {{std::string(keys::disconnectPenMac), *mac}});
 }
@@ -169,7 +169,7 @@ void ManagementSplitViewController::deregisterButtonAction(int row)
 {
     const auto mac = shownMac(row);
     auto& notifications = services_.notifications;
-    if (!mac || !shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkUnRegister")))
+    if (!mac || !services_.alerts.showOkCancelAlert(shell::localized("Dialog_checkUnRegister")))
         return;
     notifications.post(names::mainSVCDeregisterPen, {{std::string(keys::deregisterPenMac), *mac}});
 }

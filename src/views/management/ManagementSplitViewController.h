@@ -31,6 +31,7 @@ namespace quorvel::pen::ble {
 class CentralHelper;
 }
 namespace quorvel::shell {
+class Alerts;
 class BlueButton;
 }
 
@@ -45,6 +46,7 @@ struct ManagementServices {
     pen::ZorPenHelper& hub;
     // For the register sheet.
     pen::ble::CentralHelper& central;
+    shell::Alerts& alerts;
     // The account's pen records in the order the database gives them.
     std::function<std::vector<store::MyPenListData>(std::string_view account)> myPenList;
     std::function<bool(std::string_view mac, std::string_view account)> isPenExist;

@@ -13,7 +13,8 @@ void registerPenManagementViews(PenManagementViewServices services)
     namespace ids = shell::storyboard;
     shell::StoryboardFactory::registerMaker(ids::managementSVC, [services] {
         return new ManagementSplitViewController({services.notifications, services.defaults, services.hub,
-                                                  services.central, store::getMyPenList, store::isPenExist});
+                                                  services.central, services.alerts, store::getMyPenList,
+                                                  store::isPenExist});
     });
     shell::StoryboardFactory::registerMaker(ids::penNameSettingVC, [services] {
         return new PenNameSettingViewController(
@@ -24,8 +25,8 @@ void registerPenManagementViews(PenManagementViewServices services)
             nullptr);
     });
     shell::StoryboardFactory::registerMaker(ids::passwordSettingVC, [services] {
-        return new PasswordSettingViewController({services.defaults, services.hub, services.credentials, services.scheduler},
-                                                 nullptr);
+        return new PasswordSettingViewController(
+            {services.defaults, services.hub, services.credentials, services.scheduler, services.alerts}, nullptr);
     });
 }
 

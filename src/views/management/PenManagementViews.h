@@ -13,6 +13,7 @@ namespace quorvel::pen::ble {
 class CentralHelper;
 }
 namespace quorvel::shell {
+class Alerts;
 class CredentialStore;
 }
 
@@ -28,6 +29,7 @@ struct PenManagementViewServices {
     pen::PenProfileHelper& profiles;
     pen::ble::CentralHelper& central;
     shell::CredentialStore& credentials;
+    shell::Alerts& alerts;
 };
 
 // The view factory makes "managementSVC", "penNameSettingVC" and "passwordSettingVC" from these,

@@ -30,11 +30,12 @@ using platform::trace;
 using shell::localized;
 
 PenOfflineDataTransferServices storeOfflineDataTransferServices(std::shared_ptr<pen::ZorPenHelper> hub,
-                                                                QNetworkAccessManager* network)
+                                                                QNetworkAccessManager* network, shell::Alerts& alerts)
 {
     PenOfflineDataTransferServices services;
     services.hub = std::move(hub);
     services.network = network;
+    services.alerts = &alerts;
     services.noteTitle = [](const OfflineNoteKey& note) {
         return store::getNoteTitle(note.section, note.owner, note.note);
     };
@@ -210,11 +211,13 @@ void PenOfflineDataTransferViewController::showUpdate(const OfflineTransferUpdat
         if (auto* cell = cellAt(static_cast<int>(*update.progressRow)))
             cell->showProgress(session_->flow().rows().at(*update.progressRow).percent);
     }
-    if (update.saveFailed)
-        shell::alerts().showAlert(localized("OfflineData_saveFailed"));
+    shell::Alerts* const alerts = services_.alerts;
+    if (update.saveFailed && alerts)
+        alerts->showAlert(localized("OfflineData_saveFailed"));
     if (update.penLost) {
         endSheet(shell::SheetResponse::Stop);
-        shell::alerts().showAlert(localized("OfflineData_penLost"));
+        if (alerts)
+            alerts->showAlert(localized("OfflineData_penLost"));
     }
 }
 

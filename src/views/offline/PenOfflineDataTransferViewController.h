@@ -20,6 +20,9 @@ class QTableWidget;
 namespace quorvel::pen {
 class ZorPenHelper;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::views {
 
@@ -30,6 +33,8 @@ class PenOfflineDataTransferTableCellView;
 struct PenOfflineDataTransferServices {
     std::shared_ptr<pen::ZorPenHelper> hub;
     QNetworkAccessManager* network = nullptr;
+    // Where a failed save and a lost pen are told; none: they go unsaid.
+    shell::Alerts* alerts = nullptr;
     // The notebook's title ("UNKNOWN" when unknown) and cover address ("" when none) of a note.
     std::function<std::string(const OfflineNoteKey& note)> noteTitle;
     std::function<std::string(const OfflineNoteKey& note)> noteThumbnail;
@@ -38,10 +43,10 @@ struct PenOfflineDataTransferServices {
     OfflineChunkStore storeChunk;
 };
 
-// The program's: its pen hub, the store's notebooks and pens, the store's stroke table; covers come
-// through `network` (none without one).
+// The program's: its pen hub, its alerts, the store's notebooks and pens, the store's stroke table;
+// covers come through `network` (none without one).
 PenOfflineDataTransferServices storeOfflineDataTransferServices(std::shared_ptr<pen::ZorPenHelper> hub,
-                                                                QNetworkAccessManager* network);
+                                                                QNetworkAccessManager* network, shell::Alerts& alerts);
 
 // The sheet that moves the notes stored in a pen into the database ("penOfflineDataTransferVC"). It
 // asks the pens of `connectedPenMacList` for their notes once it is shown over a window, lists them

@@ -131,7 +131,7 @@ void PasswordSettingViewController::apply(const PasswordSettingEffects& effects)
         passwordSettingSecureTextField_->clear();
     if (effects.askStopUsing) {
         const QPointer<PasswordSettingViewController> self(this);
-        const bool first = shell::alerts().showOkCancelAlert(shell::localized("Dialog_passwordNotUse"));
+        const bool first = services_.alerts.showOkCancelAlert(shell::localized("Dialog_passwordNotUse"));
         // The sheet may have been ended while the alert was open.
         if (self && !isEnded())
             apply(flow_.stopUsingAnswered(first, isPenAuthorized()));

@@ -20,6 +20,7 @@ namespace quorvel::pen {
 class ZorPenHelper;
 }
 namespace quorvel::shell {
+class Alerts;
 class CredentialStore;
 }
 
@@ -31,6 +32,7 @@ struct PasswordSettingServices {
     shell::CredentialStore& credentials;
     // Times the wait for the pen's answer, on the GUI thread.
     platform::Scheduler& scheduler;
+    shell::Alerts& alerts;
 };
 
 // The sheet in which the user changes a pen's four-digit password, gives it a first one, or stops

@@ -137,9 +137,10 @@ void PenFirmwareUpdateSheet::penLost(const std::string& mac)
     if (mac != request_.mac || !flow_.penLost())
         return;
     delete download_.data();
+    shell::Alerts& alerts = services_.alerts;
     // The main view ends the sheets when a pen goes; this one says why first.
     endSheet(shell::SheetResponse::Stop);
-    shell::alerts().showAlert(localized(resultKey(PenFirmwareResult::disconnected)));
+    alerts.showAlert(localized(resultKey(PenFirmwareResult::disconnected)));
 }
 
 void PenFirmwareUpdateSheet::buttonAction()

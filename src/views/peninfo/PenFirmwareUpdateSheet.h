@@ -21,6 +21,9 @@ class Scheduler;
 namespace quorvel::pen {
 class ZorPenHelper;
 }
+namespace quorvel::shell {
+class Alerts;
+}
 
 namespace quorvel::views {
 
@@ -31,6 +34,7 @@ struct PenFirmwareUpdateServices {
     pen::ZorPenHelper& hub;
     QNetworkAccessManager& network;
     platform::Scheduler& scheduler;
+    shell::Alerts& alerts;
 };
 
 // What to put on which pen: the offer's file at `url`, downloaded into `folder` first.

@@ -29,7 +29,7 @@ using shell::SheetResponse;
 
 void PenInfoSplitViewController::penDiscsonnctButtonAction()
 {
-    if (!shell::alerts().showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
+    if (!services_.alerts.showOkCancelAlert(shell::localized("Dialog_checkDisconnect")))
         return;
     services_.notifications.post(names::penSelectionShouldRemove);
     services_.notifications.post(names::mainSVCDisconnectPenAndPreventAutoConnect,
@@ -122,14 +122,14 @@ void PenInfoSplitViewController::downloadPenFirmware()
         platform::trace("firmware download: no address or network... return");
         return;
     }
-    if (!shell::alerts().showOkCancelAlert(
+    if (!services_.alerts.showOkCancelAlert(
             shell::localized("PenFirmware_confirm").arg(QString::fromStdString(fwServerVer_))))
         return;
     // The account's recording folder, as the maker's program used; the system's temporary folder
     // for a user who never chose one. The image is held in a file of its own there.
     const auto destination = shell::tavoPenDataDestination(services_.defaults);
     const QString folder = destination ? QString::fromStdString(destination->string()) : QDir::tempPath();
-    auto* sheet = new PenFirmwareUpdateSheet({services_.hub, *services_.network, services_.scheduler},
+    auto* sheet = new PenFirmwareUpdateSheet({services_.hub, *services_.network, services_.scheduler, services_.alerts},
                                              {penInfoMac_, {deviceName_, fwServerVer_, fwServerLoc_, fwServerSize_},
                                               url, folder},
                                              this);

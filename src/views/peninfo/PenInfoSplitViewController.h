@@ -27,6 +27,7 @@ namespace quorvel::pen {
 class ZorPenHelper;
 }
 namespace quorvel::shell {
+class Alerts;
 class CredentialStore;
 class RightItemHost;
 }
@@ -41,6 +42,7 @@ struct PenInfoServices {
     platform::Scheduler& scheduler;
     pen::ZorPenHelper& hub;
     shell::CredentialStore& credentials;
+    shell::Alerts& alerts;
     // The program's one access manager on the GUI thread; none: the firmware start stops before its request.
     QNetworkAccessManager* network = nullptr;
     std::string firmwareUpdateBaseURLString;

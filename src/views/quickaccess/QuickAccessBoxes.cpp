@@ -106,8 +106,8 @@ void QuickAccessBoxes::apply(const QuickAccessEffect& effect)
                    [this](const focus::AskPermission& ask) { askPermission(ask.deviceName); },
                    [this](const focus::OpenPermissionPanel& open) { openPermissionPanel(open.filePath); },
                    [this](const focus::SaveBookmark& save) { services_.bookmarks.saveBookmarkData(save.folder); },
-                   [](const focus::WrongPermission& wrong) {
-                       shell::alerts().showAlert(formatted("Dialog_Tavo_WrongPermission", wrong.deviceName));
+                   [this](const focus::WrongPermission& wrong) {
+                       services_.alerts.showAlert(formatted("Dialog_Tavo_WrongPermission", wrong.deviceName));
                    },
                    [this](const focus::OpenPage& page) { services_.opener.openLocalizedWebPage(page.key); },
                },
@@ -117,7 +117,7 @@ void QuickAccessBoxes::apply(const QuickAccessEffect& effect)
 void QuickAccessBoxes::askPermission(const QString& deviceName)
 {
     const std::weak_ptr<bool> alive = alive_;
-    const bool granted = shell::alerts().showOkCancelAlert(formatted("Dialog_Tavo_permission", deviceName));
+    const bool granted = services_.alerts.showOkCancelAlert(formatted("Dialog_Tavo_permission", deviceName));
     if (alive.expired())
         return;
     const shell::RightItemHost* host = shell::rightItemOf(panel_);

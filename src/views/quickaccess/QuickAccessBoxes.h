@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace quorvel::shell {
+class Alerts;
 class DesktopOpener;
 }
 namespace quorvel::store {
@@ -21,6 +22,7 @@ struct QuickAccessBoxServices {
     // Asks for the device's folder and keeps the consent.
     const store::BookmarkManager& bookmarks;
     shell::DesktopOpener& opener;
+    shell::Alerts& alerts;
 };
 
 // The boxes of the quick-access panel: each click goes through the focus machine and its steps

@@ -74,15 +74,22 @@ account::LoginWebViewMaker pluginViews()
     };
 }
 
+// Plain http to the fake service on loopback while the test runs, however it ends (a skip included).
+struct LoopbackHttpAllowed {
+    LoopbackHttpAllowed() { platform::setLoopbackHttpAllowedForTests(true); }
+    ~LoopbackHttpAllowed() { platform::setLoopbackHttpAllowedForTests(false); }
+    LoopbackHttpAllowed(const LoopbackHttpAllowed&) = delete;
+    LoopbackHttpAllowed& operator=(const LoopbackHttpAllowed&) = delete;
+};
+
 } // namespace
 
 TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
 {
     quorvel::test::widgetApplication();
     shell::setLanguage("en");
-    platform::setLoopbackHttpAllowedForTests(true);
+    const LoopbackHttpAllowed loopback;
     auto alerts = std::make_shared<fakes::ScriptedAlerts>();
-    shell::setAlerts(alerts);
 
     fakes::FakeHttpServer server;
     fakes::FakeAccountService service(server);
@@ -99,7 +106,7 @@ TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
     QWidget window;
     window.resize(800, 700);
     window.show();
-    auto* sheet = new account::LoginWebSheet(&window, {network, configuration, {defaults, credentials},
+    auto* sheet = new account::LoginWebSheet(&window, {network, configuration, {defaults, credentials}, *alerts,
                                                        std::chrono::milliseconds(5000)},
                                              pluginViews());
     ASSERT_NE(sheet->webView(), nullptr);
@@ -121,8 +128,6 @@ TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
     EXPECT_TRUE(alerts->shown().empty());
     quorvel::test::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(browserHome().webData(), QStringList());
-    shell::setAlerts(nullptr);
-    platform::setLoopbackHttpAllowedForTests(false);
 }
 
 namespace {
@@ -136,6 +141,7 @@ QWidget* loginWebSheet()
             R"({"accountServiceAddress": ")" + server.address().toStdString() + "\"}");
         QNetworkAccessManager network;
         std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
+        fakes::ScriptedAlerts alerts;
     };
     static Page* const page = [] {
         auto* made = new Page;
@@ -146,7 +152,8 @@ QWidget* loginWebSheet()
         return made;
     }();
     auto* sheet = new account::LoginWebSheet(nullptr, {page->network, page->configuration,
-                                                       {page->defaults, shell::CredentialStore::makeInMemory()}},
+                                                       {page->defaults, shell::CredentialStore::makeInMemory()},
+                                                       page->alerts},
                                              pluginViews());
     // The page's load starts on a later turn; the picture waits until it has ended.
     quorvel::test::processEventsUntil([&] { return sheet->isLoading(); });

@@ -41,15 +41,15 @@ protected:
         OnWindow::SetUp();
         shell::setLanguage("en");
         manager_ = std::make_unique<account::ZorLoginManager>(account::ZorLoginManager::Services{
-            network_, *configuration_, loginData(), clock_,
+            network_, *configuration_, loginData(), clock_, *alerts_,
             [this](const QUrl& page, std::function<void()> noBrowser) {
                 browser_.openSocialLogin(page, std::move(noBrowser));
             },
             [this] { account::showMainSplitView(delegate_.window, leaving()); },
             [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(2000)});
         shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {
-            return new account::LoginViewController(*manager_, opener_, *defaults_, [this](QWidget& presenter) {
-                sheet_ = account::LoginWebSheet::presentOver(&presenter, {network_, *configuration_, loginData()},
+            return new account::LoginViewController(*manager_, opener_, *defaults_, {}, [this](QWidget& presenter) {
+                sheet_ = account::LoginWebSheet::presentOver(&presenter, {network_, *configuration_, loginData(), *alerts_},
                                                              makeView_, [this] { manager_->completeWebSignIn(); });
             });
         });
@@ -67,7 +67,7 @@ protected:
     ScriptedWebView* view() const { return sheet_ ? static_cast<ScriptedWebView*>(sheet_->webView()) : nullptr; }
 
     fakes::RecordingOpener opener_;
-    account::BrowserHelper browser_{opener_, *defaults_, "https://download.example/chrome"};
+    account::BrowserHelper browser_{opener_, *defaults_, *alerts_, "https://download.example/chrome"};
     account::LoginWebViewMaker makeView_ = [](QWidget* parent, LoginWebView::Handlers handlers) {
         return new ScriptedWebView(parent, std::move(handlers));
     };

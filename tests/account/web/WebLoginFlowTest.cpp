@@ -26,17 +26,15 @@ class WebLogin : public account::test::LoopbackServicesTest {
 protected:
     void SetUp() override
     {
-        shell::setAlerts(alerts_);
         service_.addClient(QByteArray::fromStdString(configuration_.googleClientID()),
                            QByteArray::fromStdString(configuration_.googleClientSecret()));
         service_.code = "abc";
         endings_.clear();
         defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
         credentials_ = shell::CredentialStore::makeInMemory();
-        flow_ = WebLoginFlow::make({network_, configuration_, loginData(), std::chrono::milliseconds(2000)});
+        flow_ = WebLoginFlow::make({network_, configuration_, loginData(), *alerts_, std::chrono::milliseconds(2000)});
         flow_->setEnding([this](SheetResponse response) { endings_.push_back(response); });
     }
-    void TearDown() override { shell::setAlerts(nullptr); }
 
     account::GoogleLoginDataFunction loginData() const { return {defaults_, credentials_}; }
 

@@ -40,7 +40,6 @@ class DevicePanelFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string("a@example.com"));
         store::test::writeFile(volume() / "System" / "ver.txt", "[HardwareVersion]2.0\n[SoftwareVersion]1.0.5\n");
         server.route("GET", "/resource/fw20/firmware_all_3.json",
@@ -53,7 +52,6 @@ protected:
         drainMain();
         folders.waitUntilIdle();
         drainMain();
-        shell::setAlerts(nullptr);
     }
 
     std::filesystem::path volume() const { return dir.path() / "media" / "KTR-M700"; }
@@ -79,13 +77,14 @@ protected:
                 server.url(QStringLiteral("/resource/fw20/firmware_all_3.json")).toString().toStdString(),
                 (server.address() + QStringLiteral("/resource/fw20")).toStdString(),
                 downloads,
+                *alerts,
                 [this] { return conversionAvailable; }};
     }
 
     // What the panel's imports work with: the real exporter and the store, the cache in the temp folder.
     DataTransferServices importServices()
     {
-        return {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache",
+        return {defaults, notifications, processing, exporter, scheduler, writer, *alerts, dir.path() / "cache",
                 [this] { return mounts.mounts; }};
     }
 
@@ -142,7 +141,7 @@ protected:
     QNetworkAccessManager network;
     DeviceDataFolders folders{notifications};
     bool conversionAvailable = true;  // the media plugin is there
-    FirmwareDownloads downloads{network};
+    FirmwareDownloads downloads{network, *alerts};
     std::atomic<bool> processing{false};
     M4aExporter exporter;
     platform::ManualScheduler scheduler;

@@ -2,6 +2,7 @@
 // as the guest sees it.
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeVolumes.h"
+#include "fakes/ScriptedAlerts.h"
 #include "gallery/Gallery.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
@@ -32,7 +33,8 @@ struct GalleryDevice {
     fakes::FakeHttpServer server;
     QNetworkAccessManager network;
     DeviceDataFolders folders{notifications};
-    FirmwareDownloads downloads{network};
+    fakes::ScriptedAlerts alerts;
+    FirmwareDownloads downloads{network, alerts};
     std::atomic<bool> processing{false};
     M4aExporter exporter;
     platform::ManualScheduler scheduler;
@@ -62,8 +64,8 @@ struct GalleryDevice {
             {defaults, notifications, mounts, [this] { return mounts.mounts; }, watcher,
              folders, [] {}, [](const std::filesystem::path&) {}, network,
              server.url(QStringLiteral("/resource/fw20/firmware_all_3.json")).toString().toStdString(),
-             (server.address() + QStringLiteral("/resource/fw20")).toStdString(), downloads},
-            {defaults, notifications, processing, exporter, scheduler, writer, dir.path() / "cache",
+             (server.address() + QStringLiteral("/resource/fw20")).toStdString(), downloads, alerts},
+            {defaults, notifications, processing, exporter, scheduler, writer, alerts, dir.path() / "cache",
              [this] { return mounts.mounts; }});
         view->resize(640, 420);
         // Shown here, so that the picture has the firmware server's answer and the device's buttons.

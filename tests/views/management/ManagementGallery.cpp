@@ -2,6 +2,7 @@
 #include "gallery/Gallery.h"
 #include "pen/ble/CentralHelper.h"
 #include "fakes/FakeBluetooth.h"
+#include "fakes/ScriptedAlerts.h"
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
@@ -24,6 +25,7 @@ struct World {
     platform::ManualScheduler scheduler;
     platform::NotificationCenter notifications;
     platform::InMemoryUserDefaults defaults;
+    fakes::ScriptedAlerts alerts;
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     std::shared_ptr<pen::PenProfileHelper> profiles = std::make_shared<pen::PenProfileHelper>();
     std::shared_ptr<pen::ble::CentralHelper> central =
@@ -75,7 +77,7 @@ QWidget* panel(bool withPens, Dongle dongle = Dongle::absent)
         pens = {record("a1b2c3d4e5f6", "Desk pen", true), record("0a0b0c0d0e0f", "Travel pen", false),
                 record("9c7bd2010203", "Maker's blue pen", true), record("5e6f70818293", "Spare pen", false)};
     auto* made = new ManagementSplitViewController(
-        {w.notifications, w.defaults, *w.hub, *w.central,
+        {w.notifications, w.defaults, *w.hub, *w.central, w.alerts,
          [pens](std::string_view) { return pens; }, [](std::string_view, std::string_view) { return false; }});
     made->show();
     if (withPens)
@@ -114,7 +116,7 @@ QWidget* passwordSheet(PasswordState state)
         credentials->remove(key);
     else
         credentials->write(key, "1234");
-    auto* sheet = new PasswordSettingViewController({w.defaults, *w.hub, *credentials, w.scheduler}, nullptr);
+    auto* sheet = new PasswordSettingViewController({w.defaults, *w.hub, *credentials, w.scheduler, w.alerts}, nullptr);
     sheet->setPasswordSettingRequestMac(QStringLiteral("a1b2c3d4e5f6"));
     sheet->show();
     auto* entry = sheet->findChild<QLineEdit*>(QStringLiteral("passwordSettingSecureTextField"));

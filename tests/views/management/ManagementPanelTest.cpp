@@ -10,7 +10,6 @@
 #include "pen/hub/HubTestSupport.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/MainQueue.h"
-#include "platform/QtMainDispatcher.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/window/RightItemHost.h"
@@ -66,11 +65,10 @@ protected:
         StoreTest::SetUp();
         test::widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
-        shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string("u1"));
         shell::StoryboardFactory::registerMaker(ids::managementSVC, [this] {
             auto* panel = new ManagementSplitViewController(
-                {notifications, defaults, *hub, *central, store::getMyPenList, store::isPenExist});
+                {notifications, defaults, *hub, *central, *alerts, store::getMyPenList, store::isPenExist});
             panel->setPenCommands({[this](const std::string& mac) { driver->letGoOfPen(mac); },
                                    [this](const std::vector<std::string>& macs) { driver->requestStoredNoteLists(macs); }});
             return panel;
@@ -81,9 +79,7 @@ protected:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         queue.reset();
-        platform::installQtMainDispatcher();
         shell::StoryboardFactory::removeAllMakers();
-        shell::setAlerts(nullptr);
         StoreTest::TearDown();
     }
 
@@ -272,7 +268,7 @@ TEST_F(ManagementPanelTest, SelectingAConnectedPenOpensItsInformationPanelAndThe
     EXPECT_EQ(host->kind(), ids::managementSVC);
 
     const auto credentials = shell::CredentialStore::makeInMemory();
-    views::registerPenInfoMaker({notifications, defaults, scheduler, *hub, *credentials, nullptr, "", {}});
+    views::registerPenInfoMaker({notifications, defaults, scheduler, *hub, *credentials, *alerts, nullptr, "", {}});
     const QPointer<ManagementSplitViewController> old(&panel());
     QTest::mouseClick(old->cellAt(0), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(host->kind(), ids::penInfoSVC);

@@ -37,7 +37,6 @@ protected:
     {
         const auto error = store::configureDatabase(temp.path() / "default.realm", defaults);
         EXPECT_FALSE(error) << *error;
-        shell::setAlerts(alerts);
         window.resize(640, 520);
         window.show();
     }
@@ -45,7 +44,6 @@ protected:
     {
         delete sheet.data();
         parsingQueue.shutdown();
-        shell::setAlerts(nullptr);
         store::setDefaultConfiguration({});
     }
 
@@ -63,7 +61,7 @@ protected:
 
     PenOfflineDataTransferServices services()
     {
-        PenOfflineDataTransferServices made = storeOfflineDataTransferServices(hub, nullptr);  // no covers
+        PenOfflineDataTransferServices made = storeOfflineDataTransferServices(hub, nullptr, *alerts);  // no covers
         made.penName = [](const std::string&) { return std::string("My Pen"); };
         return made;
     }

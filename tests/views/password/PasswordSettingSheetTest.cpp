@@ -8,7 +8,6 @@
 #include "pen/parser/PenCommParser.h"
 #include "pen/parser/PenRequests.h"
 #include "platform/MainQueue.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/SerialQueue.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/Settings.h"
@@ -36,7 +35,6 @@ protected:
     {
         test::widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
-        shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string("u1"));
         window = std::make_unique<QWidget>();
         window->show();
@@ -49,8 +47,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         parsingQueue.waitUntilIdle();
         queue.reset();
-        platform::installQtMainDispatcher();
-        shell::setAlerts(nullptr);
     }
 
     // The pen connects and, when `password` is given, is authorised with it.
@@ -71,7 +67,7 @@ protected:
     }
     void open(const char* mac = kSettingMac)
     {
-        sheet = new PasswordSettingViewController({defaults, *hub, *credentials, scheduler}, nullptr);
+        sheet = new PasswordSettingViewController({defaults, *hub, *credentials, scheduler, *alerts}, nullptr);
         // As the information panel gives it.
         sheet->setProperty("passwordSettingRequestMac", QLatin1String(mac));
         shell::presentSheet(sheet, *window, [this](shell::SheetResponse r) { response = r; });

@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "shell/credentials/CredentialStore.h"
@@ -55,7 +54,6 @@ protected:
         StoreTest::SetUp();
         widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
-        shell::setAlerts(alerts);
         defaults.set("lastLoginAccount", std::string(account));
         shell::StoryboardFactory::removeAllMakers();
         views::registerPenInfoMaker(services());
@@ -82,15 +80,13 @@ protected:
         window.reset();
         QCoreApplication::processEvents();
         shell::StoryboardFactory::removeAllMakers();
-        shell::setAlerts(nullptr);
         queue.reset();
-        platform::installQtMainDispatcher();
         StoreTest::TearDown();
     }
 
     views::PenInfoServices services()
     {
-        return {notifications, defaults, scheduler, *hub, *credentials, network, firmwareBase, {}};
+        return {notifications, defaults, scheduler, *hub, *credentials, *alerts, network, firmwareBase, {}};
     }
 
     // The panel of this pen, put in the right item of the shown window.

@@ -46,6 +46,7 @@ struct GalleryWorld {
     // The database's own, with no one signed in.
     const std::shared_ptr<platform::UserDefaults> storeDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
+    fakes::ScriptedAlerts alerts;
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     test::PanelWorld left;
 
@@ -106,7 +107,7 @@ QWidget* infoPanel(InfoState state)
         w.credentials->write(shell::penPasswordKey("u1", mac), "1234");
     }
     auto* panel = new PenInfoSplitViewController(
-        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}, {}});
+        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, w.alerts, nullptr, {}, {}});
     panel->setPenInfoMac(mac);
     panel->resize(kPanelSize);
     panel->show();
@@ -164,7 +165,7 @@ QWidget* firmwareOfferPanel()
         done(PenFirmwareOffer{model, "1.05", "/ZR01_1.05.bin", 5000});
     };
     auto* panel = new PenInfoSplitViewController(
-        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, nullptr, {}, offer});
+        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, w.alerts, nullptr, {}, offer});
     panel->setPenInfoMac(mac);
     panel->resize(kPanelSize);
     panel->show();
@@ -180,7 +181,7 @@ QWidget* firmwareSheet(FirmwareState state)
     const char* mac = "a1b2c3d4e5f6";
     w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
     static QNetworkAccessManager network;
-    auto* sheet = new PenFirmwareUpdateSheet({*w.hub, network, w.scheduler},
+    auto* sheet = new PenFirmwareUpdateSheet({*w.hub, network, w.scheduler, w.alerts},
                                              {mac, {"ZorPen", "1.05", "/ZR01_1.05.bin", 5000}, {}, {}}, nullptr);
     if (state == FirmwareState::downloadFailed)
         sheet->downloaded(std::nullopt);

@@ -66,15 +66,7 @@ struct TavoWorld {
 // The quick-access panel with its real boxes in a window beside a recording right item, with
 // scripted alerts and a recording desktop.
 struct BoxesWorld {
-    BoxesWorld()
-    {
-        shell::setAlerts(alerts);
-    }
-    ~BoxesWorld()
-    {
-        delete window;
-        shell::setAlerts(nullptr);
-    }
+    ~BoxesWorld() { delete window; }
 
     // Made and shown; the deferred first click on the pens box has run.
     views::QuickAccessSplitViewController& show()
@@ -82,7 +74,7 @@ struct BoxesWorld {
         window = new QWidget;
         auto* row = new QHBoxLayout(window);
         views::QuickAccessServices services = world.services();
-        services.makeBoxActions = views::makeQuickAccessBoxes({device.tavo, device.bookmarks, opener});
+        services.makeBoxActions = views::makeQuickAccessBoxes({device.tavo, device.bookmarks, opener, *alerts});
         panel = new views::QuickAccessSplitViewController(services);
         panel->setFixedWidth(260);
         // The right item records what it is asked to show and shows stand-ins.

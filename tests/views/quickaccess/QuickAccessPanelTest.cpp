@@ -3,7 +3,6 @@
 #include "QuickAccessFakes.h"
 #include "gallery/WidgetTests.h"
 #include "platform/MainQueue.h"
-#include "platform/QtMainDispatcher.h"
 #include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/controls/HoverButtons.h"
@@ -43,7 +42,6 @@ protected:
     {
         panels.clear();
         queue.reset();
-        platform::installQtMainDispatcher();
         platform::setTraceSink(nullptr);
     }
 

@@ -53,9 +53,10 @@ QWidget* focusedPanel(Box focused)
     static test::PanelWorld world;
     static test::TavoWorld device(world.mounts);
     static fakes::RecordingOpener opener;
+    static fakes::ScriptedAlerts alerts;
     QuickAccessServices services = world.services();
     services.makePenList = nullptr;
-    services.makeBoxActions = makeQuickAccessBoxes({device.tavo, device.bookmarks, opener});
+    services.makeBoxActions = makeQuickAccessBoxes({device.tavo, device.bookmarks, opener, alerts});
     auto* made = new QuickAccessSplitViewController(services);
     made->setFixedSize(260, 700);
     made->show();

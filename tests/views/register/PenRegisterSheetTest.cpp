@@ -7,7 +7,6 @@
 #include "pen/ble/RecordingConnectDelegate.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "platform/QtMainDispatcher.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "store/RegisteredPens.h"
@@ -56,7 +55,6 @@ protected:
             delete sheet.data();
         window.reset();
         queue.reset();
-        platform::installQtMainDispatcher();
         StoreTest::TearDown();
     }
 
