@@ -28,7 +28,7 @@ struct SyncBenchClient {
         : loginData(std::move(defaults), shell::CredentialStore::makeInMemory()),
           configuration(platform::ServiceConfiguration::withOverrides(R"({")" + addressKey + R"(": ")" + address + "\"}"))
     {
-        platform::setLoopbackHttpAllowedForTests(true);
+        configuration.setLoopbackHttpAllowed(true);
         account::GoogleAccountData entry;
         entry.email = email;
         entry.accessToken = accessToken;

@@ -5,10 +5,11 @@
 namespace quorvel::account {
 namespace {
 
-std::optional<QNetworkRequest> requestTo(const std::string& address, std::chrono::milliseconds timeout)
+std::optional<QNetworkRequest> requestTo(const platform::ServiceConfiguration& configuration,
+                                         const std::string& address, std::chrono::milliseconds timeout)
 {
     const QUrl url(QString::fromStdString(address));
-    if (!platform::mayCarrySecrets(url))
+    if (!configuration.mayCarrySecrets(url))
         return std::nullopt;
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(timeout.count()));
@@ -20,7 +21,7 @@ std::optional<QNetworkRequest> requestTo(const std::string& address, std::chrono
 std::optional<QNetworkRequest> tokenRequest(const platform::ServiceConfiguration& configuration,
                                             std::chrono::milliseconds timeout)
 {
-    std::optional<QNetworkRequest> request = requestTo(configuration.tokenRequestURL(), timeout);
+    std::optional<QNetworkRequest> request = requestTo(configuration, configuration.tokenRequestURL(), timeout);
     if (request)
         request->setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     return request;
@@ -29,7 +30,7 @@ std::optional<QNetworkRequest> tokenRequest(const platform::ServiceConfiguration
 std::optional<QNetworkRequest> profileRequest(const platform::ServiceConfiguration& configuration,
                                               const GoogleAccessData& accessData, std::chrono::milliseconds timeout)
 {
-    std::optional<QNetworkRequest> request = requestTo(configuration.userProfileRequestURL(), timeout);
+    std::optional<QNetworkRequest> request = requestTo(configuration, configuration.userProfileRequestURL(), timeout);
     if (request)
         request->setRawHeader("Authorization", QByteArray::fromStdString(accessData.authorization()));
     return request;

@@ -12,7 +12,8 @@ class ServiceConfiguration;
 }
 
 // The account service's two sign-in requests, as every sign-in sends them. None when the configured
-// address may not carry the code or the token (https only; loopback http under the test switch).
+// address may not carry the code or the token (https only; loopback http where the configuration
+// allows it).
 namespace quorvel::account {
 
 // The code exchange: a POST of a form body.

@@ -30,7 +30,7 @@ void getFromCommonStorage(QNetworkAccessManager& network, const platform::Servic
                           std::function<void(const CommonStorageReply&)> done)
 {
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    if (!platform::mayCarrySecrets(url)) {
+    if (!configuration.mayCarrySecrets(url)) {
         platform::trace("common storage: the address is not https; nothing is sent");
         QTimer::singleShot(0, context, [done = std::move(done)] { done({}); });
         return;

@@ -33,9 +33,9 @@ bool isUtf8Text(const QByteArray& body);
 using CommonStorageHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // A GET to the common storage service with the "appkey" header and then `extraHeaders` in order.
-// Only https addresses are asked (plain http only to loopback under the test switch); another
-// address, a failed transfer, a time-out or a body over 1 MiB give an unanswered reply. `done` runs
-// once on `context`'s thread, never before this returns, and not at all once `context` is gone.
+// Only https addresses are asked (plain http only to loopback where the configuration allows it);
+// another address, a failed transfer, a time-out or a body over 1 MiB give an unanswered reply. `done`
+// runs once on `context`'s thread, never before this returns, and not at all once `context` is gone.
 void getFromCommonStorage(QNetworkAccessManager& network, const platform::ServiceConfiguration& configuration,
                           const std::string& address, const CommonStorageHeaders& extraHeaders,
                           std::chrono::milliseconds timeout, QObject* context,

@@ -33,7 +33,7 @@ void VersionControlHelper::downloadApplicationLatestVersion(const std::string& l
     // The service's address as it stands: a line break around it is no part of it, and it is never
     // encoded again.
     const QUrl url(QString::fromUtf8(downloadURLString).trimmed(), QUrl::StrictMode);
-    if (!platform::mayCarrySecrets(url))
+    if (!services_.configuration.mayCarrySecrets(url))
         return fail("the address is not https");
     const auto destination = destinationPath(latestVersion);
     if (!destination)

@@ -22,8 +22,8 @@ namespace quorvel::account {
 
 // The program's questions to the maker's common storage service: the latest version, the store link,
 // the forced-update flag, the notice, and the update's download. Every request is a GET with the
-// "appkey" header over https (plain http only to loopback under the test switch). Only a 200 answer
-// whose record decodes counts; any other ends in "" or false, traced and never shown.
+// "appkey" header over https (plain http only to loopback where the configuration allows it). Only a
+// 200 answer whose record decodes counts; any other ends in "" or false, traced and never shown.
 // Main thread: each completion runs once, on the main thread.
 class VersionControlHelper final : public QObject {
 public:

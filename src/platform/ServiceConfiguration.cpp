@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -16,8 +15,6 @@ namespace quorvel::platform {
 namespace {
 
 Q_LOGGING_CATEGORY(services, "quorvel.services")
-
-std::atomic<bool> loopbackHttpAllowed{false};
 
 QString jsonKey(std::string_view key)
 {
@@ -152,18 +149,13 @@ std::vector<std::string> ServiceConfiguration::addressList(std::string_view key)
     return addresses;
 }
 
-bool mayCarrySecrets(const QUrl& url)
+bool ServiceConfiguration::mayCarrySecrets(const QUrl& url) const
 {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    return url.scheme() == QLatin1String("http") && loopbackHttpAllowed.load() && isLoopbackHost(url.host());
-}
-
-void setLoopbackHttpAllowedForTests(bool allowed)
-{
-    loopbackHttpAllowed.store(allowed);
+    return url.scheme() == QLatin1String("http") && loopbackHttpAllowed_ && isLoopbackHost(url.host());
 }
 
 } // namespace quorvel::platform

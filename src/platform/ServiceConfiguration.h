@@ -83,14 +83,17 @@ public:
     std::string firmwareDefaultURLString() const;
     std::string firmwareUpdateBaseURLString() const;
 
+    // Whether a request that carries a token or a secret may go to this URL: https always; plain http
+    // only to a loopback host, and only where this configuration allows it. No file can allow it.
+    bool mayCarrySecrets(const QUrl& url) const;
+    // Off unless set: tests whose fake services listen on loopback set it on the configuration they
+    // hand down; the program never does.
+    void setLoopbackHttpAllowed(bool allowed) { loopbackHttpAllowed_ = allowed; }
+
 private:
     explicit ServiceConfiguration(QJsonObject values) : values_(std::move(values)) {}
     QJsonObject values_;
+    bool loopbackHttpAllowed_ = false;
 };
-
-// Whether a request that carries a token or a secret may go to this URL: https always; plain http
-// only to a loopback host, and only while test code has switched that on. No file can switch it.
-bool mayCarrySecrets(const QUrl& url);
-void setLoopbackHttpAllowedForTests(bool allowed);
 
 } // namespace quorvel::platform

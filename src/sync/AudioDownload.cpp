@@ -230,7 +230,7 @@ void AudioDownload::answered(const SyncRun& run, const std::string& fileName, Ta
                 return membership.leave();
             }
             const QUrl url(QString::fromStdString(location->requestUri), QUrl::StrictMode);
-            if (!SyncHttp::isTransferAddress(url)) {
+            if (!services_.http.isTransferAddress(url)) {
                 platform::trace("the download address of", fileName, "is not an https address");
                 run.report(SyncError::decodingError);
                 return membership.leave();

@@ -114,7 +114,7 @@ void AudioUpload::State::sendBytes(const std::string& name, const std::string& a
         return membership.leave();
     platform::trace("uploadAudioDataToInkStorage(fileName:uploadURLString:)", name);
     const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(address), QUrl::StrictMode);
-    if (!SyncHttp::isTransferAddress(url)) {
+    if (!services.http.isTransferAddress(url)) {
         platform::trace("upload address is not an https address; not sent:", name);
         context.report(SyncError::decodingError);
         return membership.leave();

@@ -69,7 +69,7 @@ std::optional<std::string> SyncHttp::authorization() const
 
 bool SyncHttp::mayAuthorize(const QUrl& url) const
 {
-    if (!platform::mayCarrySecrets(url))
+    if (!services_.configuration.mayCarrySecrets(url))
         return false;
     const QString origin = originOf(url);
     for (const std::string& address : services_.configuration.tokenAddresses()) {
@@ -103,9 +103,9 @@ SyncHttp::Start SyncHttp::send(const Request& request, const std::string& author
     return Start::started;
 }
 
-bool SyncHttp::isTransferAddress(const QUrl& url)
+bool SyncHttp::isTransferAddress(const QUrl& url) const
 {
-    return url.isValid() && !url.isRelative() && url.userInfo().isEmpty() && platform::mayCarrySecrets(url);
+    return url.isValid() && !url.isRelative() && url.userInfo().isEmpty() && services_.configuration.mayCarrySecrets(url);
 }
 
 SyncHttp::Start SyncHttp::put(const FileUpload& upload, const StrokeUploadContext& context,

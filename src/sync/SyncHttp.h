@@ -47,8 +47,9 @@ inline std::size_t readableLength(const QByteArray& body)
 
 // The one way the synchronisation talks to the maker's services, on the program's one access
 // manager. Each request reads the Authorization from the stored login entry as it is built, goes only
-// to a configured service address over https (http only to loopback, and only while tests allow it),
-// follows no redirect and times out after a minute without traffic. No token, header or body is traced.
+// to a configured service address over https (http only to loopback, and only where the configuration
+// allows it), follows no redirect and times out after a minute without traffic. No token, header or
+// body is traced.
 // Main thread.
 class SyncHttp {
 public:
@@ -131,9 +132,10 @@ public:
     static bool answered(const SyncReply& reply, const StrokeUploadContext& context);
 
     // A GET whose body streams to `handlers`, for an address that a reply handed out: it carries the
-    // token only where mayAuthorize() allows, and goes nowhere but https (loopback http while tests
-    // allow it). Besides a minute without traffic, the whole download times out after `totalLimit`
-    // (-1001). Registered like send(): a cancel aborts it. `stream` (optional) receives the handle.
+    // token only where mayAuthorize() allows, and goes nowhere but https (loopback http where the
+    // configuration allows it). Besides a minute without traffic, the whole download times out after
+    // `totalLimit` (-1001). Registered like send(): a cancel aborts it. `stream` (optional) receives
+    // the handle.
     [[nodiscard]] Start download(const QUrl& url, std::chrono::milliseconds totalLimit, const StrokeUploadContext& context,
                                  StreamHandlers handlers, std::shared_ptr<Stream>* stream = nullptr);
 
@@ -143,8 +145,9 @@ public:
                             std::function<void(SyncReply)> done);
 
     // An address that a reply handed out and a transfer may go to: absolute, without user info, and
-    // https (loopback http while tests allow it). Whether it also gets the token is mayAuthorize's answer.
-    static bool isTransferAddress(const QUrl& url);
+    // https (loopback http where the configuration allows it). Whether it also gets the token is
+    // mayAuthorize's answer.
+    bool isTransferAddress(const QUrl& url) const;
 
 private:
     struct Watch;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gallery/WidgetTests.h"
-#include "platform/ServiceConfiguration.h"
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +9,15 @@
 
 namespace quorvel::account::test {
 
-// Tests against the maker's services faked on loopback: the widget application, English texts, and
-// plain http to loopback allowed while the suite runs.
+// Tests against the maker's services faked on loopback: the widget application and English texts. The
+// fixtures on it make their configurations with fakes::loopbackConfiguration, for the loopback fakes.
 class LoopbackServicesTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         quorvel::test::widgetApplication();
         shell::setLanguage("en");
-        platform::setLoopbackHttpAllowedForTests(true);
     }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
 
     template <typename Condition>
     static bool waitFor(Condition condition)

@@ -5,6 +5,7 @@
 #include "account/ZorLoginManager.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
@@ -36,7 +37,7 @@ protected:
     void useConfiguration(const std::string& members)
     {
         manager_.reset();
-        configuration_ = platform::ServiceConfiguration::withOverrides(
+        configuration_ = fakes::loopbackConfiguration(
             R"({"accountServiceAddress": ")" + server_.address().toStdString() + "\"" +
             (members.empty() ? "" : ", " + members) + "}");
         service_.addClient(QByteArray::fromStdString(configuration_->googleClientID()),

@@ -6,6 +6,7 @@
 #include "account/VersionGate.h"
 #include "fakes/FakeCommonStorage.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
@@ -64,7 +65,7 @@ protected:
 
     fakes::FakeHttpServer server_;
     fakes::FakeCommonStorage storage_{server_};
-    std::optional<platform::ServiceConfiguration> configuration_ = platform::ServiceConfiguration::withOverrides(
+    std::optional<platform::ServiceConfiguration> configuration_ = fakes::loopbackConfiguration(
         R"({"commonStorageAddress": ")" + server_.address().toStdString() + "\"}");
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();

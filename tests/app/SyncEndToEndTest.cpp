@@ -10,6 +10,7 @@
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/FakeVolumes.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingLeftPanelPorts.h"
 #include "fakes/RunEventsUntil.h"
@@ -54,9 +55,6 @@ constexpr std::int64_t kHandle = 31;
 
 class SyncEndToEnd : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::setLoopbackHttpAllowedForTests(true); }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
-
     void SetUp() override
     {
         for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
@@ -75,7 +73,7 @@ protected:
         for (const char* host : {"accountServiceAddress", "inkStoreAddress", "fileStorageAddress", "commonStorageAddress",
                                  "noteServerAddress", "firmwareServerAddress"})
             overrides += std::string(", \"") + host + "\": \"" + address + "\"";
-        configuration = platform::ServiceConfiguration::withOverrides(overrides + "}");
+        configuration = fakes::loopbackConfiguration(overrides + "}");
         engine = std::make_unique<sync::SynchronizeURLSessionTaskHelper>(sync::SynchronizeURLSessionTaskHelper::Services{
             network, *configuration, f.scheduler, f.scheduler, f.notifications, defaults, loginData(), [] {}, {}});
         f.synchronizerInUse = engine.get();

@@ -7,6 +7,7 @@
 
 #include "fakes/BuildPaths.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "gallery/WidgetTests.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
@@ -52,8 +53,6 @@ protected:
 
     Canvas()
     {
-        // The shipped note server is https: the fake's plain http on loopback is a test's exception.
-        platform::setLoopbackHttpAllowedForTests(true);
         const auto error = store::configureDatabase(temp_.path() / "default.realm", defaults_);
         EXPECT_FALSE(error) << *error;
         defaults_->set("noteDataDestination", QUrl::fromLocalFile(QString::fromStdString(notebooks().string()))
@@ -63,7 +62,6 @@ protected:
     ~Canvas() override
     {
         store::setDefaultConfiguration({});
-        platform::setLoopbackHttpAllowedForTests(false);
     }
 
     fs::path notebooks() const { return temp_.path() / "NoteData"; }
@@ -97,9 +95,12 @@ protected:
     fakes::FakeHttpServer server_;
     bridge::PdfPlugin pdf_{build_paths::pdfPlugin};
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
+    // The shipped note server is https: the fake's plain http on loopback is a test's exception.
+    const platform::ServiceConfiguration configuration_ = fakes::loopbackConfiguration("{}");
     store::NoteDataTaskHelper downloader_{[this] {
         store::NoteDataTaskHelper::Config config;
         config.defaults = defaults_;
+        config.services = &configuration_;
         return config;
     }()};
 };

@@ -155,20 +155,19 @@ TEST(ServiceConfiguration, AFileThatIsNoJsonObjectKeepsEveryShippedValue)
     EXPECT_EQ(CapturedWarnings::lines().size(), 1);
 }
 
-TEST(ServiceConfiguration, SecretsGoOverHttpsOrToLoopbackOnlyUnderTheTestSwitch)
+TEST(ServiceConfiguration, SecretsGoOverHttpsOrToLoopbackOnlyWhereTheConfigurationAllowsIt)
 {
-    using quorvel::platform::mayCarrySecrets;
-    EXPECT_TRUE(mayCarrySecrets(QUrl(QStringLiteral("https://account.quorvel.app/oauth/token"))));
-    EXPECT_FALSE(mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.1:8080/oauth/token"))));
-    quorvel::platform::setLoopbackHttpAllowedForTests(true);
-    EXPECT_TRUE(mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.1:8080/oauth/token"))));
-    EXPECT_TRUE(mayCarrySecrets(QUrl(QStringLiteral("http://[::1]:8080/oauth/token"))));
-    EXPECT_FALSE(mayCarrySecrets(QUrl(QStringLiteral("http://10.0.0.2/oauth/token"))));
-    EXPECT_FALSE(mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.1.evil.example/"))));
-    EXPECT_FALSE(mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.256/"))));
-    EXPECT_TRUE(mayCarrySecrets(QUrl(QStringLiteral("http://localhost:8080/"))));
-    EXPECT_FALSE(mayCarrySecrets(QUrl(QStringLiteral("ftp://127.0.0.1/"))));
-    quorvel::platform::setLoopbackHttpAllowedForTests(false);
+    auto configuration = ServiceConfiguration::withOverrides("{}");
+    EXPECT_TRUE(configuration.mayCarrySecrets(QUrl(QStringLiteral("https://account.quorvel.app/oauth/token"))));
+    EXPECT_FALSE(configuration.mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.1:8080/oauth/token"))));
+    configuration.setLoopbackHttpAllowed(true);
+    EXPECT_TRUE(configuration.mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.1:8080/oauth/token"))));
+    EXPECT_TRUE(configuration.mayCarrySecrets(QUrl(QStringLiteral("http://[::1]:8080/oauth/token"))));
+    EXPECT_FALSE(configuration.mayCarrySecrets(QUrl(QStringLiteral("http://10.0.0.2/oauth/token"))));
+    EXPECT_FALSE(configuration.mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.1.evil.example/"))));
+    EXPECT_FALSE(configuration.mayCarrySecrets(QUrl(QStringLiteral("http://127.0.0.256/"))));
+    EXPECT_TRUE(configuration.mayCarrySecrets(QUrl(QStringLiteral("http://localhost:8080/"))));
+    EXPECT_FALSE(configuration.mayCarrySecrets(QUrl(QStringLiteral("ftp://127.0.0.1/"))));
 }
 
 TEST(ServiceConfiguration, TheKeyAndSecretsAppearInTheShippedFileAndNowhereElseInTheTree)

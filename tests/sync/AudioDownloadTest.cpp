@@ -3,6 +3,7 @@
 #include "DownloadFixture.h"
 
 #include "gallery/WidgetTests.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "sync/RecordingFolder.h"
 #include "sync/core/AudioFileSink.h"
 
@@ -123,7 +124,7 @@ TEST_F(AudioDownloadTest, NamesThatAreNotRecordingNamesAskForNothing)
 TEST_F(AudioDownloadTest, TheTokenGoesOnlyToConfiguredHostsAndNeverAcrossARedirect)
 {
     fakes::FakeHttpServer listed;
-    configuration_ = platform::ServiceConfiguration::withOverrides(
+    configuration_ = fakes::loopbackConfiguration(
         R"({"accountServiceAddress": ")" + server_.address().toStdString() + R"(", "fileStorageAddress": ")" +
         server_.address().toStdString() + R"(", "bearerHosts": [")" + listed.address().toStdString() + R"("]})");
     makeSteps();
@@ -155,7 +156,7 @@ TEST_F(AudioDownloadTest, TheTokenGoesOnlyToConfiguredHostsAndNeverAcrossARedire
 
 TEST_F(AudioDownloadTest, FilesPastTheLimitOrCutShortLeaveNothingBehind)
 {
-    configuration_ = platform::ServiceConfiguration::withOverrides(
+    configuration_ = fakes::loopbackConfiguration(
         R"({"accountServiceAddress": ")" + server_.address().toStdString() + R"(", "fileStorageAddress": ")" +
         server_.address().toStdString() + R"(", "maxAudioFileBytes": 5000})");
     makeSteps();

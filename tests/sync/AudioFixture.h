@@ -3,6 +3,7 @@
 #include "sync/UploadFixture.h"
 
 #include "fakes/FakeFileStorage.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "platform/MainQueue.h"
 #include "platform/Trace.h"
 #include "sync/AudioFileSteps.h"
@@ -40,7 +41,7 @@ protected:
 
     void useFileStorageAt(const std::string& address)
     {
-        configuration_ = platform::ServiceConfiguration::withOverrides(R"({"fileStorageAddress": ")" + address + "\"}");
+        configuration_ = fakes::loopbackConfiguration(R"({"fileStorageAddress": ")" + address + "\"}");
         http_ = std::make_unique<SyncHttp>(
             SyncHttp::Services{network_, *configuration_, loginData(), clock_, clock_, SyncHttp::kTimeout});
         makeSteps();

@@ -6,6 +6,7 @@
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeInkStore.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -44,7 +45,7 @@ protected:
             trace_ += line;
         });
         const std::string address = server_.address().toStdString();
-        configuration_ = platform::ServiceConfiguration::withOverrides(
+        configuration_ = fakes::loopbackConfiguration(
             R"({"accountServiceAddress": ")" + address + R"(", "inkStoreAddress": ")" + address +
             R"(", "fileStorageAddress": ")" + address +
             R"(", "googleClientID": "g-client", "googleClientSecret": "g-secret", "appleClientIDPrefix": "a-client",

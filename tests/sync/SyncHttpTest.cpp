@@ -38,9 +38,9 @@ TEST_F(SyncHttpTest, TheTokenGoesOnlyToAConfiguredServiceOverHttpsOrTestLoopback
     EXPECT_FALSE(http_->mayAuthorize(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(server_.port() + 1))));
 
     request({"GET", QUrl("https://evil.example/x"), {}, nullptr}, SyncHttp::Start::addressRefused);
-    platform::setLoopbackHttpAllowedForTests(false);
+    configuration_->setLoopbackHttpAllowed(false);
     get("/x", SyncHttp::Start::addressRefused);
-    platform::setLoopbackHttpAllowedForTests(true);
+    configuration_->setLoopbackHttpAllowed(true);
     loginData().removeLogin();
     get("/x", SyncHttp::Start::noLoginEntry);
     context_.cancel();

@@ -5,13 +5,12 @@
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ServiceConfiguration.h"
 #include "sync/core/SyncErrorSink.h"
 
 namespace quorvel::sync::test {
 
-// A temp database and fresh user defaults for each test; for the suite, the application object and
-// plain http to the loopback fakes.
+// A temp database and fresh user defaults for each test; for the suite, the application object. The
+// fixtures on it make their configurations with fakes::loopbackConfiguration, for the loopback fakes.
 class SyncServiceTest : public store::test::StoreTest {
 protected:
     // The program's error sink over this test's defaults and notification center.
@@ -22,12 +21,7 @@ protected:
         };
     }
 
-    static void SetUpTestSuite()
-    {
-        quorvel::test::widgetApplication();
-        platform::setLoopbackHttpAllowedForTests(true);
-    }
-    static void TearDownTestSuite() { platform::setLoopbackHttpAllowedForTests(false); }
+    static void SetUpTestSuite() { quorvel::test::widgetApplication(); }
 
     const platform::SystemClock systemClock_;
     platform::NotificationCenter notifications_;

@@ -5,6 +5,7 @@
 #include "account/GoogleLoginDataFunction.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeInkStore.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "fakes/UploadWatchingNetwork.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
@@ -110,7 +111,7 @@ protected:
 
     void useInkStoreAt(const std::string& address)
     {
-        configuration_ = platform::ServiceConfiguration::withOverrides(R"({"inkStoreAddress": ")" + address + "\"}");
+        configuration_ = fakes::loopbackConfiguration(R"({"inkStoreAddress": ")" + address + "\"}");
         http_ = std::make_unique<SyncHttp>(
             SyncHttp::Services{network_, *configuration_, loginData(), clock_, clock_, SyncHttp::kTimeout});
     }

@@ -198,9 +198,9 @@ void NoteDataTaskHelper::refreshNoteDataIfNeeded(Done done)
 void NoteDataTaskHelper::downloadNoteZipFile(const QUrl& atURL, const fs::path& toURL, Done done)
 {
     // Links come from the server; only the web's own schemes are fetched, and from a note server reached
-    // over https only https ones (plain http to loopback only where tests allow it).
+    // over https only https ones (plain http to loopback only where the configuration allows it).
     const bool httpsServer = QUrl(QString::fromStdString(services().noteServer())).scheme() == QLatin1String("https");
-    if (!platform::isWebUrl(atURL) || (httpsServer && !platform::mayCarrySecrets(atURL))) {
+    if (!platform::isWebUrl(atURL) || (httpsServer && !services().mayCarrySecrets(atURL))) {
         trace(std::string(kDownloadTrace) + " refused link: " + atURL.toString().toStdString());
         report(done, false);
         return;

@@ -8,6 +8,7 @@
 #include "fakes/BuildPaths.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/Gallery.h"
 #include "gallery/WidgetTests.h"
@@ -74,27 +75,18 @@ account::LoginWebViewMaker pluginViews()
     };
 }
 
-// Plain http to the fake service on loopback while the test runs, however it ends (a skip included).
-struct LoopbackHttpAllowed {
-    LoopbackHttpAllowed() { platform::setLoopbackHttpAllowedForTests(true); }
-    ~LoopbackHttpAllowed() { platform::setLoopbackHttpAllowedForTests(false); }
-    LoopbackHttpAllowed(const LoopbackHttpAllowed&) = delete;
-    LoopbackHttpAllowed& operator=(const LoopbackHttpAllowed&) = delete;
-};
-
 } // namespace
 
 TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
 {
     quorvel::test::widgetApplication();
     shell::setLanguage("en");
-    const LoopbackHttpAllowed loopback;
     auto alerts = std::make_shared<fakes::ScriptedAlerts>();
 
     fakes::FakeHttpServer server;
     fakes::FakeAccountService service(server);
-    const auto configuration = platform::ServiceConfiguration::withOverrides(
-        R"({"accountServiceAddress": ")" + server.address().toStdString() + "\"}");
+    const auto configuration =
+        fakes::loopbackConfiguration(R"({"accountServiceAddress": ")" + server.address().toStdString() + "\"}");
     service.addClient(QByteArray::fromStdString(configuration.googleClientID()),
                       QByteArray::fromStdString(configuration.googleClientSecret()));
     // Nothing listens there: the sheet must take the answer before the browser goes.

@@ -4,6 +4,7 @@
 #include "account/LoopbackServicesTest.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/LoopbackConfiguration.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "platform/ServiceConfiguration.h"
@@ -47,7 +48,7 @@ protected:
 
     fakes::FakeHttpServer server_;
     fakes::FakeAccountService service_{server_};
-    platform::ServiceConfiguration configuration_ = platform::ServiceConfiguration::withOverrides(
+    platform::ServiceConfiguration configuration_ = fakes::loopbackConfiguration(
         R"({"accountServiceAddress": ")" + server_.address().toStdString() + "\"}");
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<shell::CredentialStore> credentials_ = shell::CredentialStore::makeInMemory();

@@ -6,6 +6,7 @@
 #include "store/StoreTestSupport.h"
 #include "store/ZipTestSupport.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/LoopbackConfiguration.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,6 @@ class NotePackageDownload : public ::testing::Test {
 protected:
     // The server and the network objects need the application's event loop from their start.
     static void SetUpTestSuite() { testApplication(); }
-    // The shipped note server is https: the fake's plain http on loopback is a test's exception.
-    NotePackageDownload() { quorvel::platform::setLoopbackHttpAllowedForTests(true); }
-    ~NotePackageDownload() override { quorvel::platform::setLoopbackHttpAllowedForTests(false); }
 
     QByteArray package(const std::vector<ZipEntry>& entries)
     {
@@ -61,13 +59,16 @@ protected:
 
     TempDir temp_;
     FakeHttpServer server_;
+    // The shipped note server is https: the fake's plain http on loopback is a test's exception.
+    quorvel::platform::ServiceConfiguration configuration_ = quorvel::fakes::loopbackConfiguration("{}");
     NoteDataTaskHelper helper_{config()};
 
     static constexpr qint64 kMaxPackageBytes = 1 << 20;
-    static NoteDataTaskHelper::Config config()
+    NoteDataTaskHelper::Config config(qint64 maxPackageBytes = kMaxPackageBytes) const
     {
         NoteDataTaskHelper::Config config;
-        config.maxPackageBytes = kMaxPackageBytes;
+        config.maxPackageBytes = maxPackageBytes;
+        config.services = &configuration_;
         return config;
     }
 };
@@ -153,7 +154,7 @@ TEST_F(NotePackageDownload, OnlyWebLinksAreFetched)
 TEST_F(NotePackageDownload, AnHttpsNoteServersPackageComesOverHttpsOnly)
 {
     server_.respond("/p.zip", FakeHttpResponse(200, package({{"note_570.pgdef", kPgdef}})));
-    quorvel::platform::setLoopbackHttpAllowedForTests(false);
+    configuration_.setLoopbackHttpAllowed(false);
     EXPECT_EQ(download(server_.url("/p.zip")), false);
     EXPECT_TRUE(server_.requests().isEmpty());
 
@@ -203,9 +204,7 @@ TEST_F(NotePackageDownload, APackageOfExactlyTheLimitIsTakenAndOneByteMoreIsNot)
     server_.respond("/p.zip", {200, good});
     for (const qint64 limit : {qint64{good.size()} - 1, qint64{good.size()}}) {
         SCOPED_TRACE(limit);
-        NoteDataTaskHelper::Config config;
-        config.maxPackageBytes = limit;
-        NoteDataTaskHelper helper(config);
+        NoteDataTaskHelper helper(config(limit));
         std::optional<bool> result;
         helper.downloadNoteZipFile(server_.url("/p.zip"), folder(), [&](bool succeeded) { result = succeeded; });
         ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
