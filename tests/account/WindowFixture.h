@@ -4,7 +4,6 @@
 #include "account/SignInFixture.h"
 #include "account/SignOut.h"
 #include "fakes/FakeSynchronizer.h"
-#include "shell/window/ApplicationPorts.h"
 #include "shell/window/StoryboardFactory.h"
 #include "shell/window/ZorWindowController.h"
 
@@ -13,21 +12,12 @@
 
 namespace quorvel::account::test {
 
-// The program's delegate as the login views reach it: the one window, status menus counted.
-class WindowDelegate final : public shell::ApplicationDelegate {
-public:
-    shell::ZorWindowController& zorWindowController() override { return window; }
-    void makeLoginStatusBarMenu() override { ++loginMenus; }
-    void makeStatusBarMenu() override { ++mainMenus; }
-    void setStatusBarMenu(const shell::StatusMenu&) override {}
-    void continueLaunchAfterVersionCheck() override {}
-    void checkTermsOfUseAgreement() override {}
-    void terminate() override { ++terminations; }
+// What the login views reach of the program's delegate: the one window, and the login menu counted.
+struct WindowDelegate {
+    void makeLoginStatusBarMenu() { ++loginMenus; }
 
     shell::ZorWindowController window;
     int loginMenus = 0;
-    int mainMenus = 0;
-    int terminations = 0;
 };
 
 // SignIn on a real window: the routings swap its content for views of the factory (plain stand-ins
