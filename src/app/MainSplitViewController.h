@@ -31,6 +31,7 @@ class CentralHelper;
 }
 namespace quorvel::shell {
 class Alerts;
+class SoundOutput;
 class CredentialStore;
 class Synchronizer;
 }
@@ -54,6 +55,7 @@ struct MainViewServices {
     shell::Synchronizer& synchronizer;
     shell::CredentialStore& credentials;
     shell::Alerts& alerts;
+    shell::SoundOutput& sounds;
     std::filesystem::path dataFolder;
     QDBusConnection systemBus;
     RightPanelHost::Maker makePanel;

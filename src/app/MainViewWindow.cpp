@@ -119,7 +119,7 @@ void MainSplitViewController::showAlert(std::string_view key)
 
 void MainSplitViewController::playSound(pen::SoundEffect sound)
 {
-    shell::playSound(sound, services_.defaults);
+    shell::playSound(sound, services_.defaults, services_.sounds);
 }
 
 void MainSplitViewController::endSheets()

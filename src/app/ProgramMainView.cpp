@@ -45,6 +45,7 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
             parts.synchronizer,
             parts.credentials,
             parts.alerts,
+            parts.sounds,
             platform::appDataDirectory(),
             QDBusConnection::systemBus(),
             std::move(makePanel),

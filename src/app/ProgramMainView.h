@@ -15,6 +15,7 @@ class CentralHelper;
 }
 namespace quorvel::shell {
 class Alerts;
+class SoundOutput;
 class CredentialStore;
 class DesktopOpener;
 }
@@ -48,6 +49,7 @@ struct ProgramParts {
     platform::NotificationCenter& notifications;
     shell::CredentialStore& credentials;
     shell::Alerts& alerts;
+    shell::SoundOutput& sounds;
     platform::Scheduler& scheduler;  // the main thread's one
     const platform::Clock& clock;
     shell::Synchronizer& synchronizer;

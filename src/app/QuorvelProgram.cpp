@@ -45,6 +45,7 @@
 #include "shell/credentials/CredentialStore.h"
 #include "shell/desktop/DesktopNotifications.h"
 #include "shell/desktop/DesktopOpener.h"
+#include "shell/desktop/Sounds.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
@@ -133,6 +134,8 @@ private:
     const std::shared_ptr<platform::UserDefaults> defaults_ = shell::installShellServices();
     // The one set of alerts and desktop notifications, handed to every part that tells the user something.
     const std::shared_ptr<shell::Alerts> alerts_;
+    // The one sound output: a new sound stops the one before.
+    const std::shared_ptr<shell::SoundOutput> sounds_ = shell::makeMediaSoundOutput();
     // The main thread's one scheduler and the one access manager for every request to the maker's services.
     platform::QtScheduler scheduler_;
     const platform::SystemClock clock_;
@@ -149,7 +152,7 @@ private:
     const std::shared_ptr<pen::ble::CentralHelper> central_ = startedCentral(radio_, scheduler_, clock_, notifications_);
     // The pen hub; its profile helper keeps each pen's name in the store's registered pens too.
     const std::shared_ptr<pen::ZorPenHelper> hub_ = std::make_shared<pen::ZorPenHelper>(
-        std::make_shared<shell::ShellPenHub>(defaults_, *alerts_),
+        std::make_shared<shell::ShellPenHub>(defaults_, *alerts_, sounds_),
         std::make_shared<pen::PenProfileHelper>(std::make_shared<store::PenNamesInStore>(), defaults_, &notifications_),
         defaults_, &notifications_);
     // The stored note and page lists the management panel's test request collects.
@@ -354,8 +357,8 @@ void QuorvelProgram::registerViews()
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
-        {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, *alerts_, scheduler_, clock_,
-         synchronizer_, penRecords_},
+        {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, *alerts_, *sounds_, scheduler_,
+         clock_, synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
          // Each panel's strokes in the making live and die with it.
          quickAccessPanelMaker(quickAccess, [this] {

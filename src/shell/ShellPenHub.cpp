@@ -7,8 +7,9 @@
 
 namespace quorvel::shell {
 
-ShellPenHub::ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults, Alerts& alerts)
-    : defaults_(std::move(defaults)), alerts_(alerts)
+ShellPenHub::ShellPenHub(std::shared_ptr<const platform::UserDefaults> defaults, Alerts& alerts,
+                         std::shared_ptr<SoundOutput> sounds)
+    : defaults_(std::move(defaults)), alerts_(alerts), sounds_(std::move(sounds))
 {
 }
 
@@ -24,7 +25,7 @@ void ShellPenHub::showAlert(const std::string& message)
 
 void ShellPenHub::playSound(pen::SoundEffect effect)
 {
-    platform::runOnMain([effect, defaults = defaults_] { shell::playSound(effect, *defaults); });
+    platform::runOnMain([effect, defaults = defaults_, sounds = sounds_] { shell::playSound(effect, *defaults, *sounds); });
 }
 
 } // namespace quorvel::shell

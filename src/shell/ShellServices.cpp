@@ -5,7 +5,6 @@
 #include "shell/AppVersion.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
-#include "shell/desktop/Sounds.h"
 
 #include <QCoreApplication>
 
@@ -22,8 +21,6 @@ std::shared_ptr<platform::UserDefaults> installShellServices()
     registerDefaultSettings(*defaults);
     // The system's language until the launch applies the stored choice (an early alert needs one).
     setLanguage("");
-
-    setSoundOutput(makeMediaSoundOutput());
     return defaults;
 }
 

@@ -5,6 +5,7 @@
 #include "app/connection/CoordinatorDriver.h"
 #include "app/connection/CoordinatorTestSupport.h"
 #include "fakes/FakeBluetooth.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "pen/ble/CentralHelper.h"
@@ -45,7 +46,7 @@ struct MainViewFixture {
     {
         shell::Synchronizer& usedSynchronizer = synchronizerInUse ? *synchronizerInUse : synchronizer;
         return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, usedSynchronizer, *credentials,
-                *alerts, std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
+                *alerts, sounds, std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
                 makePanel, makeQuickAccessPanel,
                 [this](std::function<void(std::string)> done) { done(notice); },
                 [this](std::string_view) { return connectedPens; },
@@ -95,6 +96,7 @@ struct MainViewFixture {
     std::function<QWidget*()> makeQuickAccessPanel;
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
+    fakes::RecordingSounds sounds;
     std::shared_ptr<pen::ble::fake::FakeCentral> radio = std::make_shared<pen::ble::fake::FakeCentral>();
     std::shared_ptr<pen::ble::CentralHelper> central = pen::ble::CentralHelper::make(radio, scheduler);
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();

@@ -3,6 +3,7 @@
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/PenPackets.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
 #include "pen/hub/ZorPenHelper.h"
@@ -37,6 +38,7 @@ protected:
     QTemporaryDir home_;
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();
+    std::shared_ptr<fakes::RecordingSounds> sounds_ = std::make_shared<fakes::RecordingSounds>();
     platform::SerialQueue parsingQueue_{"data_paser_test"};
 };
 
@@ -54,7 +56,8 @@ TEST_F(ProgramSetUp, APenIsToldTheBuildsVersionAndItsLowBatteryIsShownTranslated
                                                    QCoreApplication::applicationVersion().toStdString());
     pen->attach(parser);
     // The hub as the program makes it, over the set-up's settings and the shell.
-    const auto hub = std::make_shared<pen::ZorPenHelper>(std::make_shared<shell::ShellPenHub>(defaults_, *alerts_), nullptr, defaults_);
+    const auto hubShell = std::make_shared<shell::ShellPenHub>(defaults_, *alerts_, sounds_);
+    const auto hub = std::make_shared<pen::ZorPenHelper>(hubShell, nullptr, defaults_);
     hub->registerPen(pen->macAddress(), pen::PenLink{pen, parser, "Pen-A"});
     parser->requestVersionInfo(pen->macAddress());
     pen->settle();

@@ -34,12 +34,6 @@ private:
     std::unique_ptr<SoundOutput> output_;
 };
 
-std::shared_ptr<SoundOutput>& installedOutput()
-{
-    static std::shared_ptr<SoundOutput> output;
-    return output;
-}
-
 const char* resourceName(SoundEffect effect)
 {
     switch (effect) {
@@ -57,12 +51,7 @@ std::shared_ptr<SoundOutput> makeMediaSoundOutput()
     return std::make_shared<PluginSoundOutput>();
 }
 
-void setSoundOutput(std::shared_ptr<SoundOutput> output)
-{
-    installedOutput() = std::move(output);
-}
-
-void playSound(SoundEffect effect, const platform::UserDefaults& defaults)
+void playSound(SoundEffect effect, const platform::UserDefaults& defaults, SoundOutput& output)
 {
     const QString path = QStringLiteral(":/sounds/%1.mp3").arg(QLatin1String(resourceName(effect)));
     if (!QFile::exists(path)) {
@@ -73,8 +62,7 @@ void playSound(SoundEffect effect, const platform::UserDefaults& defaults)
         platform::trace("BGM State is OFF !!");
         return;
     }
-    if (const std::shared_ptr<SoundOutput> output = installedOutput())
-        output->play(QUrl(QStringLiteral("qrc") + path));
+    output.play(QUrl(QStringLiteral("qrc") + path));
 }
 
 } // namespace quorvel::shell

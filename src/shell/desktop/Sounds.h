@@ -14,8 +14,8 @@ namespace quorvel::shell {
 
 using pen::SoundEffect;
 
-// Where sounds go. The program's output keeps one player and replaces it for every sound, so a new
-// sound stops the one before; tests install a recording fake.
+// Where sounds go. The program makes one output and hands it down; it keeps one player and replaces it
+// for every sound, so a new sound stops the one before. Tests give a recording fake.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
@@ -23,9 +23,9 @@ public:
 };
 
 std::shared_ptr<SoundOutput> makeMediaSoundOutput();  // QMediaPlayer, in the audio plugin
-void setSoundOutput(std::shared_ptr<SoundOutput> output);
 
-// Plays the effect's file (resources/sounds/<case name>.mp3) when "isBGMOn" is true; main thread.
-void playSound(SoundEffect effect, const platform::UserDefaults& defaults);
+// Plays the effect's file (resources/sounds/<case name>.mp3) on `output` when "isBGMOn" is true;
+// main thread.
+void playSound(SoundEffect effect, const platform::UserDefaults& defaults, SoundOutput& output);
 
 } // namespace quorvel::shell

@@ -1,4 +1,5 @@
 // Sounds play only when switched on, each from its own file.
+#include "fakes/RecordingSounds.h"
 #include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
@@ -16,18 +17,9 @@ using namespace quorvel::shell;
 
 namespace {
 
-class RecordingOutput final : public SoundOutput {
-public:
-    void play(const QUrl& sound) override { played.push_back(sound.toString()); }
-    std::vector<QString> played;
-};
-
 class Sounds : public ::testing::Test {
 protected:
-    void SetUp() override { setSoundOutput(output_); }
-    void TearDown() override { setSoundOutput(nullptr); }
-
-    std::shared_ptr<RecordingOutput> output_ = std::make_shared<RecordingOutput>();
+    fakes::RecordingSounds output_;
     platform::InMemoryUserDefaults defaults_;
 };
 
@@ -40,12 +32,12 @@ TEST_F(Sounds, StaySilentWhileTheSwitchIsAbsentOrOff)
     std::vector<std::string> lines;
     platform::setTraceSink([&](std::string_view line) { lines.emplace_back(line); });
     for (const SoundEffect effect : kEffects)
-        playSound(effect, defaults_);
+        playSound(effect, defaults_, output_);
     defaults_.set(defaultsKey::isBGMOn, false);
     for (const SoundEffect effect : kEffects)
-        playSound(effect, defaults_);
+        playSound(effect, defaults_, output_);
     platform::setTraceSink({});
-    EXPECT_TRUE(output_->played.empty());
+    EXPECT_TRUE(output_.played.empty());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "BGM State is OFF !!\n"), 6);
 }
 
@@ -53,10 +45,10 @@ TEST_F(Sounds, PlayTheirOwnFileWhenSwitchedOn)
 {
     defaults_.set(defaultsKey::isBGMOn, true);
     for (const SoundEffect effect : kEffects)
-        playSound(effect, defaults_);
-    EXPECT_EQ(output_->played, (std::vector<QString>{QStringLiteral("qrc:/sounds/connected.mp3"),
+        playSound(effect, defaults_, output_);
+    EXPECT_EQ(output_.played, (std::vector<QString>{QStringLiteral("qrc:/sounds/connected.mp3"),
                                                      QStringLiteral("qrc:/sounds/disconnected.mp3"),
                                                      QStringLiteral("qrc:/sounds/lowBattery.mp3")}));
-    for (const QString& url : output_->played)
+    for (const QString& url : output_.played)
         EXPECT_GT(QFile(url.mid(3)).size(), 1000) << url.toStdString();
 }
