@@ -39,14 +39,18 @@ function(quorvel_library name)
   quorvel_warnings(${name})
 endfunction()
 
-# quorvel_test(<name> [TSAN] SOURCES ... [DEPENDS ...] [LABELS ...] [LAUNCHER command ...]): one
+# quorvel_test(<name> [TSAN | THREAD_FREE] SOURCES ... [DEPENDS ...] [LABELS ...] [LAUNCHER command ...]): one
 # GoogleTest program, run by CTest through the launcher (such as dbus-run-session --) when there is
 # one. End-to-end programs carry the label e2e and run one at a time, since they time whole
 # processes; programs labelled slow start first. TSAN: a program of a Qt-based folder that the Qt-free
 # (ThreadSanitizer) build builds and runs too, with the libraries it links; that build leaves out every
-# other one.
+# other one. THREAD_FREE: a program whose cases start no thread, so ThreadSanitizer has nothing to
+# watch in it; its build leaves the program out.
 function(quorvel_test name)
-  cmake_parse_arguments(ARG "TSAN" "" "SOURCES;DEPENDS;LABELS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN;THREAD_FREE" "" "SOURCES;DEPENDS;LABELS;LAUNCHER" ${ARGN})
+  if(ARG_THREAD_FREE AND QUORVEL_SANITIZE MATCHES "thread")
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   quorvel_automoc(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
