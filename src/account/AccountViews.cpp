@@ -10,7 +10,7 @@ void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& o
                           std::function<void()> makeLoginStatusBarMenu,
                           LoginViewController::SignInInWindow signInInWindow)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults,
+    shell::processViews().registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults,
                                                                          makeLoginStatusBarMenu, signInInWindow] {
         return new LoginViewController(loginManager, opener, defaults, makeLoginStatusBarMenu, signInInWindow);
     });
@@ -18,9 +18,9 @@ void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& o
 
 void registerStartUpGateViews(const UserAgreementWindow::Ports& agreement)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::userAgreementVC,
+    shell::processViews().registerMaker(shell::storyboard::userAgreementVC,
                                             [agreement] { return new UserAgreementWindow(agreement); });
-    shell::StoryboardFactory::registerMaker(shell::storyboard::noticePopupVC, [] { return new NoticePopupViewController; });
+    shell::processViews().registerMaker(shell::storyboard::noticePopupVC, [] { return new NoticePopupViewController; });
 }
 
 } // namespace quorvel::account

@@ -21,13 +21,13 @@ void replaceContent(shell::ZorWindowController& window, const LeavingContent& le
 void showMainSplitView(shell::ZorWindowController& window, const LeavingContent& leaving)
 {
     platform::trace("Route: main view");
-    replaceContent(window, leaving, shell::StoryboardFactory::makeMainSVC());
+    replaceContent(window, leaving, shell::processViews().makeMainSVC());
 }
 
 void showLoginView(shell::ZorWindowController& window, const LeavingContent& leaving)
 {
     platform::trace("Route: login view");
-    replaceContent(window, leaving, shell::StoryboardFactory::makeLoginVC());
+    replaceContent(window, leaving, shell::processViews().makeLoginVC());
 }
 
 } // namespace quorvel::account

@@ -65,9 +65,9 @@ void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
                                        parts.hub, parts.hub.profiles(), parts.central,
                                        parts.credentials, parts.alerts});
     views::registerPasswordViewMaker({parts.hub, parts.credentials, parts.defaults});
-    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
+    shell::processViews().registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
         return new MainSplitViewController(
-            programMainViewServices(parts, &shell::StoryboardFactory::instantiate, makers.makeStatusBarMenu, makers));
+            programMainViewServices(parts, [](std::string_view identifier) { return shell::processViews().instantiate(identifier); }, makers.makeStatusBarMenu, makers));
     });
 }
 
@@ -76,7 +76,7 @@ void installSettingPane(platform::UserDefaults& defaults, platform::Notification
                         shell::DesktopOpener& opener, const LoginItem& loginItem, shell::Alerts& alerts,
                         const store::BookmarkManager& bookmarks, std::function<void()> signInAgain)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC,
+    shell::processViews().registerMaker(shell::storyboard::settingSVC,
                                             [&defaults, &notifications, &synchronizer, &opener, &loginItem, &alerts,
                                              &bookmarks, signInAgain] {
         return new SettingSplitViewController(

@@ -46,13 +46,13 @@ void PlayerWindowOpener::showAudioPlayer(const LinkDictionary& ombrithDict)
 
 void registerPlayerVC(PlayerWindow::Services services)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::playerVC,
+    shell::processViews().registerMaker(shell::storyboard::playerVC,
                                             [services] { return new PlayerWindow(services); });
 }
 
 PlayerWindow* makePlayerVC()
 {
-    QWidget* made = shell::StoryboardFactory::makePlayerVC();
+    QWidget* made = shell::processViews().makePlayerVC();
     auto* player = qobject_cast<PlayerWindow*>(made);
     if (made && !player) {
         platform::trace("playerVC is not a player window");

@@ -27,7 +27,7 @@ protected:
             },
             [this] { account::showMainSplitView(delegate_.window, leaving()); },
             [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
-        shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {
+        shell::processViews().registerMaker(shell::storyboard::loginVC, [this] {
             return new account::LoginViewController(*manager_, opener_, *defaults_,
                                                     [this] { delegate_.makeLoginStatusBarMenu(); });
         });

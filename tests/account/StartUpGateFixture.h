@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         gate_.reset();
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
     }
 
     // Runs the gate of a program at `currentVersion` to its one answer.

@@ -28,9 +28,9 @@ protected:
     void SetUp() override
     {
         SignIn::SetUp();
-        shell::StoryboardFactory::removeAllMakers();
-        shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [] { return new QWidget; });
-        shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [] { return new QWidget; });
+        shell::processViews() = {};
+        shell::processViews().registerMaker(shell::storyboard::mainSVC, [] { return new QWidget; });
+        shell::processViews().registerMaker(shell::storyboard::loginVC, [] { return new QWidget; });
         manager_ = std::make_unique<ZorLoginManager>(ZorLoginManager::Services{
             network_, *configuration_, loginData(), clock_, *alerts_, [this](const QUrl& page, std::function<void()>) { opened_.push_back(page); },
             [this] { showMainSplitView(delegate_.window, leaving()); },
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         SignIn::TearDown();
     }
 

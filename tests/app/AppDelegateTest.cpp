@@ -34,9 +34,9 @@ protected:
     void SetUp() override
     {
         quorvel::test::widgetApplication();
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
     }
-    void TearDown() override { shell::StoryboardFactory::removeAllMakers(); }
+    void TearDown() override { shell::processViews() = {}; }
 
     std::unique_ptr<AppDelegate> launch(bool tray = true, const QStringList& arguments = {})
     {
@@ -280,7 +280,7 @@ TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
         {std::nullopt, std::nullopt, nullptr}, {false, "u1", nullptr},         {true, std::nullopt, "show login"},
         {true, "", "show login"},              {true, "Guest", "show login"}, {true, "u1", "show main"},
     };
-    shell::StoryboardFactory::registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
+    shell::processViews().registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
     for (const auto& c : cases) {
         FakeLaunch fresh;
         if (c.agreed)
@@ -307,7 +307,7 @@ TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
 
 TEST_F(AppDelegateTest, AFirstStartShowsOnlyTheTermsUntilAViewIsInTheWindow)
 {
-    shell::StoryboardFactory::registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
+    shell::processViews().registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
     const auto shownWindows = [] {
         QWidgetList shown;
         for (QWidget* window : QApplication::topLevelWidgets())

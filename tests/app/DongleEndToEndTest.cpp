@@ -153,7 +153,7 @@ protected:
         observer.reset();
         watcher.reset();
         f.view->removeTimers();
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         store::setDefaultConfiguration({});
     }
 

@@ -92,7 +92,7 @@ struct MainViewFixture {
     std::function<QWidget*(const std::string& account)> accountPopUp;
     // The right panels from the view factory and the left panel: empty stand-ins unless a test
     // registers makers or gives its own.
-    RightPanelHost::Maker makePanel = &shell::StoryboardFactory::instantiate;
+    RightPanelHost::Maker makePanel = [](std::string_view identifier) { return shell::processViews().instantiate(identifier); };
     std::function<QWidget*()> makeQuickAccessPanel;
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();

@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         f.view->removeTimers();
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         store::setDefaultConfiguration({});
     }
 

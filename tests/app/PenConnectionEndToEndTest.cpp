@@ -78,7 +78,7 @@ protected:
         device->setWriteSink(nullptr);  // the device and the pen hold each other
         if (f.view)
             f.view->removeTimers();
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         store::setDefaultConfiguration({});
     }
     // The pen with its lock, and the main view shown.
@@ -371,7 +371,7 @@ TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManage
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(info.isNull());
     EXPECT_EQ(f.alerts->messages(), QStringList{shell::localized("Dialog_disconnected")});
-    shell::StoryboardFactory::removeAllMakers();
+    shell::processViews() = {};
 }
 
 TEST_F(PenConnectionEndToEnd, ALockedPenIsAuthorisedWithThePasswordTypedOnceAndKeptOutOfTheSettings)

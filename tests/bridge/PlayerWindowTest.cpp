@@ -266,7 +266,7 @@ TEST_F(PlayerWindowTest, TheWindowFloatsAboveOthersWithCloseAndMinimiseOnly)
 
 TEST_F(PlayerWindowTest, TheViewFactoryMakesThePlayer)
 {
-    shell::StoryboardFactory::removeAllMakers();
+    shell::processViews() = {};
     EXPECT_FALSE(makePlayerVC());
     registerPlayerVC({backend, scheduler, notifications, defaults});
     PlayerWindowOpener fromFactory(makePlayerVC, notifications);
@@ -276,7 +276,7 @@ TEST_F(PlayerWindowTest, TheViewFactoryMakesThePlayer)
     ASSERT_EQ(backend.opened, 1);
     backend.latest()->events.loaded(10);
     EXPECT_DOUBLE_EQ(backend.latest()->position, 2.5);
-    shell::StoryboardFactory::removeAllMakers();
+    shell::processViews() = {};
 }
 
 TEST(PlayerSlider, PlayedPartOfAnEmptyRangeIsNothing)

@@ -87,7 +87,7 @@ bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData&
     QWidget* presenter = window();
     if (presenter == this || !presenter->isVisible())
         return false;
-    QWidget* made = shell::StoryboardFactory::makeDataTransferVC();
+    QWidget* made = shell::processViews().makeDataTransferVC();
     auto* sheet = qobject_cast<DataTransferDialog*>(made);
     if (!sheet) {
         platform::trace("tavoDataTransferButtonAction: no import sheet");
@@ -108,7 +108,7 @@ bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData&
 
 void registerTavoInfoMaker(DevicePanelServices services, DataTransferServices importServices)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::tavoInfoVC, [services, importServices] {
+    shell::processViews().registerMaker(shell::storyboard::tavoInfoVC, [services, importServices] {
         return new TavoInfoViewController(services, importServices);
     });
 }

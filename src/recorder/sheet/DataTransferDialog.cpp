@@ -234,7 +234,7 @@ DataTransferDialog* makeDataTransferVC(QWidget* presenter, ImportController& imp
 
 void registerDataTransferMaker()
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC, [] { return new DataTransferDialog(nullptr); });
+    shell::processViews().registerMaker(shell::storyboard::dataTransferVC, [] { return new DataTransferDialog(nullptr); });
 }
 
 } // namespace quorvel::recorder

@@ -266,7 +266,7 @@ void PenOfflineDataTransferViewController::reloadTable()
 
 void registerPenOfflineDataTransferMaker(PenOfflineDataTransferServices services)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::penOfflineDataTransferVC, [services] {
+    shell::processViews().registerMaker(shell::storyboard::penOfflineDataTransferVC, [services] {
         return new PenOfflineDataTransferViewController(services, nullptr);
     });
 }

@@ -153,7 +153,7 @@ void PasswordViewController::closeSheet()
 
 void registerPasswordViewMaker(PasswordSheetServices services)
 {
-    shell::StoryboardFactory::registerPasswordMaker([services](std::optional<shell::PenConnectionSetup> setup) {
+    shell::processViews().registerPasswordMaker([services](std::optional<shell::PenConnectionSetup> setup) {
         return new PasswordViewController(services, std::move(setup));
     });
 }

@@ -191,7 +191,7 @@ void PenInfoSplitViewController::queueLocalizedToast(std::string_view key)
 
 void registerPenInfoMaker(PenInfoServices services)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::penInfoSVC,
+    shell::processViews().registerMaker(shell::storyboard::penInfoSVC,
                                             [services] { return new PenInfoSplitViewController(services); });
 }
 

@@ -47,7 +47,7 @@ protected:
             },
             [this] { account::showMainSplitView(delegate_.window, leaving()); },
             [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(2000)});
-        shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {
+        shell::processViews().registerMaker(shell::storyboard::loginVC, [this] {
             return new account::LoginViewController(*manager_, opener_, *defaults_, {}, [this](QWidget& presenter) {
                 sheet_ = account::LoginWebSheet::presentOver(&presenter, {network_, *configuration_, loginData(), *alerts_},
                                                              makeView_, [this] { manager_->completeWebSignIn(); });

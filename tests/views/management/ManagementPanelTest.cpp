@@ -66,7 +66,7 @@ protected:
         test::widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
         defaults.set("lastLoginAccount", std::string("u1"));
-        shell::StoryboardFactory::registerMaker(ids::managementSVC, [this] {
+        shell::processViews().registerMaker(ids::managementSVC, [this] {
             auto* panel = new ManagementSplitViewController(
                 {notifications, defaults, *hub, *central, *alerts, store::getMyPenList, store::isPenExist});
             panel->setPenCommands({[this](const std::string& mac) { driver->letGoOfPen(mac); },
@@ -79,7 +79,7 @@ protected:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         queue.reset();
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         StoreTest::TearDown();
     }
 
@@ -88,7 +88,7 @@ protected:
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        host = new shell::RightItemHost(&shell::StoryboardFactory::instantiate, window.get());
+        host = new shell::RightItemHost([](std::string_view identifier) { return shell::processViews().instantiate(identifier); }, window.get());
         layout->addWidget(host);
         host->install(ids::managementSVC);
         window->resize(800, 600);

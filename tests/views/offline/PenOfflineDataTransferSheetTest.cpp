@@ -31,7 +31,7 @@ std::size_t noteListRequests(const fakes::FakePen& pen)
 
 class OfflineSheet : public OfflineSheetFixture {
 protected:
-    ~OfflineSheet() override { shell::StoryboardFactory::removeAllMakers(); }
+    ~OfflineSheet() override { shell::processViews() = {}; }
 
     QTableWidget* table() const { return sheet->findChild<QTableWidget*>("tableView"); }
     QCheckBox* selectAll() const { return sheet->findChild<QCheckBox*>("selectAllOfflineDataButton"); }
@@ -44,7 +44,7 @@ protected:
     // properties, presented over the window; null without a maker.
     PenOfflineDataTransferViewController* openAsThePanelDoes()
     {
-        QWidget* made = shell::StoryboardFactory::makePenOfflineDataTransferVC();
+        QWidget* made = shell::processViews().makePenOfflineDataTransferVC();
         if (!made)
             return nullptr;
         setOfflineDataSheetFields(*made, kPen, {kPen});

@@ -55,18 +55,18 @@ protected:
         widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
         defaults.set("lastLoginAccount", std::string(account));
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         views::registerPenInfoMaker(services());
-        shell::StoryboardFactory::registerMaker(shell::storyboard::managementSVC, [] { return new QWidget; });
+        shell::processViews().registerMaker(shell::storyboard::managementSVC, [] { return new QWidget; });
         for (const auto identifier : {shell::storyboard::penNameSettingVC, shell::storyboard::passwordSettingVC,
                                       shell::storyboard::penOfflineDataTransferVC})
-            shell::StoryboardFactory::registerMaker(identifier, [this, identifier] {
+            shell::processViews().registerMaker(identifier, [this, identifier] {
                 auto* sheet = new RecordingSheet(identifier.data());
                 sheets.emplace_back(sheet);
                 return sheet;
             });
         window = std::make_unique<QMainWindow>();
-        host = new shell::RightItemHost(&shell::StoryboardFactory::instantiate);
+        host = new shell::RightItemHost([](std::string_view identifier) { return shell::processViews().instantiate(identifier); });
         window->setCentralWidget(host);
         window->resize(1000, 700);
     }
@@ -79,7 +79,7 @@ protected:
             delete sheet.data();
         window.reset();
         QCoreApplication::processEvents();
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         queue.reset();
         StoreTest::TearDown();
     }

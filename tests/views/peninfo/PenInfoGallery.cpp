@@ -113,12 +113,12 @@ QWidget* infoPanel(InfoState state)
     panel->show();
     if (state == InfoState::toast) {
         // The password sheet's OK, with a stand-in sheet.
-        shell::StoryboardFactory::registerMaker(shell::storyboard::passwordSettingVC,
+        shell::processViews().registerMaker(shell::storyboard::passwordSettingVC,
                                                 [] { return new test::RecordingSheet("passwordSettingVC"); });
         panel->outlets().passwordChangeButton->click();
         if (auto* sheet = panel->window()->findChild<test::RecordingSheet*>())
             sheet->endSheet(shell::SheetResponse::OK);
-        shell::StoryboardFactory::removeAllMakers();
+        shell::processViews() = {};
         QCoreApplication::processEvents();
     }
     return panel;

@@ -301,11 +301,11 @@ TEST_F(PenInfoPanelTest, StoredNotesNeedAConnectedAuthorisedPen)
     ASSERT_TRUE(panel.outlets().penOfflineDataButton->isEnabled());
 
     // Without a maker for the sheet a press does nothing.
-    shell::StoryboardFactory::removeAllMakers();
+    shell::processViews() = {};
     panel.outlets().penOfflineDataButton->click();
     EXPECT_TRUE(sheets.empty());
 
-    shell::StoryboardFactory::registerMaker(shell::storyboard::penOfflineDataTransferVC, [this] {
+    shell::processViews().registerMaker(shell::storyboard::penOfflineDataTransferVC, [this] {
         auto* sheet = new test::RecordingSheet("penOfflineDataTransferVC");
         sheets.emplace_back(sheet);
         return sheet;
