@@ -55,6 +55,7 @@
 #include "shell/controls/DeferredIconStyle.h"
 #include "shell/desktop/VolumeWatcher.h"
 #include "shell/window/QtAlerts.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/PenNamesInStore.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
@@ -118,10 +119,10 @@ private:
             delegate_->terminate();
     }
     // The window's content through the delegate's one window.
-    void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
+    void route(void (*show)(shell::ZorWindowController&, const shell::StoryboardFactory&, const account::LeavingContent&))
     {
         if (delegate_)
-            show(delegate_->zorWindowController(), &leaveMainView);
+            show(delegate_->zorWindowController(), shell::processViews(), &leaveMainView);
     }
 
     LaunchServices launchServices();
@@ -217,7 +218,7 @@ private:
     account::VersionControlHelper versionControl_{
         {network_, configuration_, *defaults_,
          QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()}};
-    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_,
+    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_, shell::processViews(),
                                        [this](const shell::StatusMenu& menu) {
                                            if (delegate_)
                                                delegate_->setStatusBarMenu(menu);
@@ -282,6 +283,7 @@ LaunchServices QuorvelProgram::launchServices()
     services.openNotebookPages = [this] { canvasWindows_.open(); };
     services.statusItem = std::make_unique<SystemTrayStatusItem>();
     services.opener = &opener_;
+    services.views = &shell::processViews();
     services.loginManager = &loginManager_;
     services.versionCheck = &versionGate_;
     services.notifications = &notifications_;
@@ -298,7 +300,8 @@ void QuorvelProgram::registerViews()
         if (delegate_)
             delegate_->makeLoginStatusBarMenu();
     };
-    account::registerAccountViews(loginManager_, opener_, *defaults_, makeLoginStatusBarMenu, [this](QWidget& presenter) {
+    account::registerAccountViews(shell::processViews(), loginManager_, opener_, *defaults_, makeLoginStatusBarMenu,
+                                  [this](QWidget& presenter) {
         account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_, *alerts_},
                                             [this](QWidget* parent, account::LoginWebView::Handlers handlers) {
                                                 return webView_.makeView(parent, std::move(handlers));
@@ -308,12 +311,12 @@ void QuorvelProgram::registerViews()
     views::registerPenInfoMaker({notifications_, *defaults_, scheduler_,
                                  *hub_, *credentials_, *alerts_, &network_,
                                  configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
-    account::registerStartUpGateViews({{network_, configuration_, *defaults_, *alerts_},
-                                       [this] {
-                                           if (delegate_)
-                                               delegate_->checkTermsOfUseAgreement();
-                                       },
-                                       [this] { terminate(); }});
+    account::registerStartUpGateViews(shell::processViews(), {{network_, configuration_, *defaults_, *alerts_},
+                                                              [this] {
+                                                                  if (delegate_)
+                                                                      delegate_->checkTermsOfUseAgreement();
+                                                              },
+                                                              [this] { terminate(); }});
     recorder::registerTavoInfoMaker({*defaults_,
                                      notifications_,
                                      storage_,
