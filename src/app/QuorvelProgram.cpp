@@ -195,7 +195,8 @@ private:
     // quick-access panel's taps.
     bridge::PluginAudioBackend audioBackend_;
     const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ =
-        std::make_shared<bridge::PlayerWindowOpener>(&bridge::makePlayerVC, notifications_);
+        std::make_shared<bridge::PlayerWindowOpener>([] { return bridge::makePlayerVC(shell::processViews()); },
+                                                     notifications_);
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.
     bridge::ExtensionHelper extension_{notifications_, *alerts_};
@@ -293,8 +294,8 @@ LaunchServices QuorvelProgram::launchServices()
 
 void QuorvelProgram::registerViews()
 {
-    recorder::registerDataTransferMaker();
-    bridge::registerPlayerVC({audioBackend_, scheduler_, notifications_, *defaults_});
+    recorder::registerDataTransferMaker(shell::processViews());
+    bridge::registerPlayerVC(shell::processViews(), {audioBackend_, scheduler_, notifications_, *defaults_});
     views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
     const auto makeLoginStatusBarMenu = [this] {
         if (delegate_)
@@ -317,7 +318,8 @@ void QuorvelProgram::registerViews()
                                                                       delegate_->checkTermsOfUseAgreement();
                                                               },
                                                               [this] { terminate(); }});
-    recorder::registerTavoInfoMaker({*defaults_,
+    recorder::registerTavoInfoMaker(shell::processViews(),
+                                    {*defaults_,
                                      notifications_,
                                      storage_,
                                      store::systemMountedVolumes,
