@@ -296,7 +296,8 @@ void QuorvelProgram::registerViews()
 {
     recorder::registerDataTransferMaker(shell::processViews());
     bridge::registerPlayerVC(shell::processViews(), {audioBackend_, scheduler_, notifications_, *defaults_});
-    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
+    views::registerPenOfflineDataTransferMaker(shell::processViews(),
+                                               views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
     const auto makeLoginStatusBarMenu = [this] {
         if (delegate_)
             delegate_->makeLoginStatusBarMenu();
@@ -309,9 +310,10 @@ void QuorvelProgram::registerViews()
                                             },
                                             [this] { loginManager_.completeWebSignIn(); });
     });
-    views::registerPenInfoMaker({notifications_, *defaults_, scheduler_,
-                                 *hub_, *credentials_, *alerts_, &network_,
-                                 configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
+    views::registerPenInfoMaker(shell::processViews(),
+                                {notifications_, *defaults_, scheduler_, *hub_, *credentials_, *alerts_,
+                                 shell::processViews(), &network_, configuration_.firmwareUpdateBaseURLString(),
+                                 penFirmware_.port()});
     account::registerStartUpGateViews(shell::processViews(), {{network_, configuration_, *defaults_, *alerts_},
                                                               [this] {
                                                                   if (delegate_)
@@ -362,6 +364,7 @@ void QuorvelProgram::registerViews()
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
+        shell::processViews(),
         {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, *alerts_, *sounds_, scheduler_,
          clock_, synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
@@ -376,7 +379,7 @@ void QuorvelProgram::registerViews()
              if (delegate_)
                  delegate_->makeStatusBarMenu();
          }});
-    installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
+    installSettingPane(shell::processViews(), *defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
                        signInAgain);
 }
 

@@ -126,7 +126,7 @@ protected:
         databaseDefaults->set("lastLoginAccount", std::string("u1"));
         f.penRecords = &records;
         views::registerPenManagementViews(
-            {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
+            f.views, {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr,
              nullptr, nullptr},
@@ -153,7 +153,6 @@ protected:
         observer.reset();
         watcher.reset();
         f.view->removeTimers();
-        shell::processViews() = {};
         store::setDefaultConfiguration({});
     }
 
