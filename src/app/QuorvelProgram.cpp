@@ -122,7 +122,7 @@ private:
     void route(void (*show)(shell::ZorWindowController&, const shell::StoryboardFactory&, const account::LeavingContent&))
     {
         if (delegate_)
-            show(delegate_->zorWindowController(), shell::processViews(), &leaveMainView);
+            show(delegate_->zorWindowController(), views_, &leaveMainView);
     }
 
     LaunchServices launchServices();
@@ -195,8 +195,7 @@ private:
     // quick-access panel's taps.
     bridge::PluginAudioBackend audioBackend_;
     const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ =
-        std::make_shared<bridge::PlayerWindowOpener>([] { return bridge::makePlayerVC(shell::processViews()); },
-                                                     notifications_);
+        std::make_shared<bridge::PlayerWindowOpener>([this] { return bridge::makePlayerVC(views_); }, notifications_);
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.
     bridge::ExtensionHelper extension_{notifications_, *alerts_};
@@ -214,12 +213,15 @@ private:
                                             },
                                             [this] { route(account::showMainSplitView); },
                                             [this] { route(account::showLoginView); }}};
+    // The one view factory: the constructor registers every view's maker over the members, and
+    // whatever shows a view is handed it. Its makers run only once the delegate is there.
+    shell::StoryboardFactory views_;
     // The start-up gates: the version check that ends the launch's first part, the terms of use, and
     // the notice of the main view.
     account::VersionControlHelper versionControl_{
         {network_, configuration_, *defaults_,
          QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()}};
-    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_, shell::processViews(),
+    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_, views_,
                                        [this](const shell::StatusMenu& menu) {
                                            if (delegate_)
                                                delegate_->setStatusBarMenu(menu);
@@ -284,7 +286,7 @@ LaunchServices QuorvelProgram::launchServices()
     services.openNotebookPages = [this] { canvasWindows_.open(); };
     services.statusItem = std::make_unique<SystemTrayStatusItem>();
     services.opener = &opener_;
-    services.views = &shell::processViews();
+    services.views = &views_;
     services.loginManager = &loginManager_;
     services.versionCheck = &versionGate_;
     services.notifications = &notifications_;
@@ -294,15 +296,14 @@ LaunchServices QuorvelProgram::launchServices()
 
 void QuorvelProgram::registerViews()
 {
-    recorder::registerDataTransferMaker(shell::processViews());
-    bridge::registerPlayerVC(shell::processViews(), {audioBackend_, scheduler_, notifications_, *defaults_});
-    views::registerPenOfflineDataTransferMaker(shell::processViews(),
-                                               views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
+    recorder::registerDataTransferMaker(views_);
+    bridge::registerPlayerVC(views_, {audioBackend_, scheduler_, notifications_, *defaults_});
+    views::registerPenOfflineDataTransferMaker(views_, views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
     const auto makeLoginStatusBarMenu = [this] {
         if (delegate_)
             delegate_->makeLoginStatusBarMenu();
     };
-    account::registerAccountViews(shell::processViews(), loginManager_, opener_, *defaults_, makeLoginStatusBarMenu,
+    account::registerAccountViews(views_, loginManager_, opener_, *defaults_, makeLoginStatusBarMenu,
                                   [this](QWidget& presenter) {
         account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_, *alerts_},
                                             [this](QWidget* parent, account::LoginWebView::Handlers handlers) {
@@ -310,17 +311,16 @@ void QuorvelProgram::registerViews()
                                             },
                                             [this] { loginManager_.completeWebSignIn(); });
     });
-    views::registerPenInfoMaker(shell::processViews(),
-                                {notifications_, *defaults_, scheduler_, *hub_, *credentials_, *alerts_,
-                                 shell::processViews(), &network_, configuration_.firmwareUpdateBaseURLString(),
-                                 penFirmware_.port()});
-    account::registerStartUpGateViews(shell::processViews(), {{network_, configuration_, *defaults_, *alerts_},
-                                                              [this] {
-                                                                  if (delegate_)
-                                                                      delegate_->checkTermsOfUseAgreement();
-                                                              },
-                                                              [this] { terminate(); }});
-    recorder::registerTavoInfoMaker(shell::processViews(),
+    views::registerPenInfoMaker(views_, {notifications_, *defaults_, scheduler_,
+                                         *hub_, *credentials_, *alerts_, views_, &network_,
+                                         configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
+    account::registerStartUpGateViews(views_, {{network_, configuration_, *defaults_, *alerts_},
+                                               [this] {
+                                                   if (delegate_)
+                                                       delegate_->checkTermsOfUseAgreement();
+                                               },
+                                               [this] { terminate(); }});
+    recorder::registerTavoInfoMaker(views_,
                                     {*defaults_,
                                      notifications_,
                                      storage_,
@@ -364,7 +364,7 @@ void QuorvelProgram::registerViews()
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
-        shell::processViews(),
+        views_,
         {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, *alerts_, *sounds_, scheduler_,
          clock_, synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
@@ -379,7 +379,7 @@ void QuorvelProgram::registerViews()
              if (delegate_)
                  delegate_->makeStatusBarMenu();
          }});
-    installSettingPane(shell::processViews(), *defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
+    installSettingPane(views_, *defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
                        signInAgain);
 }
 

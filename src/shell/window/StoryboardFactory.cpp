@@ -69,10 +69,4 @@ QWidget* StoryboardFactory::makePasswordVC(const std::shared_ptr<pen::PenTranspo
     return named(passwordMaker_(passwordSheetSetup(controller, penConnectedType)), storyboard::passwordVC);
 }
 
-StoryboardFactory& processViews()
-{
-    static StoryboardFactory views;
-    return views;
-}
-
 } // namespace quorvel::shell

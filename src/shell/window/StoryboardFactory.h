@@ -45,11 +45,10 @@ public:
     using PasswordMaker = std::function<QWidget*(std::optional<PenConnectionSetup>)>;
 
     StoryboardFactory() = default;
-    // Its makers hold what the program hands them: one factory, handed by reference.
+    // A maker may hold the factory it is in (a panel makes its sheets through it): handed by
+    // reference, never copied.
     StoryboardFactory(const StoryboardFactory&) = delete;
     StoryboardFactory& operator=(const StoryboardFactory&) = delete;
-    StoryboardFactory(StoryboardFactory&&) = default;
-    StoryboardFactory& operator=(StoryboardFactory&&) = default;
 
     // False for an identifier that is not one of the program's. An empty maker makes nothing.
     bool registerMaker(std::string_view identifier, Maker maker);
@@ -81,8 +80,5 @@ private:
     std::map<std::string, Maker, std::less<>> makers_;
     PasswordMaker passwordMaker_;
 };
-
-// TRANSITIONAL: the one factory of the process until every part is handed its own.
-StoryboardFactory& processViews();
 
 } // namespace quorvel::shell
