@@ -6,8 +6,8 @@
 
 namespace quorvel::account {
 
-void registerAccountViews(shell::StoryboardFactory& views, ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
-                          std::function<void()> makeLoginStatusBarMenu,
+void registerAccountViews(shell::StoryboardFactory& views, ZorLoginManager& loginManager, shell::DesktopOpener& opener,
+                          platform::UserDefaults& defaults, std::function<void()> makeLoginStatusBarMenu,
                           LoginViewController::SignInInWindow signInInWindow)
 {
     views.registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults, makeLoginStatusBarMenu,

@@ -16,8 +16,8 @@ namespace quorvel::account {
 class ZorLoginManager;
 
 // Registers the login view ("loginVC") with the view factory. The services outlive every view.
-void registerAccountViews(shell::StoryboardFactory& views, ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
-                          std::function<void()> makeLoginStatusBarMenu,
+void registerAccountViews(shell::StoryboardFactory& views, ZorLoginManager& loginManager, shell::DesktopOpener& opener,
+                          platform::UserDefaults& defaults, std::function<void()> makeLoginStatusBarMenu,
                           LoginViewController::SignInInWindow signInInWindow = {});
 
 // Registers the start-up gates' views: the terms-of-use window ("userAgreementVC") over `agreement`,

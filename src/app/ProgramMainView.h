@@ -74,10 +74,10 @@ void installMainViewServices(shell::StoryboardFactory& views, const ProgramParts
 
 // The settings pane in the view factory, over the program's services; they outlive it.
 // signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
-void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults& defaults, platform::NotificationCenter& notifications,
-                        shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
-                        shell::Alerts& alerts, const store::BookmarkManager& bookmarks,
-                        std::function<void()> signInAgain);
+void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults& defaults,
+                        platform::NotificationCenter& notifications, shell::Synchronizer& synchronizer,
+                        shell::DesktopOpener& opener, const LoginItem& loginItem, shell::Alerts& alerts,
+                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

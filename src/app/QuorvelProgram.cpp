@@ -119,7 +119,8 @@ private:
             delegate_->terminate();
     }
     // The window's content through the delegate's one window.
-    void route(void (*show)(shell::ZorWindowController&, const shell::StoryboardFactory&, const account::LeavingContent&))
+    void route(void (*show)(shell::ZorWindowController&, const shell::StoryboardFactory&,
+                            const account::LeavingContent&))
     {
         if (delegate_)
             show(delegate_->zorWindowController(), views_, &leaveMainView);
@@ -298,7 +299,8 @@ void QuorvelProgram::registerViews()
 {
     recorder::registerDataTransferMaker(views_);
     bridge::registerPlayerVC(views_, {audioBackend_, scheduler_, notifications_, *defaults_});
-    views::registerPenOfflineDataTransferMaker(views_, views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
+    views::registerPenOfflineDataTransferMaker(views_,
+                                               views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
     const auto makeLoginStatusBarMenu = [this] {
         if (delegate_)
             delegate_->makeLoginStatusBarMenu();

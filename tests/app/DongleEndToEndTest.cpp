@@ -126,7 +126,8 @@ protected:
         databaseDefaults->set("lastLoginAccount", std::string("u1"));
         f.penRecords = &records;
         views::registerPenManagementViews(
-            f.views, {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
+            f.views,
+            {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr,
              nullptr, nullptr},

@@ -29,7 +29,8 @@ protected:
         store::addMyPen("u1", "0000000000c1", "Desk pen", false, "");
         f.penRecords = &records;
         views::registerPenManagementViews(
-            f.views, {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
+            f.views,
+            {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
         f.show();
     }
     void TearDown() override

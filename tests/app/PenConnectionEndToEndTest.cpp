@@ -336,7 +336,8 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
 TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManagementPanel)
 {
     views::registerPenInfoMaker(
-        f.views, {f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, *f.alerts, f.views, nullptr, {}, {}});
+        f.views,
+        {f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, *f.alerts, f.views, nullptr, {}, {}});
     start({.locked = false});
     f.view->removeTimers();
     delete f.window;

@@ -270,8 +270,8 @@ TEST_F(ManagementPanelTest, SelectingAConnectedPenOpensItsInformationPanelAndThe
     EXPECT_EQ(host->kind(), ids::managementSVC);
 
     const auto credentials = shell::CredentialStore::makeInMemory();
-    views::registerPenInfoMaker(storyboard,
-                                {notifications, defaults, scheduler, *hub, *credentials, *alerts, storyboard, nullptr, "", {}});
+    views::registerPenInfoMaker(
+        storyboard, {notifications, defaults, scheduler, *hub, *credentials, *alerts, storyboard, nullptr, "", {}});
     const QPointer<ManagementSplitViewController> old(&panel());
     QTest::mouseClick(old->cellAt(0), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(host->kind(), ids::penInfoSVC);

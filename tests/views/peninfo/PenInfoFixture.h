@@ -65,7 +65,8 @@ protected:
                 return sheet;
             });
         window = std::make_unique<QMainWindow>();
-        host = new shell::RightItemHost([this](std::string_view identifier) { return storyboard.instantiate(identifier); });
+        host = new shell::RightItemHost(
+            [this](std::string_view identifier) { return storyboard.instantiate(identifier); });
         window->setCentralWidget(host);
         window->resize(1000, 700);
     }
