@@ -6,21 +6,20 @@
 
 namespace quorvel::account {
 
-void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
-                          std::function<void()> makeLoginStatusBarMenu,
+void registerAccountViews(shell::StoryboardFactory& views, ZorLoginManager& loginManager, shell::DesktopOpener& opener,
+                          platform::UserDefaults& defaults, std::function<void()> makeLoginStatusBarMenu,
                           LoginViewController::SignInInWindow signInInWindow)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults,
-                                                                         makeLoginStatusBarMenu, signInInWindow] {
+    views.registerMaker(shell::storyboard::loginVC, [&loginManager, &opener, &defaults, makeLoginStatusBarMenu,
+                                                     signInInWindow] {
         return new LoginViewController(loginManager, opener, defaults, makeLoginStatusBarMenu, signInInWindow);
     });
 }
 
-void registerStartUpGateViews(const UserAgreementWindow::Ports& agreement)
+void registerStartUpGateViews(shell::StoryboardFactory& views, const UserAgreementWindow::Ports& agreement)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::userAgreementVC,
-                                            [agreement] { return new UserAgreementWindow(agreement); });
-    shell::StoryboardFactory::registerMaker(shell::storyboard::noticePopupVC, [] { return new NoticePopupViewController; });
+    views.registerMaker(shell::storyboard::userAgreementVC, [agreement] { return new UserAgreementWindow(agreement); });
+    views.registerMaker(shell::storyboard::noticePopupVC, [] { return new NoticePopupViewController; });
 }
 
 } // namespace quorvel::account

@@ -8,6 +8,7 @@ class UserDefaults;
 }
 namespace quorvel::shell {
 class DesktopOpener;
+class StoryboardFactory;
 }
 
 namespace quorvel::account {
@@ -15,12 +16,12 @@ namespace quorvel::account {
 class ZorLoginManager;
 
 // Registers the login view ("loginVC") with the view factory. The services outlive every view.
-void registerAccountViews(ZorLoginManager& loginManager, shell::DesktopOpener& opener, platform::UserDefaults& defaults,
-                          std::function<void()> makeLoginStatusBarMenu,
+void registerAccountViews(shell::StoryboardFactory& views, ZorLoginManager& loginManager, shell::DesktopOpener& opener,
+                          platform::UserDefaults& defaults, std::function<void()> makeLoginStatusBarMenu,
                           LoginViewController::SignInInWindow signInInWindow = {});
 
 // Registers the start-up gates' views: the terms-of-use window ("userAgreementVC") over `agreement`,
 // and the download popup's content ("noticePopupVC").
-void registerStartUpGateViews(const UserAgreementWindow::Ports& agreement);
+void registerStartUpGateViews(shell::StoryboardFactory& views, const UserAgreementWindow::Ports& agreement);
 
 } // namespace quorvel::account

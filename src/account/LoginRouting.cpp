@@ -18,16 +18,18 @@ void replaceContent(shell::ZorWindowController& window, const LeavingContent& le
 
 } // namespace
 
-void showMainSplitView(shell::ZorWindowController& window, const LeavingContent& leaving)
+void showMainSplitView(shell::ZorWindowController& window, const shell::StoryboardFactory& views,
+                       const LeavingContent& leaving)
 {
     platform::trace("Route: main view");
-    replaceContent(window, leaving, shell::StoryboardFactory::makeMainSVC());
+    replaceContent(window, leaving, views.makeMainSVC());
 }
 
-void showLoginView(shell::ZorWindowController& window, const LeavingContent& leaving)
+void showLoginView(shell::ZorWindowController& window, const shell::StoryboardFactory& views,
+                   const LeavingContent& leaving)
 {
     platform::trace("Route: login view");
-    replaceContent(window, leaving, shell::StoryboardFactory::makeLoginVC());
+    replaceContent(window, leaving, views.makeLoginVC());
 }
 
 } // namespace quorvel::account

@@ -5,6 +5,7 @@
 class QWidget;
 
 namespace quorvel::shell {
+class StoryboardFactory;
 class ZorWindowController;
 }
 
@@ -16,7 +17,9 @@ using LeavingContent = std::function<void(QWidget& content)>;
 // The login manager's routings on the one window: the old content goes, a new one comes from the view
 // factory ("mainSVC" or "loginVC"), and the window is shown, made key and brought to the front. Main
 // thread.
-void showMainSplitView(shell::ZorWindowController& window, const LeavingContent& leaving);
-void showLoginView(shell::ZorWindowController& window, const LeavingContent& leaving);
+void showMainSplitView(shell::ZorWindowController& window, const shell::StoryboardFactory& views,
+                       const LeavingContent& leaving);
+void showLoginView(shell::ZorWindowController& window, const shell::StoryboardFactory& views,
+                   const LeavingContent& leaving);
 
 } // namespace quorvel::account

@@ -74,7 +74,7 @@ NoticePopup::~NoticePopup()
 void NoticePopup::show(const QString& text, QRect statusIcon)
 {
     close();
-    QWidget* content = shell::StoryboardFactory::makeNoticePopupVC();
+    QWidget* content = views_.makeNoticePopupVC();
     if (!content) {
         platform::trace("NoticePopup: no view to show");
         return;

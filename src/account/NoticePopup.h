@@ -8,6 +8,10 @@
 
 class QLabel;
 
+namespace quorvel::shell {
+class StoryboardFactory;
+}
+
 namespace quorvel::account {
 
 // The popup's content ("noticePopupVC"): one line of text.
@@ -31,7 +35,8 @@ QRect noticePopupFrame(QSize popup, QRect icon, QRect screen);
 // else can be done (the update's download). Not focusable; it closes only when told. Main thread.
 class NoticePopup {
 public:
-    NoticePopup() = default;
+    // Its content comes from `views`, which outlives it.
+    explicit NoticePopup(const shell::StoryboardFactory& views) : views_(views) {}
     NoticePopup(const NoticePopup&) = delete;
     NoticePopup& operator=(const NoticePopup&) = delete;
     ~NoticePopup();
@@ -42,6 +47,7 @@ public:
     QWidget* window() const { return window_; }
 
 private:
+    const shell::StoryboardFactory& views_;
     QPointer<QWidget> window_;
 };
 

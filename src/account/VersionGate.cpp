@@ -16,7 +16,10 @@ using Outcome = shell::VersionCheckOutcome;
 using Kind = VersionControlHelper::DownloadResult::Kind;
 } // namespace
 
-VersionGate::VersionGate(Ports ports, QObject* parent) : QObject(parent), ports_(std::move(ports)) {}
+VersionGate::VersionGate(Ports ports, QObject* parent)
+    : QObject(parent), ports_(std::move(ports)), popup_(ports_.views)
+{
+}
 
 void VersionGate::checkAtLaunch(std::function<void(shell::VersionCheckOutcome)> done)
 {

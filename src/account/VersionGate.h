@@ -14,6 +14,7 @@
 namespace quorvel::shell {
 class Alerts;
 class DesktopOpener;
+class StoryboardFactory;
 }
 
 namespace quorvel::account {
@@ -31,6 +32,8 @@ public:
         // The store page and the downloaded update's folder.
         shell::DesktopOpener& opener;
         shell::Alerts& alerts;
+        // Makes the download popup's content.
+        const shell::StoryboardFactory& views;
         // The status item's menu, and where its icon is (empty: the popup is centred).
         std::function<void(const shell::StatusMenu&)> setStatusMenu;
         std::function<QRect()> statusIconGeometry;

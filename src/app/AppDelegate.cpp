@@ -170,7 +170,7 @@ void AppDelegate::checkTermsOfUseAgreement()
         routeToFirstWindow();
         return;
     }
-    QWidget* agreement = shell::StoryboardFactory::makeUserAgreementVC();
+    QWidget* agreement = services_.views ? services_.views->makeUserAgreementVC() : nullptr;
     if (!agreement)
         return;
     // A window of its own, with the title bar it chose, that goes with the main window.

@@ -22,6 +22,7 @@ namespace quorvel::shell {
 class Alerts;
 class CredentialStore;
 class DesktopOpener;
+class StoryboardFactory;
 }
 
 namespace quorvel::app {
@@ -55,6 +56,8 @@ struct LaunchServices {
     shell::Alerts* alerts = nullptr;
     std::unique_ptr<shell::StatusItem> statusItem;
     shell::DesktopOpener* opener = nullptr;
+    // The view factory, which makes the terms of use; none: they are not shown.
+    const shell::StoryboardFactory* views = nullptr;
     // Absent until the accounts folder provides them: then the launch goes on and the window stays empty.
     shell::LoginManager* loginManager = nullptr;
     shell::VersionCheck* versionCheck = nullptr;

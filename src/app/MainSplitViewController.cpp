@@ -10,6 +10,7 @@
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
 #include "shell/window/Sheet.h"
+#include "shell/window/StoryboardFactory.h"
 #include "shell/controls/Theme.h"
 #include "views/management/ManagementSplitViewController.h"
 
@@ -89,8 +90,8 @@ MainSplitViewController::MainSplitViewController(MainViewServices services, QWid
 
 RightPanelHost::Maker MainSplitViewController::panelMaker() const
 {
-    return [make = services_.makePanel, driver = std::weak_ptr(driver_)](std::string_view identifier) -> QWidget* {
-        QWidget* panel = make ? make(identifier) : nullptr;
+    return [&views = services_.views, driver = std::weak_ptr(driver_)](std::string_view identifier) -> QWidget* {
+        QWidget* panel = views.instantiate(identifier);
         if (auto* management = qobject_cast<views::ManagementSplitViewController*>(panel)) {
             management->setPenCommands({[driver](const std::string& mac) {
                                             if (const auto coordinator = driver.lock())

@@ -33,6 +33,7 @@ namespace quorvel::shell {
 class Alerts;
 class SoundOutput;
 class CredentialStore;
+class StoryboardFactory;
 class Synchronizer;
 }
 
@@ -58,7 +59,8 @@ struct MainViewServices {
     shell::SoundOutput& sounds;
     std::filesystem::path dataFolder;
     QDBusConnection systemBus;
-    RightPanelHost::Maker makePanel;
+    // Makes the right panels and the password sheet.
+    const shell::StoryboardFactory& views;
     // The left quick-access panel; an empty stand-in without one.
     std::function<QWidget*()> makeQuickAccessPanel;
     // The maker's notice, "" for none; `done` may run on any thread.

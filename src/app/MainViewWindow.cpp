@@ -168,7 +168,7 @@ void MainSplitViewController::showUserNotification(std::string_view title, std::
 std::optional<std::string> MainSplitViewController::presentPasswordSheet(
     pen::PenConnectingType type, const std::shared_ptr<pen::PenTransport>& controller, SheetEnded ended)
 {
-    auto* sheet = qobject_cast<shell::Sheet*>(shell::StoryboardFactory::makePasswordVC(controller, type));
+    auto* sheet = qobject_cast<shell::Sheet*>(services_.views.makePasswordVC(controller, type));
     if (!sheet) {
         platform::trace("presentPasswordSheet: no password sheet... return");
         return std::nullopt;

@@ -32,7 +32,7 @@ std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices servi
     };
 }
 
-MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHost::Maker makePanel,
+MainViewServices programMainViewServices(const ProgramParts& parts, const shell::StoryboardFactory& views,
                                          std::function<void()> makeStatusBarMenu, MainViewMakers makers)
 {
     return {parts.central,
@@ -48,7 +48,7 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
             parts.sounds,
             platform::appDataDirectory(),
             QDBusConnection::systemBus(),
-            std::move(makePanel),
+            views,
             std::move(makers.makeQuickAccessPanel),
             std::move(makers.getNoticeMessage),
             [](std::string_view account) { return store::getConnectedPenMacList(account); },
@@ -59,26 +59,23 @@ MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHo
             parts.offlineData};
 }
 
-void installMainViewServices(const ProgramParts& parts, MainViewMakers makers)
+void installMainViewServices(shell::StoryboardFactory& views, const ProgramParts& parts, MainViewMakers makers)
 {
-    views::registerPenManagementViews({parts.notifications, parts.defaults, parts.scheduler,
-                                       parts.hub, parts.hub.profiles(), parts.central,
-                                       parts.credentials, parts.alerts});
-    views::registerPasswordViewMaker({parts.hub, parts.credentials, parts.defaults});
-    shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [parts, makers = std::move(makers)] {
-        return new MainSplitViewController(
-            programMainViewServices(parts, &shell::StoryboardFactory::instantiate, makers.makeStatusBarMenu, makers));
+    views::registerPenManagementViews(views, {parts.notifications, parts.defaults, parts.scheduler, parts.hub,
+                                              parts.hub.profiles(), parts.central, parts.credentials, parts.alerts});
+    views::registerPasswordViewMaker(views, {parts.hub, parts.credentials, parts.defaults});
+    views.registerMaker(shell::storyboard::mainSVC, [&views, parts, makers = std::move(makers)] {
+        return new MainSplitViewController(programMainViewServices(parts, views, makers.makeStatusBarMenu, makers));
     });
 }
 
-void installSettingPane(platform::UserDefaults& defaults, platform::NotificationCenter& notifications,
-                        shell::Synchronizer& synchronizer,
+void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults& defaults,
+                        platform::NotificationCenter& notifications, shell::Synchronizer& synchronizer,
                         shell::DesktopOpener& opener, const LoginItem& loginItem, shell::Alerts& alerts,
                         const store::BookmarkManager& bookmarks, std::function<void()> signInAgain)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::settingSVC,
-                                            [&defaults, &notifications, &synchronizer, &opener, &loginItem, &alerts,
-                                             &bookmarks, signInAgain] {
+    views.registerMaker(shell::storyboard::settingSVC, [&defaults, &notifications, &synchronizer, &opener, &loginItem,
+                                                        &alerts, &bookmarks, signInAgain] {
         return new SettingSplitViewController(
             {defaults,
              notifications,

@@ -18,6 +18,7 @@ class Alerts;
 class SoundOutput;
 class CredentialStore;
 class DesktopOpener;
+class StoryboardFactory;
 }
 namespace quorvel::store {
 class BookmarkManager;
@@ -61,23 +62,22 @@ struct ProgramParts {
 std::function<QWidget*()> quickAccessPanelMaker(views::QuickAccessServices services,
                                                 LiveStrokeHandlerMaker makeLiveStrokeHandler);
 
-// The main view's services in the program: its parts, the hub, database, settings, credential store
-// and the system bus. `makePanel` is the view factory; `makeStatusBarMenu` puts the main menu in the
-// status item.
-MainViewServices programMainViewServices(const ProgramParts& parts, RightPanelHost::Maker makePanel,
+// The main view's services in the program: its parts, the hub, database, settings, credential store,
+// the system bus and the view factory; `makeStatusBarMenu` puts the main menu in the status item.
+MainViewServices programMainViewServices(const ProgramParts& parts, const shell::StoryboardFactory& views,
                                          std::function<void()> makeStatusBarMenu, MainViewMakers makers = {});
 
 // What the start-up adds to the view factory once the shell's services stand: the main view with its
 // quick-access panel, account pop-up and notice, the pen management panel, its sheets and the password
 // sheet.
-void installMainViewServices(const ProgramParts& parts, MainViewMakers makers);
+void installMainViewServices(shell::StoryboardFactory& views, const ProgramParts& parts, MainViewMakers makers);
 
 // The settings pane in the view factory, over the program's services; they outlive it.
 // signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
-void installSettingPane(platform::UserDefaults& defaults, platform::NotificationCenter& notifications,
-                        shell::Synchronizer& synchronizer, shell::DesktopOpener& opener, const LoginItem& loginItem,
-                        shell::Alerts& alerts, const store::BookmarkManager& bookmarks,
-                        std::function<void()> signInAgain);
+void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults& defaults,
+                        platform::NotificationCenter& notifications, shell::Synchronizer& synchronizer,
+                        shell::DesktopOpener& opener, const LoginItem& loginItem, shell::Alerts& alerts,
+                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

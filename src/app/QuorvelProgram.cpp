@@ -55,6 +55,7 @@
 #include "shell/controls/DeferredIconStyle.h"
 #include "shell/desktop/VolumeWatcher.h"
 #include "shell/window/QtAlerts.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/PenNamesInStore.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
@@ -118,10 +119,11 @@ private:
             delegate_->terminate();
     }
     // The window's content through the delegate's one window.
-    void route(void (*show)(shell::ZorWindowController&, const account::LeavingContent&))
+    void route(void (*show)(shell::ZorWindowController&, const shell::StoryboardFactory&,
+                            const account::LeavingContent&))
     {
         if (delegate_)
-            show(delegate_->zorWindowController(), &leaveMainView);
+            show(delegate_->zorWindowController(), views_, &leaveMainView);
     }
 
     LaunchServices launchServices();
@@ -194,7 +196,7 @@ private:
     // quick-access panel's taps.
     bridge::PluginAudioBackend audioBackend_;
     const std::shared_ptr<bridge::PlayerWindowOpener> playerOpener_ =
-        std::make_shared<bridge::PlayerWindowOpener>(&bridge::makePlayerVC, notifications_);
+        std::make_shared<bridge::PlayerWindowOpener>([this] { return bridge::makePlayerVC(views_); }, notifications_);
     bridge::DatabaseLiveStrokeStore strokeStore_;
     // The browser extension's WebSocket server, started by the first quick-access panel.
     bridge::ExtensionHelper extension_{notifications_, *alerts_};
@@ -212,12 +214,15 @@ private:
                                             },
                                             [this] { route(account::showMainSplitView); },
                                             [this] { route(account::showLoginView); }}};
+    // The one view factory: the constructor registers every view's maker over the members, and
+    // whatever shows a view is handed it. Its makers run only once the delegate is there.
+    shell::StoryboardFactory views_;
     // The start-up gates: the version check that ends the launch's first part, the terms of use, and
     // the notice of the main view.
     account::VersionControlHelper versionControl_{
         {network_, configuration_, *defaults_,
          QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString()}};
-    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_,
+    account::VersionGate versionGate_{{versionControl_, opener_, *alerts_, views_,
                                        [this](const shell::StatusMenu& menu) {
                                            if (delegate_)
                                                delegate_->setStatusBarMenu(menu);
@@ -282,6 +287,7 @@ LaunchServices QuorvelProgram::launchServices()
     services.openNotebookPages = [this] { canvasWindows_.open(); };
     services.statusItem = std::make_unique<SystemTrayStatusItem>();
     services.opener = &opener_;
+    services.views = &views_;
     services.loginManager = &loginManager_;
     services.versionCheck = &versionGate_;
     services.notifications = &notifications_;
@@ -291,30 +297,33 @@ LaunchServices QuorvelProgram::launchServices()
 
 void QuorvelProgram::registerViews()
 {
-    recorder::registerDataTransferMaker();
-    bridge::registerPlayerVC({audioBackend_, scheduler_, notifications_, *defaults_});
-    views::registerPenOfflineDataTransferMaker(views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
+    recorder::registerDataTransferMaker(views_);
+    bridge::registerPlayerVC(views_, {audioBackend_, scheduler_, notifications_, *defaults_});
+    views::registerPenOfflineDataTransferMaker(views_,
+                                               views::storeOfflineDataTransferServices(hub_, &network_, *alerts_));
     const auto makeLoginStatusBarMenu = [this] {
         if (delegate_)
             delegate_->makeLoginStatusBarMenu();
     };
-    account::registerAccountViews(loginManager_, opener_, *defaults_, makeLoginStatusBarMenu, [this](QWidget& presenter) {
+    account::registerAccountViews(views_, loginManager_, opener_, *defaults_, makeLoginStatusBarMenu,
+                                  [this](QWidget& presenter) {
         account::LoginWebSheet::presentOver(&presenter, {network_, configuration_, loginData_, *alerts_},
                                             [this](QWidget* parent, account::LoginWebView::Handlers handlers) {
                                                 return webView_.makeView(parent, std::move(handlers));
                                             },
                                             [this] { loginManager_.completeWebSignIn(); });
     });
-    views::registerPenInfoMaker({notifications_, *defaults_, scheduler_,
-                                 *hub_, *credentials_, *alerts_, &network_,
-                                 configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
-    account::registerStartUpGateViews({{network_, configuration_, *defaults_, *alerts_},
-                                       [this] {
-                                           if (delegate_)
-                                               delegate_->checkTermsOfUseAgreement();
-                                       },
-                                       [this] { terminate(); }});
-    recorder::registerTavoInfoMaker({*defaults_,
+    views::registerPenInfoMaker(views_, {notifications_, *defaults_, scheduler_,
+                                         *hub_, *credentials_, *alerts_, views_, &network_,
+                                         configuration_.firmwareUpdateBaseURLString(), penFirmware_.port()});
+    account::registerStartUpGateViews(views_, {{network_, configuration_, *defaults_, *alerts_},
+                                               [this] {
+                                                   if (delegate_)
+                                                       delegate_->checkTermsOfUseAgreement();
+                                               },
+                                               [this] { terminate(); }});
+    recorder::registerTavoInfoMaker(views_,
+                                    {*defaults_,
                                      notifications_,
                                      storage_,
                                      store::systemMountedVolumes,
@@ -357,6 +366,7 @@ void QuorvelProgram::registerViews()
                                                  [this] { return synchronizer_.isSignInNeeded(); },
                                                  signInAgain};
     installMainViewServices(
+        views_,
         {*central_, *hub_, offlineData_, *defaults_, notifications_, *credentials_, *alerts_, *sounds_, scheduler_,
          clock_, synchronizer_, penRecords_},
         {[signOut](const std::string& account) { return new account::AccountPopUpButton(signOut, account); },
@@ -371,7 +381,7 @@ void QuorvelProgram::registerViews()
              if (delegate_)
                  delegate_->makeStatusBarMenu();
          }});
-    installSettingPane(*defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
+    installSettingPane(views_, *defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
                        signInAgain);
 }
 

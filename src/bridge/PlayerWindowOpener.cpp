@@ -44,15 +44,14 @@ void PlayerWindowOpener::showAudioPlayer(const LinkDictionary& ombrithDict)
     player->show();
 }
 
-void registerPlayerVC(PlayerWindow::Services services)
+void registerPlayerVC(shell::StoryboardFactory& views, PlayerWindow::Services services)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::playerVC,
-                                            [services] { return new PlayerWindow(services); });
+    views.registerMaker(shell::storyboard::playerVC, [services] { return new PlayerWindow(services); });
 }
 
-PlayerWindow* makePlayerVC()
+PlayerWindow* makePlayerVC(const shell::StoryboardFactory& views)
 {
-    QWidget* made = shell::StoryboardFactory::makePlayerVC();
+    QWidget* made = views.makePlayerVC();
     auto* player = qobject_cast<PlayerWindow*>(made);
     if (made && !player) {
         platform::trace("playerVC is not a player window");

@@ -6,12 +6,16 @@
 
 #include <functional>
 
+namespace quorvel::shell {
+class StoryboardFactory;
+}
+
 namespace quorvel::bridge {
 
 // Registers "playerVC" with the view factory: a player window on these services.
-void registerPlayerVC(PlayerWindow::Services services);
+void registerPlayerVC(shell::StoryboardFactory& views, PlayerWindow::Services services);
 // The factory's "playerVC"; null without a registered maker.
-PlayerWindow* makePlayerVC();
+PlayerWindow* makePlayerVC(const shell::StoryboardFactory& views);
 
 // Opens one player window at a time: a tap while none is open makes one; a tap while one is open
 // points it at the new link. Main thread.

@@ -25,9 +25,9 @@ protected:
             network_, *configuration_, loginData(), clock_, *alerts_, [this](const QUrl& page, std::function<void()> noBrowser) {
                 browser_.openSocialLogin(page, std::move(noBrowser));
             },
-            [this] { account::showMainSplitView(delegate_.window, leaving()); },
-            [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
-        shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {
+            [this] { account::showMainSplitView(delegate_.window, views_, leaving()); },
+            [this] { account::showLoginView(delegate_.window, views_, leaving()); }, std::chrono::milliseconds(300)});
+        views_.registerMaker(shell::storyboard::loginVC, [this] {
             return new account::LoginViewController(*manager_, opener_, *defaults_,
                                                     [this] { delegate_.makeLoginStatusBarMenu(); });
         });

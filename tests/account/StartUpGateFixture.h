@@ -34,21 +34,17 @@ protected:
     void SetUp() override
     {
         storage_.appKey = QByteArray::fromStdString(configuration_->appKey());
-        registerStartUpGateViews({{network_, *configuration_, *defaults_, *alerts_}, {}, {}});
+        registerStartUpGateViews(views_, {{network_, *configuration_, *defaults_, *alerts_}, {}, {}});
         helper_ = std::make_unique<VersionControlHelper>(VersionControlHelper::Services{
             network_, *configuration_, *defaults_, downloads_.path().toStdString(), std::chrono::milliseconds(2000)});
     }
-    void TearDown() override
-    {
-        gate_.reset();
-        shell::StoryboardFactory::removeAllMakers();
-    }
+    void TearDown() override { gate_.reset(); }
 
     // Runs the gate of a program at `currentVersion` to its one answer.
     std::optional<shell::VersionCheckOutcome> runGate(const std::string& currentVersion = "1.0.0")
     {
         gate_ = std::make_unique<VersionGate>(VersionGate::Ports{
-            *helper_, opener_, *alerts_, [this](const shell::StatusMenu& menu) { menus_.push_back(menu); },
+            *helper_, opener_, *alerts_, views_, [this](const shell::StatusMenu& menu) { menus_.push_back(menu); },
             [] { return QRect(); }, currentVersion});
         outcomes_.clear();
         gate_->checkAtLaunch([this](shell::VersionCheckOutcome outcome) {
@@ -73,6 +69,7 @@ protected:
     QTemporaryDir downloads_;
     fakes::RecordingOpener opener_;
     std::unique_ptr<VersionControlHelper> helper_;
+    shell::StoryboardFactory views_;
     std::unique_ptr<VersionGate> gate_;
     std::vector<shell::StatusMenu> menus_;
     std::vector<shell::VersionCheckOutcome> outcomes_;

@@ -73,7 +73,8 @@ TEST_F(UpdateDownload, ThePopupShowsWhileTheUpdateDownloads)
 {
     server_.script("GET", kArtefact, FakeHttpResponse::silent());
     gate_ = std::make_unique<account::VersionGate>(account::VersionGate::Ports{
-        *helper_, opener_, *alerts_, [this](const shell::StatusMenu& menu) { menus_.push_back(menu); }, {}, "1.0.0"});
+        *helper_, opener_, *alerts_, views_, [this](const shell::StatusMenu& menu) { menus_.push_back(menu); }, {},
+        "1.0.0"});
     gate_->checkAtLaunch([this](Outcome outcome) { outcomes_.push_back(outcome); });
     ASSERT_TRUE(waitFor([&] { return server_.received("GET", kArtefact).size() == 1; }));
     QWidget* popup = gate_->popupWindow();

@@ -28,21 +28,14 @@ protected:
     void SetUp() override
     {
         SignIn::SetUp();
-        shell::StoryboardFactory::removeAllMakers();
-        shell::StoryboardFactory::registerMaker(shell::storyboard::mainSVC, [] { return new QWidget; });
-        shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [] { return new QWidget; });
+        views_.registerMaker(shell::storyboard::mainSVC, [] { return new QWidget; });
+        views_.registerMaker(shell::storyboard::loginVC, [] { return new QWidget; });
         manager_ = std::make_unique<ZorLoginManager>(ZorLoginManager::Services{
             network_, *configuration_, loginData(), clock_, *alerts_, [this](const QUrl& page, std::function<void()>) { opened_.push_back(page); },
-            [this] { showMainSplitView(delegate_.window, leaving()); },
-            [this] { showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(300)});
+            [this] { showMainSplitView(delegate_.window, views_, leaving()); },
+            [this] { showLoginView(delegate_.window, views_, leaving()); }, std::chrono::milliseconds(300)});
         synchronizer_.onCancel = [this] { log_.push_back("cancel synchronisation"); };
     }
-    void TearDown() override
-    {
-        shell::StoryboardFactory::removeAllMakers();
-        SignIn::TearDown();
-    }
-
     LeavingContent leaving()
     {
         return [this](QWidget& content) { log_.push_back("leaving " + shell::StoryboardFactory::identifierOf(&content)); };
@@ -61,6 +54,8 @@ protected:
                 *manager_};
     }
 
+    // The main view's and the login view's stand-ins; a test may register the real ones.
+    shell::StoryboardFactory views_;
     WindowDelegate delegate_;
     fakes::FakeSynchronizer synchronizer_;
     std::vector<std::string> log_;

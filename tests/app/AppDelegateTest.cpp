@@ -31,12 +31,7 @@ void settle()
 
 class AppDelegateTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        quorvel::test::widgetApplication();
-        shell::StoryboardFactory::removeAllMakers();
-    }
-    void TearDown() override { shell::StoryboardFactory::removeAllMakers(); }
+    void SetUp() override { quorvel::test::widgetApplication(); }
 
     std::unique_ptr<AppDelegate> launch(bool tray = true, const QStringList& arguments = {})
     {
@@ -280,9 +275,9 @@ TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
         {std::nullopt, std::nullopt, nullptr}, {false, "u1", nullptr},         {true, std::nullopt, "show login"},
         {true, "", "show login"},              {true, "Guest", "show login"}, {true, "u1", "show main"},
     };
-    shell::StoryboardFactory::registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
     for (const auto& c : cases) {
         FakeLaunch fresh;
+        fresh.views.registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
         if (c.agreed)
             fresh.defaults->set("isUserAgreedTermsOfUse", *c.agreed);
         if (c.account)
@@ -307,7 +302,7 @@ TEST_F(AppDelegateTest, TheTermsGateShowsTheAgreementOrRoutesByTheLastAccount)
 
 TEST_F(AppDelegateTest, AFirstStartShowsOnlyTheTermsUntilAViewIsInTheWindow)
 {
-    shell::StoryboardFactory::registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
+    fake.views.registerMaker("userAgreementVC", [] { return new QLabel(QStringLiteral("terms")); });
     const auto shownWindows = [] {
         QWidgetList shown;
         for (QWidget* window : QApplication::topLevelWidgets())

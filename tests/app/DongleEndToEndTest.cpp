@@ -126,6 +126,7 @@ protected:
         databaseDefaults->set("lastLoginAccount", std::string("u1"));
         f.penRecords = &records;
         views::registerPenManagementViews(
+            f.views,
             {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr, nullptr,
@@ -153,7 +154,6 @@ protected:
         observer.reset();
         watcher.reset();
         f.view->removeTimers();
-        shell::StoryboardFactory::removeAllMakers();
         store::setDefaultConfiguration({});
     }
 

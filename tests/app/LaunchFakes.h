@@ -9,6 +9,7 @@
 #include "shell/window/Alerts.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/Localization.h"
+#include "shell/window/StoryboardFactory.h"
 
 
 #include <map>
@@ -135,6 +136,8 @@ struct FakeLaunch {
     std::shared_ptr<HeldCredentialStore> credentials = std::make_shared<HeldCredentialStore>(log);
     RecordingLoginManager loginManager{log};
     fakes::RecordingOpener opener;
+    // Empty: a test registers the views its launch shows.
+    shell::StoryboardFactory views;
     FakeStatusItem* statusItem = nullptr;  // owned by the services
     std::optional<std::string> databaseFailure;
     QStringList uiLanguages{QStringLiteral("en-US")};
@@ -185,6 +188,7 @@ struct FakeLaunch {
         statusItem = item.get();
         made.statusItem = std::move(item);
         made.opener = &opener;
+        made.views = &views;
         made.loginManager = &loginManager;
         made.alerts = alerts.get();
         return made;

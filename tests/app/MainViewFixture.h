@@ -47,7 +47,7 @@ struct MainViewFixture {
         shell::Synchronizer& usedSynchronizer = synchronizerInUse ? *synchronizerInUse : synchronizer;
         return {*central, *hub, scheduler, scheduler, *settings, notifications, *penRecords, usedSynchronizer, *credentials,
                 *alerts, sounds, std::filesystem::path(dataHome.path().toStdString()), QDBusConnection(QStringLiteral("none")),
-                makePanel, makeQuickAccessPanel,
+                views, makeQuickAccessPanel,
                 [this](std::function<void(std::string)> done) { done(notice); },
                 [this](std::string_view) { return connectedPens; },
                 [this](std::string_view) { return hasHandle; },
@@ -90,9 +90,9 @@ struct MainViewFixture {
     // The synchronisation the view uses: the fake, unless a test hands a real engine.
     shell::Synchronizer* synchronizerInUse = nullptr;
     std::function<QWidget*(const std::string& account)> accountPopUp;
-    // The right panels from the view factory and the left panel: empty stand-ins unless a test
-    // registers makers or gives its own.
-    RightPanelHost::Maker makePanel = &shell::StoryboardFactory::instantiate;
+    // The right panels and the password sheet from this factory, and the left panel: empty stand-ins
+    // unless a test registers makers or gives its own.
+    shell::StoryboardFactory views;
     std::function<QWidget*()> makeQuickAccessPanel;
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();

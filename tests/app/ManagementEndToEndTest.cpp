@@ -29,13 +29,13 @@ protected:
         store::addMyPen("u1", "0000000000c1", "Desk pen", false, "");
         f.penRecords = &records;
         views::registerPenManagementViews(
+            f.views,
             {f.notifications, f.defaults, f.scheduler, *f.hub, *profiles, *f.central, *f.credentials, *f.alerts});
         f.show();
     }
     void TearDown() override
     {
         f.view->removeTimers();
-        shell::StoryboardFactory::removeAllMakers();
         store::setDefaultConfiguration({});
     }
 

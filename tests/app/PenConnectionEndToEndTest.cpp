@@ -61,7 +61,7 @@ protected:
         f.penRecords = &records;
         settings.set("lastLoginAccount", std::string("u1"));
         f.settings = &settings;
-        views::registerPasswordViewMaker({*f.hub, *f.credentials, settings});
+        views::registerPasswordViewMaker(f.views, {*f.hub, *f.credentials, settings});
         device->setWriteSink([pen = pen](const std::vector<std::uint8_t>& bytes) { pen->receiveBytes(bytes); });
         f.hub->dotDelegate.set([this](const pen::Dot& dot, pen::PenConnectingType, const pen::ZorPenHelper::Controller&) {
             std::lock_guard lock(mutex);
@@ -78,7 +78,6 @@ protected:
         device->setWriteSink(nullptr);  // the device and the pen hold each other
         if (f.view)
             f.view->removeTimers();
-        shell::StoryboardFactory::removeAllMakers();
         store::setDefaultConfiguration({});
     }
     // The pen with its lock, and the main view shown.
@@ -337,7 +336,8 @@ TEST_F(PenConnectionEndToEnd, LiveStrokesThroughTheQuickAccessPanelLandInTheData
 TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManagementPanel)
 {
     views::registerPenInfoMaker(
-        {f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, *f.alerts, nullptr, {}, {}});
+        f.views,
+        {f.notifications, f.defaults, f.scheduler, *f.hub, *f.credentials, *f.alerts, f.views, nullptr, {}, {}});
     start({.locked = false});
     f.view->removeTimers();
     delete f.window;
@@ -371,7 +371,6 @@ TEST_F(PenConnectionEndToEnd, ALostPenWhoseInformationIsShownGivesWayToTheManage
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(info.isNull());
     EXPECT_EQ(f.alerts->messages(), QStringList{shell::localized("Dialog_disconnected")});
-    shell::StoryboardFactory::removeAllMakers();
 }
 
 TEST_F(PenConnectionEndToEnd, ALockedPenIsAuthorisedWithThePasswordTypedOnceAndKeptOutOfTheSettings)

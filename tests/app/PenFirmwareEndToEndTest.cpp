@@ -60,7 +60,7 @@ protected:
                 done(offer);
             });
         };
-        views::registerPenInfoMaker(made);
+        views::registerPenInfoMaker(storyboard, made);
         defaults.set("tavoPenDataDestination", QUrl::fromLocalFile(folder.path()).toString().toStdString());
         ASSERT_TRUE(store::addMyPen(account, kMac, "Blue pen", true, "uuid-1"));
         listVersion("1.05");

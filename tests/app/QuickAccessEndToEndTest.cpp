@@ -51,9 +51,7 @@ protected:
             button->setObjectName(QStringLiteral("accountPopUpButton"));
             return button;
         };
-        f.makePanel = [this](std::string_view identifier) -> QWidget* {
-            return identifier == kManagementPanel ? managementStandIn() : nullptr;
-        };
+        f.views.registerMaker(kManagementPanel, [this] { return managementStandIn(); });
         f.makeQuickAccessPanel = app::quickAccessPanelMaker(
             {f.notifications, f.defaults, f.scheduler, *f.hub, mounts, volumes, bridge, nullptr, nullptr,
              views::makeQuickAccessBoxes({tavo, bookmarks, opener, *f.alerts}), nullptr, nullptr},

@@ -266,17 +266,16 @@ TEST_F(PlayerWindowTest, TheWindowFloatsAboveOthersWithCloseAndMinimiseOnly)
 
 TEST_F(PlayerWindowTest, TheViewFactoryMakesThePlayer)
 {
-    shell::StoryboardFactory::removeAllMakers();
-    EXPECT_FALSE(makePlayerVC());
-    registerPlayerVC({backend, scheduler, notifications, defaults});
-    PlayerWindowOpener fromFactory(makePlayerVC, notifications);
+    shell::StoryboardFactory views;
+    EXPECT_FALSE(makePlayerVC(views));
+    registerPlayerVC(views, {backend, scheduler, notifications, defaults});
+    PlayerWindowOpener fromFactory([&views] { return makePlayerVC(views); }, notifications);
     fromFactory.showAudioPlayer({{"fileName", "a.m4a"}, {"playTimeMs", "3000"}});
     ASSERT_TRUE(window());
     EXPECT_EQ(shell::StoryboardFactory::identifierOf(window()), "playerVC");
     ASSERT_EQ(backend.opened, 1);
     backend.latest()->events.loaded(10);
     EXPECT_DOUBLE_EQ(backend.latest()->position, 2.5);
-    shell::StoryboardFactory::removeAllMakers();
 }
 
 TEST(PlayerSlider, PlayedPartOfAnEmptyRangeIsNothing)

@@ -12,13 +12,12 @@ using namespace quorvel::recorder;
 TEST(DataTransferMaker, TheFactoryMakesTheImportSheetByItsIdentifier)
 {
     quorvel::test::widgetApplication();
-    shell::StoryboardFactory::removeAllMakers();
-    registerDataTransferMaker();
+    shell::StoryboardFactory views;
+    registerDataTransferMaker(views);
 
-    const std::unique_ptr<QWidget> made(shell::StoryboardFactory::makeDataTransferVC());
+    const std::unique_ptr<QWidget> made(views.makeDataTransferVC());
     auto* sheet = qobject_cast<DataTransferDialog*>(made.get());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(shell::StoryboardFactory::identifierOf(sheet), "dataTransferVC");
     EXPECT_EQ(sheet->state(), ImportSheetFlow::State::Made);
-    shell::StoryboardFactory::removeAllMakers();
 }

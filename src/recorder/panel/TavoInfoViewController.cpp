@@ -15,8 +15,8 @@
 namespace quorvel::recorder {
 
 TavoInfoViewController::TavoInfoViewController(DevicePanelServices services, DataTransferServices importServices,
-                                               QWidget* parent)
-    : QWidget(parent), importServices_(std::move(importServices))
+                                               const shell::StoryboardFactory& views, QWidget* parent)
+    : QWidget(parent), importServices_(std::move(importServices)), views_(views)
 {
     buildOutlets();
     shell::VolumeWatcher& volumes = services.volumes;
@@ -87,7 +87,7 @@ bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData&
     QWidget* presenter = window();
     if (presenter == this || !presenter->isVisible())
         return false;
-    QWidget* made = shell::StoryboardFactory::makeDataTransferVC();
+    QWidget* made = views_.makeDataTransferVC();
     auto* sheet = qobject_cast<DataTransferDialog*>(made);
     if (!sheet) {
         platform::trace("tavoDataTransferButtonAction: no import sheet");
@@ -106,10 +106,11 @@ bool TavoInfoViewController::presentImportSheet(const store::ZorStorageInfoData&
     return true;
 }
 
-void registerTavoInfoMaker(DevicePanelServices services, DataTransferServices importServices)
+void registerTavoInfoMaker(shell::StoryboardFactory& views, DevicePanelServices services,
+                           DataTransferServices importServices)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::tavoInfoVC, [services, importServices] {
-        return new TavoInfoViewController(services, importServices);
+    views.registerMaker(shell::storyboard::tavoInfoVC, [&views, services, importServices] {
+        return new TavoInfoViewController(services, importServices, views);
     });
 }
 

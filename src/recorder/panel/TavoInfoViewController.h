@@ -14,6 +14,10 @@
 class QLabel;
 class QPushButton;
 
+namespace quorvel::shell {
+class StoryboardFactory;
+}
+
 namespace quorvel::recorder {
 
 // The recording-device panel ("tavoInfoVC"), the main view's right item while the device box has the
@@ -40,7 +44,9 @@ public:
         QLabel* conversionUnavailableTextField = nullptr;
     };
 
-    TavoInfoViewController(DevicePanelServices services, DataTransferServices importServices, QWidget* parent = nullptr);
+    // The import sheet comes from `views`, which outlives the panel.
+    TavoInfoViewController(DevicePanelServices services, DataTransferServices importServices,
+                           const shell::StoryboardFactory& views, QWidget* parent = nullptr);
     ~TavoInfoViewController() override;
 
     const Outlets& outlets() const { return outlets_; }
@@ -60,12 +66,14 @@ private:
     std::vector<std::pair<QLabel*, std::string_view>> fixedTexts_;
     std::unique_ptr<DevicePanelLogic> logic_;
     const DataTransferServices importServices_;
+    const shell::StoryboardFactory& views_;
     // Last: an import still shown when the panel goes ends before the rest of the panel.
     std::unique_ptr<ImportController> import_;
     QMetaObject::Connection importGoesWithSheet_;
 };
 
 // Lets the view factory make "tavoInfoVC" on the program's services.
-void registerTavoInfoMaker(DevicePanelServices services, DataTransferServices importServices);
+void registerTavoInfoMaker(shell::StoryboardFactory& views, DevicePanelServices services,
+                           DataTransferServices importServices);
 
 } // namespace quorvel::recorder

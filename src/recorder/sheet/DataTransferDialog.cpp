@@ -232,9 +232,9 @@ DataTransferDialog* makeDataTransferVC(QWidget* presenter, ImportController& imp
     return sheet;
 }
 
-void registerDataTransferMaker()
+void registerDataTransferMaker(shell::StoryboardFactory& views)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC, [] { return new DataTransferDialog(nullptr); });
+    views.registerMaker(shell::storyboard::dataTransferVC, [] { return new DataTransferDialog(nullptr); });
 }
 
 } // namespace quorvel::recorder

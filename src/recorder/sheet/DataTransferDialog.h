@@ -10,6 +10,10 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
+namespace quorvel::shell {
+class StoryboardFactory;
+}
+
 namespace quorvel::recorder {
 
 // The recording-device import sheet ("dataTransferVC"): window-modal over the device panel, it shows
@@ -75,6 +79,6 @@ private:
 DataTransferDialog* makeDataTransferVC(QWidget* presenter, ImportController& import);
 
 // Lets the view factory make "dataTransferVC" (without a parent: the presenter gives it its window).
-void registerDataTransferMaker();
+void registerDataTransferMaker(shell::StoryboardFactory& views);
 
 } // namespace quorvel::recorder

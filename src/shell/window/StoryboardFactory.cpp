@@ -3,23 +3,11 @@
 #include "platform/Trace.h"
 
 #include <algorithm>
-#include <map>
 
 namespace quorvel::shell {
 namespace {
 
 constexpr char kIdentifierProperty[] = "storyboardIdentifier";
-
-struct Makers {
-    std::map<std::string, StoryboardFactory::Maker, std::less<>> byIdentifier;
-    StoryboardFactory::PasswordMaker password;
-};
-
-Makers& makers()
-{
-    static Makers registered;
-    return registered;
-}
 
 bool isIdentifier(std::string_view identifier)
 {
@@ -39,31 +27,27 @@ bool StoryboardFactory::registerMaker(std::string_view identifier, Maker maker)
 {
     if (!isIdentifier(identifier) || identifier == storyboard::passwordVC)
         return false;
-    makers().byIdentifier.insert_or_assign(std::string(identifier), std::move(maker));
+    makers_.insert_or_assign(std::string(identifier), std::move(maker));
     return true;
 }
 
 void StoryboardFactory::registerPasswordMaker(PasswordMaker maker)
 {
-    makers().password = std::move(maker);
+    passwordMaker_ = std::move(maker);
 }
 
-bool StoryboardFactory::hasMaker(std::string_view identifier)
+bool StoryboardFactory::hasMaker(std::string_view identifier) const
 {
     if (identifier == storyboard::passwordVC)
-        return bool(makers().password);
-    return makers().byIdentifier.contains(identifier);
+        return bool(passwordMaker_);
+    const auto found = makers_.find(identifier);
+    return found != makers_.end() && found->second;
 }
 
-void StoryboardFactory::removeAllMakers()
+QWidget* StoryboardFactory::instantiate(std::string_view identifier) const
 {
-    makers() = {};
-}
-
-QWidget* StoryboardFactory::instantiate(std::string_view identifier)
-{
-    const auto found = makers().byIdentifier.find(identifier);
-    if (found == makers().byIdentifier.end() || !found->second) {
+    const auto found = makers_.find(identifier);
+    if (found == makers_.end() || !found->second) {
         platform::trace("StoryboardFactory: no view controller for", identifier);
         return nullptr;
     }
@@ -76,13 +60,13 @@ std::string StoryboardFactory::identifierOf(const QWidget* widget)
 }
 
 QWidget* StoryboardFactory::makePasswordVC(const std::shared_ptr<pen::PenTransport>& controller,
-                                           pen::PenConnectingType penConnectedType)
+                                           pen::PenConnectingType penConnectedType) const
 {
-    if (!makers().password) {
+    if (!passwordMaker_) {
         platform::trace("StoryboardFactory: no view controller for", storyboard::passwordVC);
         return nullptr;
     }
-    return named(makers().password(passwordSheetSetup(controller, penConnectedType)), storyboard::passwordVC);
+    return named(passwordMaker_(passwordSheetSetup(controller, penConnectedType)), storyboard::passwordVC);
 }
 
 } // namespace quorvel::shell

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,41 +36,49 @@ inline constexpr std::array<std::string_view, 14> identifiers = {
     passwordSettingVC, dataTransferVC, passwordVC, userAgreementVC, loginVC,  mainSVC,    penOfflineDataTransferVC};
 } // namespace storyboard
 
-// Makes each view controller by its identifier. The view folders register their makers when the
-// program starts; an identifier without a maker makes nothing, and its caller goes on without it.
-// Main thread only.
+// Makes each view controller by its identifier. The program makes one and registers its views'
+// makers in it at start; whatever shows a view is handed it. An identifier without a maker makes
+// nothing, and its caller goes on without it. Main thread only.
 class StoryboardFactory {
 public:
     using Maker = std::function<QWidget*()>;
     using PasswordMaker = std::function<QWidget*(std::optional<PenConnectionSetup>)>;
 
-    // False for an identifier that is not one of the program's.
-    static bool registerMaker(std::string_view identifier, Maker maker);
-    static void registerPasswordMaker(PasswordMaker maker);
-    static bool hasMaker(std::string_view identifier);
-    // Tests start from an empty factory.
-    static void removeAllMakers();
+    StoryboardFactory() = default;
+    // A maker may hold the factory it is in (a panel makes its sheets through it): handed by
+    // reference, never copied.
+    StoryboardFactory(const StoryboardFactory&) = delete;
+    StoryboardFactory& operator=(const StoryboardFactory&) = delete;
+
+    // False for an identifier that is not one of the program's. An empty maker makes nothing.
+    bool registerMaker(std::string_view identifier, Maker maker);
+    void registerPasswordMaker(PasswordMaker maker);
+    bool hasMaker(std::string_view identifier) const;
 
     // A new view controller without a parent, its identifier set on it; null without a maker.
-    static QWidget* instantiate(std::string_view identifier);
+    QWidget* instantiate(std::string_view identifier) const;
     // The identifier a view controller was made with; empty for any other widget.
     static std::string identifierOf(const QWidget* widget);
 
-    static QWidget* makeNoticePopupVC() { return instantiate(storyboard::noticePopupVC); }
-    static QWidget* makePlayerVC() { return instantiate(storyboard::playerVC); }
-    static QWidget* makePenInfoSVC() { return instantiate(storyboard::penInfoSVC); }
-    static QWidget* makeManagementSVC() { return instantiate(storyboard::managementSVC); }
-    static QWidget* makeTavoInfoVC() { return instantiate(storyboard::tavoInfoVC); }
-    static QWidget* makeSettingSVC() { return instantiate(storyboard::settingSVC); }
-    static QWidget* makePenNameSettingVC() { return instantiate(storyboard::penNameSettingVC); }
-    static QWidget* makePasswordSettingVC() { return instantiate(storyboard::passwordSettingVC); }
-    static QWidget* makeDataTransferVC() { return instantiate(storyboard::dataTransferVC); }
-    static QWidget* makeUserAgreementVC() { return instantiate(storyboard::userAgreementVC); }
-    static QWidget* makeLoginVC() { return instantiate(storyboard::loginVC); }
-    static QWidget* makeMainSVC() { return instantiate(storyboard::mainSVC); }
-    static QWidget* makePenOfflineDataTransferVC() { return instantiate(storyboard::penOfflineDataTransferVC); }
-    static QWidget* makePasswordVC(const std::shared_ptr<pen::PenTransport>& controller,
-                                   pen::PenConnectingType penConnectedType);
+    QWidget* makeNoticePopupVC() const { return instantiate(storyboard::noticePopupVC); }
+    QWidget* makePlayerVC() const { return instantiate(storyboard::playerVC); }
+    QWidget* makePenInfoSVC() const { return instantiate(storyboard::penInfoSVC); }
+    QWidget* makeManagementSVC() const { return instantiate(storyboard::managementSVC); }
+    QWidget* makeTavoInfoVC() const { return instantiate(storyboard::tavoInfoVC); }
+    QWidget* makeSettingSVC() const { return instantiate(storyboard::settingSVC); }
+    QWidget* makePenNameSettingVC() const { return instantiate(storyboard::penNameSettingVC); }
+    QWidget* makePasswordSettingVC() const { return instantiate(storyboard::passwordSettingVC); }
+    QWidget* makeDataTransferVC() const { return instantiate(storyboard::dataTransferVC); }
+    QWidget* makeUserAgreementVC() const { return instantiate(storyboard::userAgreementVC); }
+    QWidget* makeLoginVC() const { return instantiate(storyboard::loginVC); }
+    QWidget* makeMainSVC() const { return instantiate(storyboard::mainSVC); }
+    QWidget* makePenOfflineDataTransferVC() const { return instantiate(storyboard::penOfflineDataTransferVC); }
+    QWidget* makePasswordVC(const std::shared_ptr<pen::PenTransport>& controller,
+                            pen::PenConnectingType penConnectedType) const;
+
+private:
+    std::map<std::string, Maker, std::less<>> makers_;
+    PasswordMaker passwordMaker_;
 };
 
 } // namespace quorvel::shell

@@ -186,7 +186,7 @@ void ManagementSplitViewController::tableViewSelectionDidChange(int row)
     const std::string mac = selected.mac;
     services_.notifications.post(names::splitViewItemChangedToPenInfo, {{std::string(keys::mac), mac}});
     auto* host = shell::rightItemOf(*this);
-    if (!host || !shell::StoryboardFactory::hasMaker(shell::storyboard::penInfoSVC)) {
+    if (!host || !services_.views.hasMaker(shell::storyboard::penInfoSVC)) {
         platform::trace("no pen information panel to show... return");
         return;
     }

@@ -33,6 +33,7 @@ class CentralHelper;
 namespace quorvel::shell {
 class Alerts;
 class BlueButton;
+class StoryboardFactory;
 }
 
 namespace quorvel::views {
@@ -47,6 +48,9 @@ struct ManagementServices {
     // For the register sheet.
     pen::ble::CentralHelper& central;
     shell::Alerts& alerts;
+    // The factory the main view's right item makes its panels with: a pen's row opens the information
+    // panel only where it has one.
+    const shell::StoryboardFactory& views;
     // The account's pen records in the order the database gives them.
     std::function<std::vector<store::MyPenListData>(std::string_view account)> myPenList;
     std::function<bool(std::string_view mac, std::string_view account)> isPenExist;

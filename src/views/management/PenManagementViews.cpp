@@ -8,15 +8,15 @@
 
 namespace quorvel::views {
 
-void registerPenManagementViews(PenManagementViewServices services)
+void registerPenManagementViews(shell::StoryboardFactory& views, PenManagementViewServices services)
 {
     namespace ids = shell::storyboard;
-    shell::StoryboardFactory::registerMaker(ids::managementSVC, [services] {
+    views.registerMaker(ids::managementSVC, [&views, services] {
         return new ManagementSplitViewController({services.notifications, services.defaults, services.hub,
-                                                  services.central, services.alerts, store::getMyPenList,
+                                                  services.central, services.alerts, views, store::getMyPenList,
                                                   store::isPenExist});
     });
-    shell::StoryboardFactory::registerMaker(ids::penNameSettingVC, [services] {
+    views.registerMaker(ids::penNameSettingVC, [services] {
         return new PenNameSettingViewController(
             {services.notifications, services.defaults, services.hub, services.profiles,
              [](std::string_view mac, std::string_view name, std::string_view account) {
@@ -24,7 +24,7 @@ void registerPenManagementViews(PenManagementViewServices services)
              }},
             nullptr);
     });
-    shell::StoryboardFactory::registerMaker(ids::passwordSettingVC, [services] {
+    views.registerMaker(ids::passwordSettingVC, [services] {
         return new PasswordSettingViewController(
             {services.defaults, services.hub, services.credentials, services.scheduler, services.alerts}, nullptr);
     });

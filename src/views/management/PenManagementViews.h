@@ -15,6 +15,7 @@ class CentralHelper;
 namespace quorvel::shell {
 class Alerts;
 class CredentialStore;
+class StoryboardFactory;
 }
 
 namespace quorvel::views {
@@ -34,6 +35,6 @@ struct PenManagementViewServices {
 
 // The view factory makes "managementSVC", "penNameSettingVC" and "passwordSettingVC" from these,
 // over the store's registered pens. The sheets come without a presenter: present them on one.
-void registerPenManagementViews(PenManagementViewServices services);
+void registerPenManagementViews(shell::StoryboardFactory& views, PenManagementViewServices services);
 
 } // namespace quorvel::views

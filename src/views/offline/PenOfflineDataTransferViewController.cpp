@@ -264,9 +264,9 @@ void PenOfflineDataTransferViewController::reloadTable()
     transferButton_->setEnabled(session_->flow().canTransfer());
 }
 
-void registerPenOfflineDataTransferMaker(PenOfflineDataTransferServices services)
+void registerPenOfflineDataTransferMaker(shell::StoryboardFactory& views, PenOfflineDataTransferServices services)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::penOfflineDataTransferVC, [services] {
+    views.registerMaker(shell::storyboard::penOfflineDataTransferVC, [services] {
         return new PenOfflineDataTransferViewController(services, nullptr);
     });
 }

@@ -22,6 +22,7 @@ class ZorPenHelper;
 }
 namespace quorvel::shell {
 class Alerts;
+class StoryboardFactory;
 }
 
 namespace quorvel::views {
@@ -103,6 +104,6 @@ private:
 };
 
 // Lets the view factory make the sheet (without a parent: its presenter gives it a window).
-void registerPenOfflineDataTransferMaker(PenOfflineDataTransferServices services);
+void registerPenOfflineDataTransferMaker(shell::StoryboardFactory& views, PenOfflineDataTransferServices services);
 
 } // namespace quorvel::views

@@ -151,9 +151,9 @@ void PasswordViewController::closeSheet()
     endSheet(shell::SheetResponse::Cancel);
 }
 
-void registerPasswordViewMaker(PasswordSheetServices services)
+void registerPasswordViewMaker(shell::StoryboardFactory& views, PasswordSheetServices services)
 {
-    shell::StoryboardFactory::registerPasswordMaker([services](std::optional<shell::PenConnectionSetup> setup) {
+    views.registerPasswordMaker([services](std::optional<shell::PenConnectionSetup> setup) {
         return new PasswordViewController(services, std::move(setup));
     });
 }

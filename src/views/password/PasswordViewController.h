@@ -18,6 +18,7 @@ class ZorPenHelper;
 namespace quorvel::shell {
 class BlueButton;
 class CredentialStore;
+class StoryboardFactory;
 class WhiteButton;
 }
 
@@ -72,6 +73,6 @@ private:
 };
 
 // The view factory's password sheet, for the program's hub, credential store and settings.
-void registerPasswordViewMaker(PasswordSheetServices services);
+void registerPasswordViewMaker(shell::StoryboardFactory& views, PasswordSheetServices services);
 
 } // namespace quorvel::views

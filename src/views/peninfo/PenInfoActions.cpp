@@ -55,7 +55,7 @@ void PenInfoSplitViewController::penSubNameChangeButtonAction()
 {
     if (!isVisible() || !penInfoData_)
         return;
-    QWidget* sheet = shell::StoryboardFactory::makePenNameSettingVC();
+    QWidget* sheet = services_.views.makePenNameSettingVC();
     if (!sheet)
         return;
     setPenNameSheetFields(*sheet, penInfoMac_, penInfoData_->subName);
@@ -79,7 +79,7 @@ void PenInfoSplitViewController::passwordChangeButtonAction()
 {
     if (!isVisible())
         return;
-    QWidget* sheet = shell::StoryboardFactory::makePasswordSettingVC();
+    QWidget* sheet = services_.views.makePasswordSettingVC();
     if (!sheet)
         return;
     setPasswordSheetFields(*sheet, penInfoMac_);
@@ -99,7 +99,7 @@ void PenInfoSplitViewController::penOfflineDataButtonAction()
     updateOfflineDataButton();
     if (!isVisible() || !isOfflineDataAvailable())
         return;
-    QWidget* sheet = shell::StoryboardFactory::makePenOfflineDataTransferVC();
+    QWidget* sheet = services_.views.makePenOfflineDataTransferVC();
     if (!sheet)
         return;
     setOfflineDataSheetFields(*sheet, penInfoMac_, {penInfoMac_});

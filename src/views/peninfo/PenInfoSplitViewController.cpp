@@ -189,10 +189,9 @@ void PenInfoSplitViewController::queueLocalizedToast(std::string_view key)
     });
 }
 
-void registerPenInfoMaker(PenInfoServices services)
+void registerPenInfoMaker(shell::StoryboardFactory& views, PenInfoServices services)
 {
-    shell::StoryboardFactory::registerMaker(shell::storyboard::penInfoSVC,
-                                            [services] { return new PenInfoSplitViewController(services); });
+    views.registerMaker(shell::storyboard::penInfoSVC, [services] { return new PenInfoSplitViewController(services); });
 }
 
 void installPenInfo(shell::RightItemHost& host, const std::string& mac)

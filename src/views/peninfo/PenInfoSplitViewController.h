@@ -30,6 +30,7 @@ namespace quorvel::shell {
 class Alerts;
 class CredentialStore;
 class RightItemHost;
+class StoryboardFactory;
 }
 
 namespace quorvel::views {
@@ -43,6 +44,8 @@ struct PenInfoServices {
     pen::ZorPenHelper& hub;
     shell::CredentialStore& credentials;
     shell::Alerts& alerts;
+    // Makes the rename, password and stored-notes sheets.
+    const shell::StoryboardFactory& views;
     // The program's one access manager on the GUI thread; none: the firmware start stops before its request.
     QNetworkAccessManager* network = nullptr;
     std::string firmwareUpdateBaseURLString;
@@ -142,7 +145,7 @@ private:
 };
 
 // The view factory makes "penInfoSVC" panels with these services from now on.
-void registerPenInfoMaker(PenInfoServices services);
+void registerPenInfoMaker(shell::StoryboardFactory& views, PenInfoServices services);
 
 // A new information panel for the pen `mac` in the main view's right item.
 void installPenInfo(shell::RightItemHost& host, const std::string& mac);

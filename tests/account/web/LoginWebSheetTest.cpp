@@ -45,9 +45,9 @@ protected:
             [this](const QUrl& page, std::function<void()> noBrowser) {
                 browser_.openSocialLogin(page, std::move(noBrowser));
             },
-            [this] { account::showMainSplitView(delegate_.window, leaving()); },
-            [this] { account::showLoginView(delegate_.window, leaving()); }, std::chrono::milliseconds(2000)});
-        shell::StoryboardFactory::registerMaker(shell::storyboard::loginVC, [this] {
+            [this] { account::showMainSplitView(delegate_.window, views_, leaving()); },
+            [this] { account::showLoginView(delegate_.window, views_, leaving()); }, std::chrono::milliseconds(2000)});
+        views_.registerMaker(shell::storyboard::loginVC, [this] {
             return new account::LoginViewController(*manager_, opener_, *defaults_, {}, [this](QWidget& presenter) {
                 sheet_ = account::LoginWebSheet::presentOver(&presenter, {network_, *configuration_, loginData(), *alerts_},
                                                              makeView_, [this] { manager_->completeWebSignIn(); });

@@ -13,6 +13,7 @@
 #include "recorder/panel/DeviceDataFolders.h"
 #include "recorder/panel/FirmwareDownloads.h"
 #include "recorder/panel/TavoInfoViewController.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/StoreTestSupport.h"
 
 #include <QNetworkAccessManager>
@@ -90,7 +91,7 @@ protected:
 
     TavoInfoViewController& makePanel()
     {
-        panel = std::make_unique<TavoInfoViewController>(services(), importServices());
+        panel = std::make_unique<TavoInfoViewController>(services(), importServices(), views);
         panel->resize(640, 480);
         return *panel;
     }
@@ -148,6 +149,8 @@ protected:
     DatabaseStrokeWriter writer;
     int refreshes = 0;
     std::vector<std::filesystem::path> ejected;
+    // Without the import sheet unless a test registers it.
+    shell::StoryboardFactory views;
     std::unique_ptr<TavoInfoViewController> panel;
 };
 

@@ -356,11 +356,10 @@ TEST_F(DevicePanelFixture, EjectTakesTheDevicesFolderWithoutAQuestion)
 
 TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
 {
-    shell::StoryboardFactory::removeAllMakers();
     // The factory's sheet, as the program makes it; where it stood is noted when it ends.
     QWidget* sheetParent = nullptr;
     std::optional<Qt::WindowModality> sheetModality;
-    shell::StoryboardFactory::registerMaker(shell::storyboard::dataTransferVC, [&] {
+    views.registerMaker(shell::storyboard::dataTransferVC, [&] {
         auto* sheet = new DataTransferDialog(nullptr);
         QObject::connect(sheet, &DataTransferDialog::transferEnded, [&, sheet] {
             sheetParent = sheet->parentWidget();
@@ -389,5 +388,4 @@ TEST_F(DevicePanelFixture, TheImportSheetOpensOverThePanelsWindowWithTheDevice)
     EXPECT_EQ(sheetModality, Qt::WindowModal);
     EXPECT_EQ(alerts->messages(), (QStringList{"Dialog_Tavo_checkTransfer", "Dialog_Tavo_dataIsEmpty"}));
     EXPECT_TRUE(flag("isTavoDataTransfered"));
-    shell::StoryboardFactory::removeAllMakers();
 }

@@ -125,7 +125,7 @@ TEST_F(FirmwareFixture, NoAnswerChangesNothing)
     closed.close();
     DevicePanelServices nowhere = services();
     nowhere.firmwareListUrl = "http://127.0.0.1:" + std::to_string(port) + "/resource/fw20/firmware_all_3.json";
-    panel = std::make_unique<TavoInfoViewController>(nowhere, importServices());
+    panel = std::make_unique<TavoInfoViewController>(nowhere, importServices(), views);
     panel->show();
     settle();
     EXPECT_FALSE(state().firmwareOffered);

@@ -14,6 +14,7 @@
 #include "recorder/panel/DeviceDataFolders.h"
 #include "recorder/panel/FirmwareDownloads.h"
 #include "recorder/panel/TavoInfoViewController.h"
+#include "shell/window/StoryboardFactory.h"
 #include "store/StoreTestSupport.h"
 
 #include <QNetworkAccessManager>
@@ -40,6 +41,8 @@ struct GalleryDevice {
     platform::ManualScheduler scheduler;
     DatabaseStrokeWriter writer;
     QByteArray listedVersion;
+    // No import sheet in the pictures.
+    shell::StoryboardFactory views;
 
     GalleryDevice()
     {
@@ -66,7 +69,8 @@ struct GalleryDevice {
              server.url(QStringLiteral("/resource/fw20/firmware_all_3.json")).toString().toStdString(),
              (server.address() + QStringLiteral("/resource/fw20")).toStdString(), downloads, alerts},
             {defaults, notifications, processing, exporter, scheduler, writer, alerts, dir.path() / "cache",
-             [this] { return mounts.mounts; }});
+             [this] { return mounts.mounts; }},
+            views);
         view->resize(640, 420);
         // Shown here, so that the picture has the firmware server's answer and the device's buttons.
         view->show();

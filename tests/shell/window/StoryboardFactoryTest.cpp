@@ -14,12 +14,9 @@ namespace {
 
 class StoryboardFactoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        test::widgetApplication();
-        StoryboardFactory::removeAllMakers();
-    }
-    void TearDown() override { StoryboardFactory::removeAllMakers(); }
+    void SetUp() override { test::widgetApplication(); }
+
+    StoryboardFactory views;
 };
 
 } // namespace
@@ -29,11 +26,11 @@ TEST_F(StoryboardFactoryTest, EveryIdentifierMakesWhatItsMakerMakesAndIsNamedByI
     for (const std::string_view identifier : shell::storyboard::identifiers) {
         if (identifier == shell::storyboard::passwordVC)
             continue;
-        ASSERT_TRUE(StoryboardFactory::registerMaker(identifier, [identifier] {
+        ASSERT_TRUE(views.registerMaker(identifier, [identifier] {
             return new QLabel(QString::fromLatin1(identifier.data(), qsizetype(identifier.size())));
         }));
     }
-    const std::pair<QWidget* (*)(), std::string_view> makers[] = {
+    const std::pair<QWidget* (StoryboardFactory::*)() const, std::string_view> makers[] = {
         {&StoryboardFactory::makeNoticePopupVC, "noticePopupVC"},
         {&StoryboardFactory::makePlayerVC, "playerVC"},
         {&StoryboardFactory::makePenInfoSVC, "penInfoSVC"},
@@ -49,7 +46,7 @@ TEST_F(StoryboardFactoryTest, EveryIdentifierMakesWhatItsMakerMakesAndIsNamedByI
         {&StoryboardFactory::makePenOfflineDataTransferVC, "penOfflineDataTransferVC"},
     };
     for (const auto& [make, identifier] : makers) {
-        std::unique_ptr<QWidget> made(make());
+        std::unique_ptr<QWidget> made((views.*make)());
         ASSERT_TRUE(made) << identifier;
         EXPECT_EQ(StoryboardFactory::identifierOf(made.get()), identifier);
         EXPECT_EQ(static_cast<QLabel*>(made.get())->text().toStdString(), identifier);
@@ -62,30 +59,34 @@ TEST_F(StoryboardFactoryTest, EveryIdentifierMakesWhatItsMakerMakesAndIsNamedByI
 
 TEST_F(StoryboardFactoryTest, WithoutAMakerNothingIsMadeAndStrangeIdentifiersAreRefused)
 {
-    EXPECT_EQ(StoryboardFactory::makeLoginVC(), nullptr);
-    EXPECT_FALSE(StoryboardFactory::hasMaker("loginVC"));
-    EXPECT_EQ(StoryboardFactory::makePasswordVC(nullptr, pen::PenConnectingType::BT), nullptr);
-    EXPECT_FALSE(StoryboardFactory::registerMaker("LoginVC", [] { return new QWidget; }));
-    EXPECT_FALSE(StoryboardFactory::registerMaker("passwordVC", [] { return new QWidget; }));
-    EXPECT_EQ(StoryboardFactory::instantiate("LoginVC"), nullptr);
+    EXPECT_EQ(views.makeLoginVC(), nullptr);
+    EXPECT_FALSE(views.hasMaker("loginVC"));
+    EXPECT_EQ(views.makePasswordVC(nullptr, pen::PenConnectingType::BT), nullptr);
+    EXPECT_FALSE(views.registerMaker("LoginVC", [] { return new QWidget; }));
+    EXPECT_FALSE(views.registerMaker("passwordVC", [] { return new QWidget; }));
+    EXPECT_EQ(views.instantiate("LoginVC"), nullptr);
 
-    EXPECT_TRUE(StoryboardFactory::registerMaker("loginVC", [] { return new QWidget; }));
-    EXPECT_TRUE(StoryboardFactory::hasMaker("loginVC"));
+    EXPECT_TRUE(views.registerMaker("loginVC", [] { return new QWidget; }));
+    EXPECT_TRUE(views.hasMaker("loginVC"));
     // A later registration replaces the earlier one.
-    EXPECT_TRUE(StoryboardFactory::registerMaker("loginVC", [] { return new QLabel; }));
-    std::unique_ptr<QWidget> made(StoryboardFactory::makeLoginVC());
+    EXPECT_TRUE(views.registerMaker("loginVC", [] { return new QLabel; }));
+    std::unique_ptr<QWidget> made(views.makeLoginVC());
     EXPECT_TRUE(qobject_cast<QLabel*>(made.get()));
+    // An empty one takes the maker away.
+    EXPECT_TRUE(views.registerMaker("loginVC", {}));
+    EXPECT_FALSE(views.hasMaker("loginVC"));
+    EXPECT_EQ(views.makeLoginVC(), nullptr);
 }
 
 TEST_F(StoryboardFactoryTest, ThePasswordSheetsMakerGetsThePenSetupOfItsController)
 {
     std::vector<std::optional<shell::PenConnectionSetup>> received;
-    StoryboardFactory::registerPasswordMaker([&](std::optional<shell::PenConnectionSetup> setup) {
+    views.registerPasswordMaker([&](std::optional<shell::PenConnectionSetup> setup) {
         received.push_back(std::move(setup));
         return new QWidget;
     });
     const auto fake = std::make_shared<pen::testing::FakeTransport>("9c7bd2000003");
-    std::unique_ptr<QWidget> sheet(StoryboardFactory::makePasswordVC(fake, pen::PenConnectingType::BT));
+    std::unique_ptr<QWidget> sheet(views.makePasswordVC(fake, pen::PenConnectingType::BT));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(StoryboardFactory::identifierOf(sheet.get()), "passwordVC");
     // A fake transport is neither a Bluetooth helper nor a dongle: the sheet is made without a pen.

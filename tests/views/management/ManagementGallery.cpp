@@ -9,6 +9,7 @@
 #include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/Settings.h"
+#include "shell/window/StoryboardFactory.h"
 #include "views/management/ManagementSplitViewController.h"
 #include "views/password/PasswordSettingViewController.h"
 #include "views/management/PenNameSettingViewController.h"
@@ -26,6 +27,8 @@ struct World {
     platform::NotificationCenter notifications;
     platform::InMemoryUserDefaults defaults;
     fakes::ScriptedAlerts alerts;
+    // No pen information panel behind the rows.
+    shell::StoryboardFactory views;
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     std::shared_ptr<pen::PenProfileHelper> profiles = std::make_shared<pen::PenProfileHelper>();
     std::shared_ptr<pen::ble::CentralHelper> central =
@@ -77,7 +80,7 @@ QWidget* panel(bool withPens, Dongle dongle = Dongle::absent)
         pens = {record("a1b2c3d4e5f6", "Desk pen", true), record("0a0b0c0d0e0f", "Travel pen", false),
                 record("9c7bd2010203", "Maker's blue pen", true), record("5e6f70818293", "Spare pen", false)};
     auto* made = new ManagementSplitViewController(
-        {w.notifications, w.defaults, *w.hub, *w.central, w.alerts,
+        {w.notifications, w.defaults, *w.hub, *w.central, w.alerts, w.views,
          [pens](std::string_view) { return pens; }, [](std::string_view, std::string_view) { return false; }});
     made->show();
     if (withPens)

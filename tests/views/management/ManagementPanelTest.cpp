@@ -66,9 +66,9 @@ protected:
         test::widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
         defaults.set("lastLoginAccount", std::string("u1"));
-        shell::StoryboardFactory::registerMaker(ids::managementSVC, [this] {
+        storyboard.registerMaker(ids::managementSVC, [this] {
             auto* panel = new ManagementSplitViewController(
-                {notifications, defaults, *hub, *central, *alerts, store::getMyPenList, store::isPenExist});
+                {notifications, defaults, *hub, *central, *alerts, storyboard, store::getMyPenList, store::isPenExist});
             panel->setPenCommands({[this](const std::string& mac) { driver->letGoOfPen(mac); },
                                    [this](const std::vector<std::string>& macs) { driver->requestStoredNoteLists(macs); }});
             return panel;
@@ -79,7 +79,6 @@ protected:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         queue.reset();
-        shell::StoryboardFactory::removeAllMakers();
         StoreTest::TearDown();
     }
 
@@ -88,7 +87,8 @@ protected:
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        host = new shell::RightItemHost(&shell::StoryboardFactory::instantiate, window.get());
+        host = new shell::RightItemHost(
+            [this](std::string_view identifier) { return storyboard.instantiate(identifier); }, window.get());
         layout->addWidget(host);
         host->install(ids::managementSVC);
         window->resize(800, 600);
@@ -134,6 +134,8 @@ protected:
     app::testing::FakeCoordinatorShell coordinatorShell;
     std::shared_ptr<app::CoordinatorDriver> driver = app::CoordinatorDriver::make(
         "u1", {*central, *hub, scheduler, scheduler, records, coordinatorShell, defaults, notifications});
+    // The management panel; a test adds the information panel.
+    shell::StoryboardFactory storyboard;
     std::unique_ptr<QWidget> window;
     shell::RightItemHost* host = nullptr;
     Posts posts{notifications,
@@ -268,7 +270,8 @@ TEST_F(ManagementPanelTest, SelectingAConnectedPenOpensItsInformationPanelAndThe
     EXPECT_EQ(host->kind(), ids::managementSVC);
 
     const auto credentials = shell::CredentialStore::makeInMemory();
-    views::registerPenInfoMaker({notifications, defaults, scheduler, *hub, *credentials, *alerts, nullptr, "", {}});
+    views::registerPenInfoMaker(
+        storyboard, {notifications, defaults, scheduler, *hub, *credentials, *alerts, storyboard, nullptr, "", {}});
     const QPointer<ManagementSplitViewController> old(&panel());
     QTest::mouseClick(old->cellAt(0), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(host->kind(), ids::penInfoSVC);

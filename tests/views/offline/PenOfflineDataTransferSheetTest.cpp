@@ -31,8 +31,6 @@ std::size_t noteListRequests(const fakes::FakePen& pen)
 
 class OfflineSheet : public OfflineSheetFixture {
 protected:
-    ~OfflineSheet() override { shell::StoryboardFactory::removeAllMakers(); }
-
     QTableWidget* table() const { return sheet->findChild<QTableWidget*>("tableView"); }
     QCheckBox* selectAll() const { return sheet->findChild<QCheckBox*>("selectAllOfflineDataButton"); }
     QPushButton* transferButton() const { return sheet->findChild<QPushButton*>("offlineDataTransferButton"); }
@@ -44,13 +42,16 @@ protected:
     // properties, presented over the window; null without a maker.
     PenOfflineDataTransferViewController* openAsThePanelDoes()
     {
-        QWidget* made = shell::StoryboardFactory::makePenOfflineDataTransferVC();
+        QWidget* made = storyboard.makePenOfflineDataTransferVC();
         if (!made)
             return nullptr;
         setOfflineDataSheetFields(*made, kPen, {kPen});
         EXPECT_TRUE(shell::presentSheet(made, window, {}));
         return qobject_cast<PenOfflineDataTransferViewController*>(made);
     }
+
+    // Without the sheet until a test registers it.
+    shell::StoryboardFactory storyboard;
 };
 
 } // namespace
@@ -59,7 +60,7 @@ TEST_F(OfflineSheet, TheFactoryMakesItOverThePresentersWindowForOnePenAndItEndsW
 {
     EXPECT_EQ(openAsThePanelDoes(), nullptr);  // no maker yet
     connectPen({{3, 27, 610, {}}});
-    registerPenOfflineDataTransferMaker(services());
+    registerPenOfflineDataTransferMaker(storyboard, services());
     sheet = openAsThePanelDoes();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->parentWidget(), &window);

@@ -55,18 +55,18 @@ protected:
         widgetApplication();
         queue = std::make_unique<platform::ManualMainQueue>();
         defaults.set("lastLoginAccount", std::string(account));
-        shell::StoryboardFactory::removeAllMakers();
-        views::registerPenInfoMaker(services());
-        shell::StoryboardFactory::registerMaker(shell::storyboard::managementSVC, [] { return new QWidget; });
+        views::registerPenInfoMaker(storyboard, services());
+        storyboard.registerMaker(shell::storyboard::managementSVC, [] { return new QWidget; });
         for (const auto identifier : {shell::storyboard::penNameSettingVC, shell::storyboard::passwordSettingVC,
                                       shell::storyboard::penOfflineDataTransferVC})
-            shell::StoryboardFactory::registerMaker(identifier, [this, identifier] {
+            storyboard.registerMaker(identifier, [this, identifier] {
                 auto* sheet = new RecordingSheet(identifier.data());
                 sheets.emplace_back(sheet);
                 return sheet;
             });
         window = std::make_unique<QMainWindow>();
-        host = new shell::RightItemHost(&shell::StoryboardFactory::instantiate);
+        host = new shell::RightItemHost(
+            [this](std::string_view identifier) { return storyboard.instantiate(identifier); });
         window->setCentralWidget(host);
         window->resize(1000, 700);
     }
@@ -79,14 +79,13 @@ protected:
             delete sheet.data();
         window.reset();
         QCoreApplication::processEvents();
-        shell::StoryboardFactory::removeAllMakers();
         queue.reset();
         StoreTest::TearDown();
     }
 
     views::PenInfoServices services()
     {
-        return {notifications, defaults, scheduler, *hub, *credentials, *alerts, network, firmwareBase, {}};
+        return {notifications, defaults, scheduler, *hub, *credentials, *alerts, storyboard, network, firmwareBase, {}};
     }
 
     // The panel of this pen, put in the right item of the shown window.
@@ -152,6 +151,8 @@ protected:
     std::shared_ptr<shell::CredentialStore> credentials = shell::CredentialStore::makeInMemory();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
+    // The real information panel and the stand-ins.
+    shell::StoryboardFactory storyboard;
     platform::SerialQueue parsingQueue{"pen_info_parsing"};
     std::vector<ScriptedPen> pens;
     QNetworkAccessManager* network = nullptr;

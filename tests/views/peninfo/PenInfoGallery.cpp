@@ -49,9 +49,13 @@ struct GalleryWorld {
     fakes::ScriptedAlerts alerts;
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     test::PanelWorld left;
+    // The password sheet as a stand-in, for the toast after its OK.
+    shell::StoryboardFactory views;
 
     GalleryWorld()
     {
+        views.registerMaker(shell::storyboard::passwordSettingVC,
+                            [] { return new test::RecordingSheet("passwordSettingVC"); });
         defaults.set("lastLoginAccount", std::string("u1"));
         left.defaults.set("lastLoginAccount", std::string("u1"));
         left.hub = hub;
@@ -107,18 +111,15 @@ QWidget* infoPanel(InfoState state)
         w.credentials->write(shell::penPasswordKey("u1", mac), "1234");
     }
     auto* panel = new PenInfoSplitViewController(
-        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, w.alerts, nullptr, {}, {}});
+        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, w.alerts, w.views, nullptr, {}, {}});
     panel->setPenInfoMac(mac);
     panel->resize(kPanelSize);
     panel->show();
     if (state == InfoState::toast) {
-        // The password sheet's OK, with a stand-in sheet.
-        shell::StoryboardFactory::registerMaker(shell::storyboard::passwordSettingVC,
-                                                [] { return new test::RecordingSheet("passwordSettingVC"); });
+        // The password sheet's OK, with the stand-in sheet.
         panel->outlets().passwordChangeButton->click();
         if (auto* sheet = panel->window()->findChild<test::RecordingSheet*>())
             sheet->endSheet(shell::SheetResponse::OK);
-        shell::StoryboardFactory::removeAllMakers();
         QCoreApplication::processEvents();
     }
     return panel;
@@ -165,7 +166,7 @@ QWidget* firmwareOfferPanel()
         done(PenFirmwareOffer{model, "1.05", "/ZR01_1.05.bin", 5000});
     };
     auto* panel = new PenInfoSplitViewController(
-        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, w.alerts, nullptr, {}, offer});
+        {w.notifications, w.defaults, w.scheduler, *w.hub, *w.credentials, w.alerts, w.views, nullptr, {}, offer});
     panel->setPenInfoMac(mac);
     panel->resize(kPanelSize);
     panel->show();

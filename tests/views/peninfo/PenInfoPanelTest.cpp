@@ -301,11 +301,11 @@ TEST_F(PenInfoPanelTest, StoredNotesNeedAConnectedAuthorisedPen)
     ASSERT_TRUE(panel.outlets().penOfflineDataButton->isEnabled());
 
     // Without a maker for the sheet a press does nothing.
-    shell::StoryboardFactory::removeAllMakers();
+    storyboard.registerMaker(shell::storyboard::penOfflineDataTransferVC, {});
     panel.outlets().penOfflineDataButton->click();
     EXPECT_TRUE(sheets.empty());
 
-    shell::StoryboardFactory::registerMaker(shell::storyboard::penOfflineDataTransferVC, [this] {
+    storyboard.registerMaker(shell::storyboard::penOfflineDataTransferVC, [this] {
         auto* sheet = new test::RecordingSheet("penOfflineDataTransferVC");
         sheets.emplace_back(sheet);
         return sheet;
