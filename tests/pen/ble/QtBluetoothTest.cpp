@@ -1,3 +1,4 @@
+#include "fakes/OneThreadAtExit.h"
 #include "fakes/RunEventsUntil.h"
 #include "pen/ble/CentralHelper.h"
 #include "pen/ble/PenGattIdentifiers.h"
