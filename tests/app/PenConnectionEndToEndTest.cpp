@@ -9,6 +9,7 @@
 #include "fakes/FakeVolumes.h"
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingLeftPanelPorts.h"
+#include "fakes/TraceCapture.h"
 #include "platform/LocalizedFormat.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
@@ -23,7 +24,6 @@
 #include "app/MainViewFixture.h"
 #include "app/StorePenRecords.h"
 #include "platform/SettingsUserDefaults.h"
-#include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/window/StoryboardFactory.h"
@@ -67,14 +67,10 @@ protected:
             std::lock_guard lock(mutex);
             dots.push_back(dot);
         });
-        platform::setTraceSink([this](std::string_view line) {
-            std::lock_guard lock(mutex);
-            traceLines.emplace_back(line);
-        });
+        trace.clear();  // the test's own lines
     }
     void TearDown() override
     {
-        platform::setTraceSink(nullptr);
         device->setWriteSink(nullptr);  // the device and the pen hold each other
         if (f.view)
             f.view->removeTimers();
@@ -118,13 +114,6 @@ protected:
         QTest::keyClicks(field, QString::fromLatin1(password));
         QTest::keyClick(field, Qt::Key_Return);
     }
-    bool traced(std::string_view text)
-    {
-        std::lock_guard lock(mutex);
-        return std::any_of(traceLines.begin(), traceLines.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
     void advertise() { f.advertisePen(kUuid, kPenManufacturerData); }
     // Runs the main thread's events and lets the pen's queues drain until the condition holds.
     template <typename Condition>
@@ -206,7 +195,7 @@ protected:
     app::StorePenRecords records;
     platform::SettingsUserDefaults settings{QString::fromStdString((folder.path() / "Quorvel.conf").string())};
     std::shared_ptr<fakes::FakePenLock> lock;
-    std::vector<std::string> traceLines;
+    fakes::TraceCapture trace;
     bridge::DatabaseLiveStrokeStore database;
     fakes::FakeMounts mounts;
     fakes::FakeVolumeWatcher volumes{mounts};
@@ -398,8 +387,8 @@ TEST_F(PenConnectionEndToEnd, ALockedPenIsAuthorisedWithThePasswordTypedOnceAndK
     EXPECT_EQ(lock->state().retryCount, 0);
     EXPECT_TRUE(f.window->findChildren<views::PasswordViewController*>().isEmpty());
     // The password went out twice, and no trace line tells it.
-    EXPECT_TRUE(traced("RequestComparePasswordSDK2"));
-    EXPECT_FALSE(traced("1234"));
+    EXPECT_TRUE(trace.contains("RequestComparePasswordSDK2"));
+    EXPECT_FALSE(trace.contains("1234"));
 }
 
 TEST_F(PenConnectionEndToEnd, AWrongFirstPasswordReopensTheSheetWithTheLineForOne)

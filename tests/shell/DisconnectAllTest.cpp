@@ -1,5 +1,6 @@
 #include "shell/DisconnectAll.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreFixture.h"
 #include "fakes/FakeDongle.h"
 #include "pen/hub/HubTestSupport.h"
@@ -38,7 +39,7 @@ TEST_F(DisconnectAll, AccountWithoutConnectedPensWritesNothingAndShowsNoAlert)
     addMyPen("me", "aa01", "", false, "u1");
     addMyPen("you", "aa02", "", true, "u2");
     const auto other = connect("aa02");
-    pen::testing::TraceLines traces;
+    fakes::TraceCapture traces;
 
     DisconnectAllPen("me", *hub);
 
@@ -89,7 +90,7 @@ TEST_F(DisconnectAll, FlagsThatCannotBeClearedShowNoAlert)
     auto readOnly = quorvelConfiguration(file());
     readOnly.readOnly = true;
     setDefaultConfiguration(readOnly);
-    pen::testing::TraceLines traces;
+    fakes::TraceCapture traces;
 
     DisconnectAllPen("me", *hub);
 

@@ -1,5 +1,6 @@
 #include "store/StoreFixture.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/DBFunctionForPenData.h"
 #include "store/records/NotebookModels.h"
 
@@ -302,7 +303,7 @@ TEST_F(StrokeStore, WritesToAReadOnlyDatabaseReportFailure)
     setDefaultConfiguration(readOnly);
 
     {
-        TraceLines trace;  // only while no other thread traces
+        fakes::TraceCapture trace;
         EXPECT_FALSE(addStrokeToDB(entry("1_1_1_1")));
         EXPECT_TRUE(trace.contains("realm error:"));
     }
