@@ -4,6 +4,7 @@
 // the password sheet, the database on a temp file and the settings in a file of their own.
 #include "app/ProgramMainView.h"
 #include "bridge/LiveStrokeHandler.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/FakeVolumes.h"
@@ -74,7 +75,6 @@ protected:
         device->setWriteSink(nullptr);  // the device and the pen hold each other
         if (f.view)
             f.view->removeTimers();
-        store::setDefaultConfiguration({});
     }
     // The pen with its lock, and the main view shown.
     void start(fakes::FakePenLock::State lockState)
@@ -190,6 +190,7 @@ protected:
     }
 
     store::test::TempDir folder;
+    fakes::DefaultDatabaseScope databaseScope;
     // The database's own settings: where its writers find the signed-in account.
     const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     app::StorePenRecords records;

@@ -4,6 +4,7 @@
 // and the XDG folders on temp files, the login entry in an in-memory credential store.
 #include "app/ProgramMainView.h"
 #include "bridge/LiveStrokeHandler.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeInkStore.h"
@@ -93,7 +94,6 @@ protected:
             f.view->removeTimers();
         engine.reset();
         store::realmDBQueue().waitUntilIdle();
-        store::setDefaultConfiguration({});
     }
 
     account::GoogleLoginDataFunction loginData() const { return {defaults, f.credentials}; }
@@ -206,6 +206,7 @@ protected:
     std::optional<platform::Timestamp> storedDate(std::string_view key) const { return f.defaults.dateForKey(key); }
 
     store::test::TempDir folder;
+    fakes::DefaultDatabaseScope databaseScope;
     app::testing::MainViewFixture f{kAccount};
     // The view's settings are the database's and the engine's too, where it keeps its state.
     const std::shared_ptr<platform::UserDefaults> defaults{std::shared_ptr<void>{}, &f.defaults};

@@ -6,6 +6,7 @@
 #include "bridge/PdfPlugin.h"
 
 #include "fakes/BuildPaths.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/LoopbackConfiguration.h"
 #include "gallery/WidgetTests.h"
@@ -16,7 +17,6 @@
 #include "store/QuorvelDatabase.h"
 #include "store/StoreTestSupport.h"
 #include "store/ZipTestSupport.h"
-#include "store/db/DefaultDatabase.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
 
 #include <QLabel>
@@ -59,10 +59,6 @@ protected:
                                                   .toString()
                                                   .toStdString());
     }
-    ~Canvas() override
-    {
-        store::setDefaultConfiguration({});
-    }
 
     fs::path notebooks() const { return temp_.path() / "NoteData"; }
     fs::path package() const { return notebooks() / "3_27_570"; }
@@ -92,6 +88,7 @@ protected:
     }
 
     store::test::TempDir temp_;
+    fakes::DefaultDatabaseScope databaseScope_;
     fakes::FakeHttpServer server_;
     bridge::PdfPlugin pdf_{build_paths::pdfPlugin};
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();

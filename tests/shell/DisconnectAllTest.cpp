@@ -1,5 +1,6 @@
 #include "shell/DisconnectAll.h"
 
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/TraceCapture.h"
 #include "store/StoreFixture.h"
 #include "fakes/FakeDongle.h"
@@ -89,7 +90,7 @@ TEST_F(DisconnectAll, FlagsThatCannotBeClearedShowNoAlert)
     const auto mine = connect("aa01");
     auto readOnly = quorvelConfiguration(file());
     readOnly.readOnly = true;
-    setDefaultConfiguration(readOnly);
+    const fakes::DefaultDatabaseScope readOnlyDatabase(readOnly);
     fakes::TraceCapture traces;
 
     DisconnectAllPen("me", *hub);

@@ -1,5 +1,6 @@
 #include "store/RegisteredPens.h"
 
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/TraceCapture.h"
 #include "store/StoreFixture.h"
 
@@ -148,7 +149,7 @@ TEST_F(RegisteredPens, EveryWriteToAReadOnlyFileReportsFailure)
     ASSERT_TRUE(addMyPen("me", "A", "old", true, "u1"));
     auto readOnly = quorvelConfiguration(file());
     readOnly.readOnly = true;
-    setDefaultConfiguration(readOnly);
+    const quorvel::fakes::DefaultDatabaseScope readOnlyDatabase(readOnly);
 
     EXPECT_FALSE(addMyPen("me", "B", "", true, "u2"));
     EXPECT_FALSE(setPenConnected("A", "me"));
