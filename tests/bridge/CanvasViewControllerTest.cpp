@@ -9,6 +9,7 @@
 #include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/LoopbackConfiguration.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
@@ -149,7 +150,7 @@ TEST_F(Canvas, WithoutThePdfPluginItSaysSoAndStillFetchesThePackage)
 {
     storeRecord();
     servePackage(1);
-    shell::setLanguage("en");
+    const test::LanguageScope english("en");
     bridge::PdfPlugin missing(temp_.path() / "gone" / "quorvel-pdf.so");
     const CanvasViewController view({*defaults_, downloader_, {}, &missing});
     EXPECT_EQ(view.pageView(), nullptr);
