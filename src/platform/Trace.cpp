@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace quorvel::platform {
 namespace {
@@ -14,11 +15,11 @@ TraceSink& currentSink()
 }
 } // namespace
 
-void setTraceSink(TraceSink sink)
+TraceSink setTraceSink(TraceSink sink)
 {
     std::lock_guard lock(sinkMutex);
     enabled = static_cast<bool>(sink);
-    currentSink() = std::move(sink);
+    return std::exchange(currentSink(), std::move(sink));
 }
 
 bool traceEnabled()

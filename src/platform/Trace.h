@@ -11,7 +11,8 @@ namespace quorvel::platform {
 // The program-wide trace: writes nothing unless a sink is installed (tests install one to read lines).
 using TraceSink = std::function<void(std::string_view line)>;
 
-void setTraceSink(TraceSink sink);
+// Answers the sink it replaces, so that whoever installs one for a while can put the earlier one back.
+TraceSink setTraceSink(TraceSink sink);
 bool traceEnabled();
 void emitTrace(std::string_view line);
 

@@ -59,4 +59,18 @@ void setLanguage(std::string_view code, const QLocale& system)
     state = {std::move(translator), table};
 }
 
+std::string currentLanguage()
+{
+    return installed().code;
+}
+
+void removeLanguage()
+{
+    Installed& state = installed();
+    if (!state.translator)
+        return;
+    QCoreApplication::removeTranslator(state.translator.get());
+    state = {};
+}
+
 } // namespace quorvel::shell

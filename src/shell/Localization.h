@@ -17,4 +17,8 @@ std::string localizedText(std::string_view key);  // UTF-8, for the Qt-free laye
 // "en" and "ko" switch to their table; any other code follows the system's language (Korean or
 // English, English when neither). Main thread; widgets get a LanguageChange event.
 void setLanguage(std::string_view code, const QLocale& system = QLocale::system());
+// The table in use, "en" or "ko"; empty while none is installed and every text shows its key.
+std::string currentLanguage();
+// Back to no table, as before the first setLanguage: for whoever switched for a while and puts back.
+void removeLanguage();
 } // namespace quorvel::shell

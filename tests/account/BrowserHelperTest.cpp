@@ -2,6 +2,7 @@
 
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
 #include "shell/window/Alerts.h"
@@ -47,8 +48,8 @@ private:
 class Browser : public testing::Test {
 protected:
     static void SetUpTestSuite() { test::widgetApplication(); }
-    void SetUp() override { shell::setLanguage("en"); }
 
+    const test::LanguageScope english_{"en"};
     fakes::RecordingOpener opener_;
     platform::InMemoryUserDefaults defaults_;
     std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();

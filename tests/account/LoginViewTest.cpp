@@ -3,6 +3,7 @@
 #include "account/BrowserHelper.h"
 #include "account/WindowFixture.h"
 #include "fakes/RecordingOpener.h"
+#include "gallery/LanguageScope.h"
 #include "shell/window/CloseButton.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(LoginView, TheGuestButtonLeadsToTheMainView)
 TEST_F(LoginView, ServiceInformationIsAnHttpsPageInEveryLanguage)
 {
     for (const char* language : {"ko", "en"}) {
-        shell::setLanguage(language);
+        const quorvel::test::LanguageScope scope(language);
         opener_.opened.clear();
         click("serviceInfoButton");
         ASSERT_EQ(opener_.opened.size(), 1) << language;

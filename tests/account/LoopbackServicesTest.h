@@ -1,7 +1,7 @@
 #pragma once
 
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
-#include "shell/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,7 @@ namespace quorvel::account::test {
 // fixtures on it make their configurations with fakes::loopbackConfiguration, for the loopback fakes.
 class LoopbackServicesTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        quorvel::test::widgetApplication();
-        shell::setLanguage("en");
-    }
+    static void SetUpTestSuite() { quorvel::test::widgetApplication(); }
 
     template <typename Condition>
     static bool waitFor(Condition condition)
@@ -31,6 +27,9 @@ protected:
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
     }
+
+private:
+    const quorvel::test::LanguageScope english_{"en"};
 };
 
 } // namespace quorvel::account::test

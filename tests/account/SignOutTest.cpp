@@ -1,25 +1,18 @@
 // Routing on the one window and sign-out through recording fakes.
 #include "account/WindowFixture.h"
-#include "platform/Trace.h"
+#include "fakes/TraceCapture.h"
 #include "shell/window/Sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
 
-#include <mutex>
-
 using namespace quorvel;
 using account::test::OnWindow;
 
 TEST_F(OnWindow, SignOutStopsTheScanFirstThenForgetsTheAccountAndShowsTheLoginView)
 {
-    std::mutex mutex;
-    std::string traced;
-    platform::setTraceSink([&](std::string_view line) {
-        std::lock_guard lock(mutex);
-        traced += line;
-    });
+    const fakes::TraceCapture trace;
     const QUrl genuine = service_.redirectFromLoginPage(press()).value();
     follow(genuine);
     ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "mainSVC"; }));
@@ -36,7 +29,7 @@ TEST_F(OnWindow, SignOutStopsTheScanFirstThenForgetsTheAccountAndShowsTheLoginVi
     account::logout("lee@example.com", services);
     EXPECT_EQ(log_, std::vector<std::string>{"stop scan"});
     ASSERT_TRUE(waitFor([&] { return contentIdentifier() == "loginVC"; }));
-    platform::setTraceSink({});
+    const std::string traced = trace.text();
 
     EXPECT_EQ(log_, (std::vector<std::string>{"stop scan", "disconnect pens of lee@example.com while signed in",
                                               "disconnect dongles", "cancel synchronisation", "close players",

@@ -2,6 +2,7 @@
 #include "account/UserAgreementWindow.h"
 
 #include "account/StartUpGateFixture.h"
+#include "gallery/LanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -147,11 +148,10 @@ TEST_F(UserAgreement, EachLanguageNamesItsOwnTexts)
 {
     for (const auto phase : {UserAgreementPhase::EULA, UserAgreementPhase::Terms, UserAgreementPhase::Privacy}) {
         for (const char* language : {"en", "ko"}) {
-            shell::setLanguage(language);
+            const quorvel::test::LanguageScope scope(language);
             const QString path = account::agreementResourcePath(phase);
             EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
             EXPECT_TRUE(path.endsWith(QStringLiteral("_%1.html").arg(QLatin1String(language))));
         }
     }
-    shell::setLanguage("en");
 }

@@ -3,9 +3,9 @@
 
 #include "account/SignInFixture.h"
 #include "fakes/RefusingCredentialStore.h"
+#include "fakes/TraceCapture.h"
 #include "platform/LocalizedFormat.h"
 #include "platform/SettingsUserDefaults.h"
-#include "platform/Trace.h"
 #include "shell/Localization.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,6 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
-
-#include <mutex>
 
 using namespace quorvel;
 using namespace std::chrono_literals;
@@ -197,15 +195,10 @@ TEST_F(SignIn, WithPKCETheVerifierMatchesThePagesChallenge)
 
 TEST_F(SignIn, TheTraceNamesNoCodeTokenSecretOrBody)
 {
-    std::mutex mutex;
-    std::string lines;
-    platform::setTraceSink([&](std::string_view line) {
-        std::lock_guard lock(mutex);
-        lines += line;
-    });
+    const fakes::TraceCapture trace;
     follow(service_.redirectFromLoginPage(press()).value());
     ASSERT_TRUE(waitFor([&] { return mainViews_ == 1; }));
-    platform::setTraceSink({});
+    const std::string lines = trace.text();
 
     EXPECT_NE(lines.find("ZorLoginManager"), std::string::npos);
     for (const std::string& secret : {std::string("a+b&c"), std::string("a%2Bb%26c"), service_.accessToken.toStdString(),

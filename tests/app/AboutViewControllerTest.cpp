@@ -1,6 +1,7 @@
 #include "app/AboutViewController.h"
 
 #include "fakes/RecordingOpener.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -22,8 +23,7 @@ TEST(AboutViewController, TheVersionLineStandsInForMissingTexts)
 
 TEST(AboutViewController, ButtonsOpenTheirPageInTheCurrentLanguageAndTheWindowOnlyCloses)
 {
-    test::widgetApplication();
-    shell::setLanguage("en");
+    const test::LanguageScope englishTable("en");
     fakes::RecordingOpener opener;
     AboutViewController about(opener, {});
     about.show();
@@ -44,7 +44,7 @@ TEST(AboutViewController, ButtonsOpenTheirPageInTheCurrentLanguageAndTheWindowOn
     const QUrl english = opener.opened.front();
     EXPECT_EQ(english.scheme(), QStringLiteral("https"));
 
-    shell::setLanguage("ko");
+    const test::LanguageScope koreanTable("ko");
     about.findChild<QPushButton*>(QStringLiteral("termsOfUseButton"))->click();
     ASSERT_EQ(opener.opened.size(), 5);
     EXPECT_EQ(opener.opened.back(), QUrl(shell::localized("quorvel_termsURL")));
@@ -53,5 +53,4 @@ TEST(AboutViewController, ButtonsOpenTheirPageInTheCurrentLanguageAndTheWindowOn
     ASSERT_TRUE(test::processEventsUntil([&] {
         return about.findChild<QPushButton*>(QStringLiteral("termsOfUseButton"))->text() == shell::localized("About_terms");
     }));
-    shell::setLanguage("en");
 }

@@ -10,6 +10,7 @@
 #include "app/ProgramMainView.h"
 #include "app/StorePenRecords.h"
 #include "bridge/LiveStrokeHandler.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakeDongle.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
@@ -154,7 +155,6 @@ protected:
         observer.reset();
         watcher.reset();
         f.view->removeTimers();
-        store::setDefaultConfiguration({});
     }
 
     // The dongle appears on the USB bus with its serial interface.
@@ -207,6 +207,7 @@ protected:
 
     UMockdevTestbed* testbed;
     store::test::TempDir folder;
+    fakes::DefaultDatabaseScope databaseScope;
     // The database's own settings: where its writers find the signed-in account.
     const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     const std::filesystem::path ttyLink = folder.path() / "ttyDongle";

@@ -4,6 +4,7 @@
 #include "app/LaunchServices.h"
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
+#include "gallery/LanguageScope.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/window/Alerts.h"
@@ -129,6 +130,8 @@ private:
 // The launch's services as fakes that log into one EffectLog, with scripted alerts and a held
 // credential store.
 struct FakeLaunch {
+    // Whatever language the launch sets is undone when the fakes go.
+    quorvel::test::LanguageScope language;
     EffectLog log;
     platform::NotificationCenter notifications;
     std::shared_ptr<RecordingDefaults> defaults = std::make_shared<RecordingDefaults>(log);

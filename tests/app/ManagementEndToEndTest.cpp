@@ -3,12 +3,12 @@
 // main view's coordinator, and its answers reach the panel.
 #include "app/MainViewFixture.h"
 #include "app/StorePenRecords.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "shell/window/StoryboardFactory.h"
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 #include "store/StoreTestSupport.h"
-#include "store/db/DefaultDatabase.h"
 #include "views/management/ManagementSplitViewController.h"
 #include "views/management/PenManagementViews.h"
 
@@ -36,7 +36,6 @@ protected:
     void TearDown() override
     {
         f.view->removeTimers();
-        store::setDefaultConfiguration({});
     }
 
     views::ManagementSplitViewController* panel()
@@ -50,6 +49,7 @@ protected:
     }
 
     store::test::TempDir folder;
+    fakes::DefaultDatabaseScope databaseScope;
     // The database's own settings: where its writers find the signed-in account.
     const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     app::StorePenRecords records;

@@ -4,11 +4,13 @@
 // the password sheet, the database on a temp file and the settings in a file of their own.
 #include "app/ProgramMainView.h"
 #include "bridge/LiveStrokeHandler.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/FakeVolumes.h"
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingLeftPanelPorts.h"
+#include "fakes/TraceCapture.h"
 #include "platform/LocalizedFormat.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
@@ -23,7 +25,6 @@
 #include "app/MainViewFixture.h"
 #include "app/StorePenRecords.h"
 #include "platform/SettingsUserDefaults.h"
-#include "platform/Trace.h"
 #include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/window/StoryboardFactory.h"
@@ -67,18 +68,13 @@ protected:
             std::lock_guard lock(mutex);
             dots.push_back(dot);
         });
-        platform::setTraceSink([this](std::string_view line) {
-            std::lock_guard lock(mutex);
-            traceLines.emplace_back(line);
-        });
+        trace.clear();  // the test's own lines
     }
     void TearDown() override
     {
-        platform::setTraceSink(nullptr);
         device->setWriteSink(nullptr);  // the device and the pen hold each other
         if (f.view)
             f.view->removeTimers();
-        store::setDefaultConfiguration({});
     }
     // The pen with its lock, and the main view shown.
     void start(fakes::FakePenLock::State lockState)
@@ -118,13 +114,6 @@ protected:
         QTest::keyClicks(field, QString::fromLatin1(password));
         QTest::keyClick(field, Qt::Key_Return);
     }
-    bool traced(std::string_view text)
-    {
-        std::lock_guard lock(mutex);
-        return std::any_of(traceLines.begin(), traceLines.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
     void advertise() { f.advertisePen(kUuid, kPenManufacturerData); }
     // Runs the main thread's events and lets the pen's queues drain until the condition holds.
     template <typename Condition>
@@ -201,12 +190,13 @@ protected:
     }
 
     store::test::TempDir folder;
+    fakes::DefaultDatabaseScope databaseScope;
     // The database's own settings: where its writers find the signed-in account.
     const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     app::StorePenRecords records;
     platform::SettingsUserDefaults settings{QString::fromStdString((folder.path() / "Quorvel.conf").string())};
     std::shared_ptr<fakes::FakePenLock> lock;
-    std::vector<std::string> traceLines;
+    fakes::TraceCapture trace;
     bridge::DatabaseLiveStrokeStore database;
     fakes::FakeMounts mounts;
     fakes::FakeVolumeWatcher volumes{mounts};
@@ -398,8 +388,8 @@ TEST_F(PenConnectionEndToEnd, ALockedPenIsAuthorisedWithThePasswordTypedOnceAndK
     EXPECT_EQ(lock->state().retryCount, 0);
     EXPECT_TRUE(f.window->findChildren<views::PasswordViewController*>().isEmpty());
     // The password went out twice, and no trace line tells it.
-    EXPECT_TRUE(traced("RequestComparePasswordSDK2"));
-    EXPECT_FALSE(traced("1234"));
+    EXPECT_TRUE(trace.contains("RequestComparePasswordSDK2"));
+    EXPECT_FALSE(trace.contains("1234"));
 }
 
 TEST_F(PenConnectionEndToEnd, AWrongFirstPasswordReopensTheSheetWithTheLineForOne)

@@ -3,6 +3,7 @@
 #include "account/GoogleLoginDataFunction.h"
 #include "app/ProgramProcess.h"
 #include "fakes/BuildPaths.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/DesktopSession.h"
 #include "fakes/RunEventsUntil.h"
 #include "gallery/WidgetTests.h"
@@ -160,6 +161,7 @@ TEST_F(ProgramProcessTest, TerminationSignalsRunTheQuitStepsAndEndWithStatusZero
         ProgramProcess running(session, kProbe);
         ASSERT_TRUE(running.waitForLine("pens disconnected")) << running.errors().toStdString();
 
+        const fakes::DefaultDatabaseScope databaseScope;
         ASSERT_EQ(store::configureDatabase(databasePath(session).toStdString(),
                                            std::make_shared<platform::InMemoryUserDefaults>()),
                   std::nullopt);

@@ -4,6 +4,7 @@
 #include "app/MainViewFixture.h"
 #include "app/ProgramMainView.h"
 #include "app/StorePenRecords.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakeVolumes.h"
 #include "fakes/RecordingOpener.h"
 #include "fakes/RecordingLeftPanelPorts.h"
@@ -13,7 +14,6 @@
 #include "store/QuorvelDatabase.h"
 #include "store/RegisteredPens.h"
 #include "store/StoreTestSupport.h"
-#include "store/db/DefaultDatabase.h"
 #include "store/files/BookmarkManager.h"
 #include "store/files/VolumeIdentity.h"
 #include "views/register/PenRegisterRows.h"
@@ -61,7 +61,6 @@ protected:
     void TearDown() override
     {
         f.view->removeTimers();
-        store::setDefaultConfiguration({});
     }
 
     // The management panel's search button, as its owner will have it: the register sheet over the window.
@@ -103,6 +102,7 @@ protected:
     }
 
     store::test::TempDir folder;
+    fakes::DefaultDatabaseScope databaseScope;
     // The database's own settings: where its writers find the signed-in account.
     const std::shared_ptr<platform::UserDefaults> databaseDefaults = std::make_shared<platform::InMemoryUserDefaults>();
     app::StorePenRecords records;

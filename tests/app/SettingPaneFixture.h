@@ -6,6 +6,7 @@
 #include "fakes/FakeSynchronizer.h"
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
@@ -35,8 +36,6 @@ namespace quorvel::app::testing {
 struct SettingPaneFixture {
     explicit SettingPaneFixture(std::optional<std::string> account = "u1")
     {
-        test::widgetApplication();
-        shell::setLanguage("en");
         shell::registerDefaultSettings(defaults);
         if (account)
             defaults.set("lastLoginAccount", *account);
@@ -96,6 +95,8 @@ struct SettingPaneFixture {
         return pane().findChild<T*>(QLatin1String(name));
     }
 
+    // English; whatever the pane's language choice sets is undone when the fixture goes.
+    quorvel::test::LanguageScope language{"en"};
     platform::InMemoryUserDefaults defaults;
     platform::NotificationCenter notifications;
     fakes::FakeSynchronizer synchronizer;

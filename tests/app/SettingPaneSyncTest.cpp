@@ -3,6 +3,7 @@
 #include "SettingPaneFixture.h"
 
 #include "fakes/PostedNames.h"
+#include "gallery/LanguageScope.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -89,7 +90,7 @@ TEST(SettingPane, SyncNowFollowsTheStateAndTheAutomaticSetting)
 TEST(SettingPane, ChoosingALanguageRetitlesFirstThenANewPaneInThatLanguageTakesIndexOne)
 {
     SettingPaneFixture f;
-    shell::setLanguage("ko");
+    const quorvel::test::LanguageScope korean("ko");
     f.defaults.set("supportingAppLanguage", std::int64_t{0});
     SettingSplitViewController& first = f.show();
     auto* popUp = f.outlet<QComboBox>("languagePopUpButton");
@@ -114,5 +115,4 @@ TEST(SettingPane, ChoosingALanguageRetitlesFirstThenANewPaneInThatLanguageTakesI
     ASSERT_TRUE(test::processEventsUntil([&] { return deleted(second); }));
     EXPECT_EQ(oldPaneShownAtRetitle.size(), 2u);
     EXPECT_EQ(f.defaults.value("supportingAppLanguage"), platform::Value{std::int64_t{1}});
-    shell::setLanguage("en");
 }

@@ -1,5 +1,6 @@
 #include "app/SystemTrayStatusItem.h"
 
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -13,8 +14,7 @@ using ::testing::ElementsAre;
 
 TEST(StatusMenuWidget, ItemsFollowTheModelReportTheirActionAndRetitleOnALanguageChange)
 {
-    test::widgetApplication();
-    shell::setLanguage("en");
+    const test::LanguageScope english("en");
     std::vector<shell::StatusMenuAction> chosen;
     app::StatusMenuWidget menu(shell::mainStatusMenu(),
                                [&](shell::StatusMenuAction action) { chosen.push_back(action); });
@@ -29,16 +29,14 @@ TEST(StatusMenuWidget, ItemsFollowTheModelReportTheirActionAndRetitleOnALanguage
     EXPECT_THAT(chosen, ElementsAre(shell::StatusMenuAction::terminate, shell::StatusMenuAction::openSettingWindow));
 
     // Switching the language retitles a menu that no window owns.
-    shell::setLanguage("ko");
+    const test::LanguageScope korean("ko");
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return menu.findChild<QAction*>(QStringLiteral("StatusBar_Open"))->text() == QStringLiteral("Quorvel 열기"); }));
-    shell::setLanguage("en");
 }
 
 TEST(StatusMenuWidget, TheDownloadMenuTellsWhatHappensAndOffersOnlyQuit)
 {
-    test::widgetApplication();
-    shell::setLanguage("en");
+    const test::LanguageScope english("en");
     std::vector<shell::StatusMenuAction> chosen;
     app::StatusMenuWidget menu(shell::downloadingStatusMenu(),
                                [&](shell::StatusMenuAction action) { chosen.push_back(action); });

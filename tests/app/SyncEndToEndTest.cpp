@@ -4,6 +4,7 @@
 // and the XDG folders on temp files, the login entry in an in-memory credential store.
 #include "app/ProgramMainView.h"
 #include "bridge/LiveStrokeHandler.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakeAccountService.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeInkStore.h"
@@ -14,10 +15,10 @@
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingLeftPanelPorts.h"
 #include "fakes/RunEventsUntil.h"
+#include "fakes/TraceCapture.h"
 #include "pen/ble/PenGattIdentifiers.h"
 #include "pen/ble/PeripheralHelper.h"
 #include "platform/ServiceConfiguration.h"
-#include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
 #include "store/DBFunctionForPenData.h"
@@ -35,8 +36,6 @@
 #include "app/StorePenRecords.h"
 
 #include <QNetworkAccessManager>
-
-#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -60,10 +59,7 @@ protected:
         for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             qputenv(variable, (folder.path() / variable).string().c_str());
         ASSERT_FALSE(store::configureDatabase(folder.path() / "default.realm", defaults));
-        platform::setTraceSink([this](std::string_view line) {
-            std::lock_guard lock(traceMutex);
-            trace += line;
-        });
+        trace.clear();  // the test's own lines
         accountService.addClient("g-client", "g-secret");
         accountService.refreshTokenClient = "g-client";
         inkStore.currentToken = [this] { return accountService.accessToken; };
@@ -97,9 +93,7 @@ protected:
         if (f.view)
             f.view->removeTimers();
         engine.reset();
-        platform::setTraceSink(nullptr);
         store::realmDBQueue().waitUntilIdle();
-        store::setDefaultConfiguration({});
     }
 
     account::GoogleLoginDataFunction loginData() const { return {defaults, f.credentials}; }
@@ -212,6 +206,7 @@ protected:
     std::optional<platform::Timestamp> storedDate(std::string_view key) const { return f.defaults.dateForKey(key); }
 
     store::test::TempDir folder;
+    fakes::DefaultDatabaseScope databaseScope;
     app::testing::MainViewFixture f{kAccount};
     // The view's settings are the database's and the engine's too, where it keeps its state.
     const std::shared_ptr<platform::UserDefaults> defaults{std::shared_ptr<void>{}, &f.defaults};
@@ -222,8 +217,7 @@ protected:
     QNetworkAccessManager network;
     std::unique_ptr<sync::SynchronizeURLSessionTaskHelper> engine;
     std::vector<int> phases;
-    std::mutex traceMutex;
-    std::string trace;
+    fakes::TraceCapture trace;
     app::StorePenRecords records;
     bridge::DatabaseLiveStrokeStore database;
     fakes::FakeMounts mounts;
@@ -277,10 +271,10 @@ TEST_F(SyncEndToEnd, TheNextTickSendsTwelveStrokesInTwoRequestsAndMarksThemOnlyO
         const QByteArray sentDots = QByteArray::fromBase64(QByteArray::fromStdString(sent[i].dots));
         EXPECT_EQ(std::vector<std::uint8_t>(sentDots.begin(), sentDots.end()), dots) << i;
     }
-    std::lock_guard lock(traceMutex);
-    EXPECT_NE(trace.find("Successfully send userStrokeData"), std::string::npos);
+    const std::string traced = trace.text();
+    EXPECT_NE(traced.find("Successfully send userStrokeData"), std::string::npos);
     for (const char* secret : {"T0ken", "Bearer", "Basic", "grant_type", "accessToken", "refreshToken"})
-        EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(traced.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(SyncEndToEnd, ARefusedPageStaysForTheNextTickWhichSendsOnlyItsTwoStrokes)

@@ -1,5 +1,6 @@
 #include "app/SyncStateDisplay.h"
 
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
 #include "shell/Localization.h"
@@ -32,8 +33,7 @@ const Timestamp kFailure = utc(2025, 1, 2, 21, 40);
 
 TEST(SyncStateDisplay, StatesAndDatesGiveTheTextsOfTheTable)
 {
-    test::widgetApplication();
-    shell::setLanguage("en");
+    const test::LanguageScope english("en");
     struct Case {
         const char* name;
         std::optional<platform::Value> state;
@@ -90,8 +90,7 @@ TEST(SyncStateDisplay, DatesReadInTheInterfaceLanguageWithTheCalendarYear)
 
 TEST(SyncStateDisplay, AnyStoredLanguageButEnglishDatesInKorean)
 {
-    test::widgetApplication();
-    shell::setLanguage("en");
+    const test::LanguageScope english("en");
     for (const auto& [language, expected] : std::vector<std::pair<std::optional<platform::Value>, const char*>>{
              {std::int64_t{1}, "Last synchronised : Dec 30, 2024 09:05 AM"},
              {std::int64_t{0}, "Last synchronised : 2024년 12월 30일 오전 9:05"},

@@ -6,8 +6,10 @@
 #include "bridge/PdfPlugin.h"
 
 #include "fakes/BuildPaths.h"
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/LoopbackConfiguration.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
@@ -16,7 +18,6 @@
 #include "store/QuorvelDatabase.h"
 #include "store/StoreTestSupport.h"
 #include "store/ZipTestSupport.h"
-#include "store/db/DefaultDatabase.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
 
 #include <QLabel>
@@ -59,10 +60,6 @@ protected:
                                                   .toString()
                                                   .toStdString());
     }
-    ~Canvas() override
-    {
-        store::setDefaultConfiguration({});
-    }
 
     fs::path notebooks() const { return temp_.path() / "NoteData"; }
     fs::path package() const { return notebooks() / "3_27_570"; }
@@ -92,6 +89,7 @@ protected:
     }
 
     store::test::TempDir temp_;
+    fakes::DefaultDatabaseScope databaseScope_;
     fakes::FakeHttpServer server_;
     bridge::PdfPlugin pdf_{build_paths::pdfPlugin};
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
@@ -152,7 +150,7 @@ TEST_F(Canvas, WithoutThePdfPluginItSaysSoAndStillFetchesThePackage)
 {
     storeRecord();
     servePackage(1);
-    shell::setLanguage("en");
+    const test::LanguageScope english("en");
     bridge::PdfPlugin missing(temp_.path() / "gone" / "quorvel-pdf.so");
     const CanvasViewController view({*defaults_, downloader_, {}, &missing});
     EXPECT_EQ(view.pageView(), nullptr);

@@ -4,7 +4,7 @@
 #include "ModalAlerts.h"
 #include "TestClient.h"
 #include "fakes/RawWebSocketClient.h"
-#include "pen/dongle/TraceRecorder.h"
+#include "fakes/TraceCapture.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "shell/window/AlertBox.h"
@@ -228,7 +228,7 @@ TEST_F(ExtensionHelperTest, AnswersTheSenderAndFollowsWhoIsConnected)
 
 TEST_F(ExtensionHelperTest, DropsTheReplyOfASenderThatLeft)
 {
-    tests::TraceRecorder traces;
+    fakes::TraceCapture traces;
     constexpr ExtensionHelper::SessionId gone = 999;
     helper.parseJsonStringDataFromClient(gone, QByteArray::fromStdString(fixture::validCommand().dump()));
     ASSERT_TRUE(processEventsUntil([&] { return traces.contains("client 999 is gone, reply dropped"); }));
@@ -251,7 +251,7 @@ TEST_F(ExtensionHelperTest, StartingAgainKeepsTheOneListener)
 TEST(ExtensionHelperStart, TracesAPortHeldElsewhereAndTriesAgainLater)
 {
     ::quorvel::test::widgetApplication();
-    tests::TraceRecorder traces;
+    fakes::TraceCapture traces;
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
     const quint16 port = holder.serverPort();
@@ -305,7 +305,7 @@ TEST_F(ExtensionHelperTest, ABurstOfBadCommandsGetsEveryReplyButOneAlert)
 
 TEST_F(ExtensionHelperTest, TracesNeverCarryTheMessagesText)
 {
-    tests::TraceRecorder traces;
+    fakes::TraceCapture traces;
     const std::string image = fixture::base64Image({9, 9});
     TestClient client;
     ASSERT_TRUE(client.open(port));

@@ -1,5 +1,6 @@
 #include "bridge/LinkCommands.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(LinkCommands, MissingOrNonTextMembersDoNotDecode)
 
 TEST(LinkCommands, InvalidTextEncodesToNothingWithATrace)
 {
-    store::test::TraceLines traces;
+    fakes::TraceCapture traces;
     AudioCMD broken = kAudio;
     broken.fileName = "\xff.m4a";
     EXPECT_EQ(broken.jsonString(), "");

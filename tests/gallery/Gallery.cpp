@@ -2,6 +2,7 @@
 #include "gallery/Gallery.h"
 
 #include "fakes/BuildPaths.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -73,7 +74,7 @@ TEST(Gallery, RendersEveryViewInEnglishAndKorean)
     const QSet<QString> keys = gallery::translationKeys();
     ASSERT_FALSE(keys.isEmpty());
     for (const char* language : {"en", "ko"}) {
-        shell::setLanguage(language);
+        const test::LanguageScope scope(language);
         const QDir folder(QStringLiteral("%1/%2").arg(QString::fromUtf8(build_paths::galleryDir), QLatin1String(language)));
         ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
         for (const auto& entry : gallery::entries()) {

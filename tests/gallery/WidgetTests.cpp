@@ -2,8 +2,6 @@
 
 #include "platform/QtMainDispatcher.h"
 
-#include <gtest/gtest.h>
-
 namespace quorvel::test {
 
 QApplication& widgetApplication()
@@ -20,20 +18,6 @@ QApplication& widgetApplication()
         return made;
     }();
     return *application;
-}
-
-EnglishTable::EnglishTable()
-{
-    widgetApplication();
-    if (table_.load(QStringLiteral(":/i18n/quorvel_en.qm")))
-        QCoreApplication::installTranslator(&table_);
-    else
-        ADD_FAILURE() << "no English table";
-}
-
-EnglishTable::~EnglishTable()
-{
-    QCoreApplication::removeTranslator(&table_);
 }
 
 } // namespace quorvel::test

@@ -3,7 +3,6 @@
 #include "fakes/RunEventsUntil.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 namespace quorvel::test {
 
@@ -24,18 +23,5 @@ inline void processEventsFor(std::chrono::milliseconds span)
     widgetApplication();
     fakes::runEventsFor(span);
 }
-
-// The English table while it lives, for a test that reads English texts in a program whose other
-// tests read the keys: every test of a program runs in one process.
-class EnglishTable {
-public:
-    EnglishTable();
-    ~EnglishTable();
-    EnglishTable(const EnglishTable&) = delete;
-    EnglishTable& operator=(const EnglishTable&) = delete;
-
-private:
-    QTranslator table_;
-};
 
 } // namespace quorvel::test

@@ -2,6 +2,7 @@
 
 #include "ImportFakes.h"
 #include "fakes/DeviceWavWriter.h"
+#include "fakes/TraceCapture.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "recorder/RecordingConversion.h"
@@ -78,14 +79,15 @@ protected:
 
     int handOvers() const
     {
-        return static_cast<int>(std::count_if(traces.lines().begin(), traces.lines().end(), [](const auto& line) {
+        const std::vector<std::string> lines = traces.lines();
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const auto& line) {
             return line.find("===== convertContiniousAudioFiles") != std::string::npos;
         }));
     }
 
     platform::ManualMainQueue main;
     platform::ManualScheduler scheduler;
-    store::test::TraceLines traces;
+    fakes::TraceCapture traces;
     store::test::TempDir dir;
     std::atomic<bool> processing{true};
     RecordingDisplay display;

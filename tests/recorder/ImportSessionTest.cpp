@@ -1,6 +1,7 @@
 #include "recorder/ImportSession.h"
 #include "recorder/device/PenDataWriter.h"
 
+#include "fakes/TraceCapture.h"
 #include "ImportFakes.h"
 #include "store/StoreTestSupport.h"
 
@@ -15,7 +16,7 @@ using namespace quorvel;
 using namespace quorvel::recorder;
 using namespace quorvel::recorder::test;
 using quorvel::store::test::TempDir;
-using quorvel::store::test::TraceLines;
+using quorvel::fakes::TraceCapture;
 using quorvel::store::test::writeFile;
 
 namespace {
@@ -41,7 +42,7 @@ protected:
     }
 
     platform::ManualMainQueue main;
-    TraceLines traces;
+    TraceCapture traces;
     TempDir folder;
     std::atomic<bool> processing{false};
     RecordingDisplay display;

@@ -2,6 +2,7 @@
 
 #include "ImportFakes.h"
 #include "bridge/LinkCommands.h"
+#include "fakes/TraceCapture.h"
 #include "platform/MainQueue.h"
 #include "store/StoreTestSupport.h"
 
@@ -111,7 +112,7 @@ protected:
     }
 
     platform::ManualMainQueue main;
-    store::test::TraceLines traces;
+    fakes::TraceCapture traces;
     std::atomic<bool> processing{true};
     RecordingDisplay display;
     CountingSteps steps;

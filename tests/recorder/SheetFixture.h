@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/DeviceWavWriter.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/WidgetTests.h"
@@ -45,7 +46,6 @@ protected:
     {
         delete presenter;
         quorvel::test::processEventsUntil([] { return true; });
-        store::setDefaultConfiguration({});
     }
 
     std::filesystem::path volume() const { return dir.path() / "media" / "KTR-M700"; }
@@ -123,6 +123,7 @@ protected:
     }
 
     store::test::TempDir dir;
+    fakes::DefaultDatabaseScope databaseScope;
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
     const std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     platform::NotificationCenter notifications;

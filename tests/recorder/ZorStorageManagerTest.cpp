@@ -1,5 +1,6 @@
 #include "recorder/ZorStorageManager.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 #include "store/files/BookmarkManager.h"
 
@@ -54,7 +55,7 @@ TEST_F(DeviceVolumes, DescribesEachDeviceVolumeInTheSystemsOrder)
 
 TEST_F(DeviceVolumes, OneVolumeWithoutSizesSpoilsTheWholeListButStillCountsAsMounted)
 {
-    store::test::TraceLines traces;
+    fakes::TraceCapture traces;
     for (const MountedVolume& spoiled : {MountedVolume{"/media/b/KTR-M700", false, {}, {}}, mount("/media/b/KTR-M700", {}),
                                          mount("/media/b/KTR-M700", 1000, {})}) {
         mounts = {mount("/media/a/KTR-M700"), spoiled};

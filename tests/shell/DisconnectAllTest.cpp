@@ -1,5 +1,7 @@
 #include "shell/DisconnectAll.h"
 
+#include "fakes/DefaultDatabaseScope.h"
+#include "fakes/TraceCapture.h"
 #include "store/StoreFixture.h"
 #include "fakes/FakeDongle.h"
 #include "pen/hub/HubTestSupport.h"
@@ -38,7 +40,7 @@ TEST_F(DisconnectAll, AccountWithoutConnectedPensWritesNothingAndShowsNoAlert)
     addMyPen("me", "aa01", "", false, "u1");
     addMyPen("you", "aa02", "", true, "u2");
     const auto other = connect("aa02");
-    pen::testing::TraceLines traces;
+    fakes::TraceCapture traces;
 
     DisconnectAllPen("me", *hub);
 
@@ -88,8 +90,8 @@ TEST_F(DisconnectAll, FlagsThatCannotBeClearedShowNoAlert)
     const auto mine = connect("aa01");
     auto readOnly = quorvelConfiguration(file());
     readOnly.readOnly = true;
-    setDefaultConfiguration(readOnly);
-    pen::testing::TraceLines traces;
+    const fakes::DefaultDatabaseScope readOnlyDatabase(readOnly);
+    fakes::TraceCapture traces;
 
     DisconnectAllPen("me", *hub);
 

@@ -1,5 +1,6 @@
 // The translation tables and the language switch.
 #include "fakes/BuildPaths.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -52,18 +53,17 @@ TEST(Translations, BothTablesHoldTheSameKeysEachWithAText)
 
 TEST(Translations, TheLanguageSwitchPicksATableAndUnknownKeysShowThemselves)
 {
-    test::widgetApplication();
-    setLanguage("en");
+    const test::LanguageScope englishTable("en");
     const QString english = localized("Dialog_OK");
-    setLanguage("ko");
+    const test::LanguageScope koreanTable("ko");
     const QString korean = localized("Dialog_OK");
     EXPECT_EQ(english, QStringLiteral("OK"));
     EXPECT_NE(english, korean);
     EXPECT_EQ(localized("No_such_key"), QStringLiteral("No_such_key"));
 
-    setLanguage("en");
-    setLanguage("xx", QLocale(QLocale::Korean, QLocale::SouthKorea));  // follows the system
+    const test::LanguageScope englishAgain("en");
+    const test::LanguageScope koreanSystem("xx", QLocale(QLocale::Korean, QLocale::SouthKorea));  // follows the system
     EXPECT_EQ(localized("Dialog_OK"), korean);
-    setLanguage("xx", QLocale(QLocale::German));  // neither: English
+    const test::LanguageScope germanSystem("xx", QLocale(QLocale::German));  // neither: English
     EXPECT_EQ(localized("Dialog_OK"), english);
 }

@@ -5,6 +5,7 @@
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/ScriptedAlerts.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "pen/parser/PenCommParser.h"
@@ -35,6 +36,8 @@ protected:
         defaults_ = shell::installShellServices();
     }
 
+    // The set-up follows the system's language; the one before it comes back afterwards.
+    const test::LanguageScope language_;
     QTemporaryDir home_;
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<fakes::ScriptedAlerts> alerts_ = std::make_shared<fakes::ScriptedAlerts>();
@@ -67,7 +70,7 @@ TEST_F(ProgramSetUp, APenIsToldTheBuildsVersionAndItsLowBatteryIsShownTranslated
     EXPECT_EQ(requests.front()[0], 0x01);
     EXPECT_NE(versionRequest.find(QUORVEL_EXPECTED_VERSION), std::string::npos);
 
-    shell::setLanguage("ko");
+    const test::LanguageScope korean("ko");
     pen->sendUnsolicited({fakes::packets::event(pen::CMD::EVENT_BATT_ALARM, {15})});
     parsingQueue_.waitUntilIdle();
     ASSERT_TRUE(test::processEventsUntil([&] { return !alerts_->shown().empty(); }));

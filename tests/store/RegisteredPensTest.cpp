@@ -1,5 +1,7 @@
 #include "store/RegisteredPens.h"
 
+#include "fakes/DefaultDatabaseScope.h"
+#include "fakes/TraceCapture.h"
 #include "store/StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 
 using namespace quorvel::store;
 using namespace quorvel::store::test;
+using quorvel::fakes::TraceCapture;
 
 namespace {
 class RegisteredPens : public StoreTest {
@@ -78,7 +81,7 @@ TEST_F(RegisteredPens, ConnectedFlagsPerAccountAndAllAtOnce)
     EXPECT_EQ(getDisconnectedPenMacList("me"), std::vector<std::string>{"B"});
     EXPECT_EQ(getConnectedPenMacList("you"), std::vector<std::string>{"C"});
 
-    TraceLines traces;
+    TraceCapture traces;
     setPenConnected("unregistered", "me");
     EXPECT_TRUE(traces.lines().empty());
     setPenConnected("B", "me");
@@ -112,7 +115,7 @@ TEST_F(RegisteredPens, DuplicatesAreKeptAndTheOldestIsTheFirstMatch)
 TEST_F(RegisteredPens, SubNamesAreStoredAsGiven)
 {
     addMyPen("me", "A", "", true, "");
-    TraceLines traces;
+    TraceCapture traces;
     EXPECT_TRUE(changeSubNamePen("A", "Kim's pen \\ 'quoted'", "me"));
     EXPECT_EQ(getPenSubName("A", "me"), "Kim's pen \\ 'quoted'");
     EXPECT_TRUE(traces.contains("SubName changed in DB"));
@@ -128,7 +131,7 @@ TEST_F(RegisteredPens, AFailedChangeIsTracedAndLeavesTheRecord)
 {
     addMyPen("me", "A", "old", true, "u1");
     refuseChanges();
-    TraceLines traces;
+    TraceCapture traces;
     EXPECT_FALSE(changeSubNamePen("A", "new", "me"));
     EXPECT_FALSE(setPenDisconnected("A", "me"));
     EXPECT_FALSE(changeUUIDString("A", "u2"));
@@ -146,7 +149,7 @@ TEST_F(RegisteredPens, EveryWriteToAReadOnlyFileReportsFailure)
     ASSERT_TRUE(addMyPen("me", "A", "old", true, "u1"));
     auto readOnly = quorvelConfiguration(file());
     readOnly.readOnly = true;
-    setDefaultConfiguration(readOnly);
+    const quorvel::fakes::DefaultDatabaseScope readOnlyDatabase(readOnly);
 
     EXPECT_FALSE(addMyPen("me", "B", "", true, "u2"));
     EXPECT_FALSE(setPenConnected("A", "me"));

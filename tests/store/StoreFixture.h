@@ -2,6 +2,7 @@
 
 #include "store/StoreTestSupport.h"
 
+#include "fakes/DefaultDatabaseScope.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "store/DBFunctionForQuorvel.h"
@@ -28,7 +29,6 @@ protected:
     void TearDown() override
     {
         realmDBQueue().waitUntilIdle();
-        setDefaultConfiguration({});
     }
 
     std::filesystem::path file() const { return folder_.path() / "default.realm"; }
@@ -59,6 +59,7 @@ protected:
 
 private:
     TempDir folder_;
+    fakes::DefaultDatabaseScope databaseScope_;
 };
 
 } // namespace quorvel::store::test

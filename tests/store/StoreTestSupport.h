@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Trace.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,27 +58,5 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Collects the program's trace lines while it lives.
-class TraceLines {
-public:
-    TraceLines()
-    {
-        platform::setTraceSink([this](std::string_view line) { lines_.emplace_back(line); });
-    }
-    ~TraceLines() { platform::setTraceSink({}); }
-
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(std::string_view text) const
-    {
-        for (const std::string& line : lines_)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    std::vector<std::string> lines_;
-};
 
 } // namespace quorvel::store::test

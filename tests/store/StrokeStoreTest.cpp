@@ -1,5 +1,7 @@
 #include "store/StoreFixture.h"
 
+#include "fakes/DefaultDatabaseScope.h"
+#include "fakes/TraceCapture.h"
 #include "store/DBFunctionForPenData.h"
 #include "store/records/NotebookModels.h"
 
@@ -184,11 +186,12 @@ TEST_F(StrokeStore, UnsynchronisedStrokesComeInAscendingOrderAndMarkingKeepsToTh
 
     // A result handed out stays readable after the default database is replaced.
     const auto kept = getUnsynchronizedStrokes("a@example.com");
-    const auto configuration = defaultConfiguration();
-    TempDir other;
-    ASSERT_FALSE(configureDatabase(other.path() / "default.realm", defaults_));
-    EXPECT_EQ(kept.count(), 8u);
-    setDefaultConfiguration(configuration);
+    {
+        TempDir other;
+        const fakes::DefaultDatabaseScope otherDatabase;
+        ASSERT_FALSE(configureDatabase(other.path() / "default.realm", defaults_));
+        EXPECT_EQ(kept.count(), 8u);
+    }
 
     std::atomic<bool> committed{false};
     changeStrokeSynchronizeStateToTrueInDB(10, [&](bool ok) { committed = ok; });
@@ -299,10 +302,10 @@ TEST_F(StrokeStore, WritesToAReadOnlyDatabaseReportFailure)
     ASSERT_TRUE(addStrokeToDB(entry("1_1_1_1")));
     auto readOnly = quorvelConfiguration(file());
     readOnly.readOnly = true;
-    setDefaultConfiguration(readOnly);
+    const fakes::DefaultDatabaseScope readOnlyDatabase(readOnly);
 
     {
-        TraceLines trace;  // only while no other thread traces
+        fakes::TraceCapture trace;
         EXPECT_FALSE(addStrokeToDB(entry("1_1_1_1")));
         EXPECT_TRUE(trace.contains("realm error:"));
     }

@@ -2,6 +2,7 @@
 // names, never over a file, never outside the folder, each file leaving its group once.
 #include "DownloadFixture.h"
 
+#include "fakes/TraceCapture.h"
 #include "gallery/WidgetTests.h"
 #include "fakes/LoopbackConfiguration.h"
 #include "sync/RecordingFolder.h"
@@ -275,7 +276,7 @@ TEST_F(AudioDownloadTest, AReplyThatFinishesWhileTheDiskIsBehindIsStoredWholeAnd
         const std::shared_future<void> back = diskBack.get_future().share();
         std::atomic<bool> replyEnded{false};
         // Both lines are traced on the main thread.
-        platform::setTraceSink([&fileQueue, &replyEnded, back](std::string_view line) {
+        const fakes::TraceCapture trace([&fileQueue, &replyEnded, back](std::string_view line) {
             if (line.starts_with("download address of") && line.find("expires at") != std::string_view::npos)
                 fileQueue.post([back] { back.wait(); });
             else if (line.starts_with("sync download ended"))
@@ -293,7 +294,6 @@ TEST_F(AudioDownloadTest, AReplyThatFinishesWhileTheDiskIsBehindIsStoredWholeAnd
         ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return groupEnds_ > 0; }));
         fileQueue.waitUntilIdle();
         settle();
-        platform::setTraceSink(nullptr);
 
         EXPECT_EQ(groupEnds_, 1);
         EXPECT_TRUE(reports_.empty());

@@ -5,7 +5,6 @@
 #include "fakes/FakeFileStorage.h"
 #include "fakes/LoopbackConfiguration.h"
 #include "platform/MainQueue.h"
-#include "platform/Trace.h"
 #include "sync/AudioFileSteps.h"
 #include "sync/AudioMetadata.h"
 #include "sync/AudioUpload.h"
@@ -35,7 +34,6 @@ protected:
     {
         steps_.reset();
         audioQueue_.waitUntilIdle();
-        platform::setTraceSink(nullptr);
         UploadTest::TearDown();
     }
 

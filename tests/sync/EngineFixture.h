@@ -7,11 +7,11 @@
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeInkStore.h"
 #include "fakes/LoopbackConfiguration.h"
+#include "fakes/TraceCapture.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ServiceConfiguration.h"
-#include "platform/Trace.h"
 #include "shell/credentials/CredentialStore.h"
 #include "shell/NamesAndKeys.h"
 #include "sync/SynchronizeURLSessionTaskHelper.h"
@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,17 +32,14 @@ inline constexpr std::int64_t kEngineHandle = 42;
 
 // Every service of the engine faked on loopback (account service with its two clients, ink store
 // trusting the account service's current token), a temp database, fresh user defaults, an
-// in-memory credential store, virtual time, and a trace sink. The engine is made by makeEngine().
+// in-memory credential store, virtual time, and the trace's lines. The engine is made by makeEngine().
 class EngineTest : public SyncServiceTest {
 protected:
 
     void SetUp() override
     {
         StoreTest::SetUp();
-        platform::setTraceSink([this](std::string_view line) {
-            std::lock_guard lock(traceMutex_);
-            trace_ += line;
-        });
+        trace_.clear();  // the engine's lines, not the database's set-up
         const std::string address = server_.address().toStdString();
         configuration_ = fakes::loopbackConfiguration(
             R"({"accountServiceAddress": ")" + address + R"(", "inkStoreAddress": ")" + address +
@@ -65,7 +61,6 @@ protected:
     void TearDown() override
     {
         engine_.reset();
-        platform::setTraceSink(nullptr);
         StoreTest::TearDown();
     }
 
@@ -122,11 +117,7 @@ protected:
 
     int failuresReported() const { return static_cast<int>(std::count(announced_.begin(), announced_.end(), "error")); }
 
-    std::string traced()
-    {
-        std::lock_guard lock(traceMutex_);
-        return trace_;
-    }
+    std::string traced() const { return trace_.text(); }
 
     fakes::FakeHttpServer server_;
     fakes::FakeAccountService accountService_{server_};
@@ -142,8 +133,7 @@ protected:
 
 private:
     platform::ScopedObserver stateObserver_;
-    std::mutex traceMutex_;
-    std::string trace_;
+    fakes::TraceCapture trace_;
 };
 
 } // namespace quorvel::sync::test

@@ -1,35 +1,22 @@
 // The file storage's list, page by page, and how each of its answers ends a scan.
 #include "sync/AudioFixture.h"
 
+#include "fakes/TraceCapture.h"
+
 namespace quorvel::sync::test {
 namespace {
 
 using fakes::FakeHttpResponse;
 
-// "NotDowloaded Files: …" and "NotUploaded Files: …" lines of the trace.
-class TracedLists {
-public:
-    TracedLists()
-    {
-        // The lists are made on the audio worker while the main thread traces too.
-        platform::setTraceSink([this](std::string_view line) {
-            if (line.starts_with("NotDowloaded Files:") || line.starts_with("NotUploaded Files:")) {
-                std::lock_guard lock(mutex_);
-                lines_.emplace_back(line);
-            }
-        });
-    }
-    ~TracedLists() { platform::setTraceSink(nullptr); }
-    std::vector<std::string> lines()
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+// The "NotDowloaded Files: …" and "NotUploaded Files: …" lines of the trace.
+std::vector<std::string> tracedFileLists(const fakes::TraceCapture& trace)
+{
+    std::vector<std::string> lists;
+    for (const std::string& line : trace.lines())
+        if (line.starts_with("NotDowloaded Files:") || line.starts_with("NotUploaded Files:"))
+            lists.push_back(line);
+    return lists;
+}
 
 TEST_F(AudioTest, AScanGathersEveryPageAndTheNextScanStartsAtTheFirst)
 {
@@ -38,7 +25,7 @@ TEST_F(AudioTest, AScanGathersEveryPageAndTheNextScanStartsAtTheFirst)
                       {"a+b/c=", {"4_000000000004.m4a"}, ""}};
     recording("2_000000000002.m4a");
     recording("5_000000000005.m4a");
-    TracedLists traced;
+    fakes::TraceCapture trace;
 
     ASSERT_TRUE(runDownloadStep());
     EXPECT_EQ(listTargets(), (QList<QByteArray>{"/storage/v1/file", "/storage/v1/file?nextPageToken=t1",
@@ -50,7 +37,7 @@ TEST_F(AudioTest, AScanGathersEveryPageAndTheNextScanStartsAtTheFirst)
     EXPECT_EQ(listTargets().mid(3), (QList<QByteArray>{"/storage/v1/file", "/storage/v1/file?nextPageToken=t1",
                                                        "/storage/v1/file?nextPageToken=a%2Bb%2Fc%3D"}));
     EXPECT_EQ(storage_.addressRequests(), std::vector<std::string>{"5_000000000005.m4a"});
-    EXPECT_EQ(traced.lines(), (std::vector<std::string>{
+    EXPECT_EQ(tracedFileLists(trace), (std::vector<std::string>{
                                 R"(NotDowloaded Files: ["1_000000000001.m4a", "3_000000000003.m4a", "4_000000000004.m4a"])"
                                 "\n",
                                 "NotUploaded Files: [\"5_000000000005.m4a\"]\n"}));

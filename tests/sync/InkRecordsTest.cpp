@@ -2,6 +2,7 @@
 #include "sync/InkServerRecords.h"
 #include "sync/InkStorageRecords.h"
 
+#include "fakes/TraceCapture.h"
 #include "platform/UserDefaults.h"
 #include "store/StoreTestSupport.h"
 
@@ -109,7 +110,7 @@ TEST(InkServerRecords, LinkDataWritesOnlyWhatItHolds)
     EXPECT_EQ(LinkData{}.jsonString(), "{}");
     EXPECT_EQ((LinkData{"a.m4a", 1500}).jsonString(), R"({"time":1500,"uri":"a.m4a"})");
     EXPECT_EQ((LinkData{std::nullopt, -5}).jsonString(), R"({"time":-5})");
-    store::test::TraceLines traces;
+    fakes::TraceCapture traces;
     EXPECT_EQ((LinkData{"\xc3", 1}).jsonString(), "");
     EXPECT_TRUE(traces.contains("audioData Error:"));
 }

@@ -1,6 +1,7 @@
 #include "sync/DefaultAbout.h"
 #include "sync/InkServerRecords.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(PageJson, TextsThatCannotBeWrittenGiveNothingWithATrace)
         {"a NaN thickness", [](InkServerData& d) { d.page.strokes[0].thickness = NAN; }},
     };
     for (const auto& c : cases) {
-        store::test::TraceLines traces;
+        fakes::TraceCapture traces;
         InkServerData data = samplePage();
         c.spoil(data);
         EXPECT_EQ(data.jsonString(), "") << c.what;

@@ -2,6 +2,7 @@
 #include "sync/StrokeConversion.h"
 
 #include "bridge/LinkCommands.h"
+#include "fakes/TraceCapture.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -100,7 +101,7 @@ TEST_F(ConversionTest, LinksBecomeTheirTypeAndLinkData)
 
 TEST_F(ConversionTest, OnlyAnUnknownTypeIsTraced)
 {
-    store::test::TraceLines traces;
+    fakes::TraceCapture traces;
     convert(stroke("p", "[1]"));
     convert(stroke("p", R"({"type":"url"})"));
     EXPECT_FALSE(traces.contains("Undefined type"));
@@ -155,7 +156,7 @@ TEST_F(ConversionTest, MacIsCutIntoPairsOfCharacters)
 
 TEST_F(ConversionTest, UndecodableLinkDataIsReportedAndEmpty)
 {
-    store::test::TraceLines traces;
+    fakes::TraceCapture traces;
     EXPECT_EQ(getAudioFileName(R"({"time":1})", errorSink_), "");
     EXPECT_TRUE(traces.contains("getAudioFileName(linkData:) fileName is nil... return"));
     EXPECT_FALSE(defaults_.stringForKey("inkServerSynchronizeState"));

@@ -1,6 +1,7 @@
 #include "sync/SyncErrorText.h"
 #include "sync/core/SyncErrorSink.h"
 
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -33,19 +34,13 @@ std::size_t count(const std::string& text, std::string_view part)
 
 class SyncErrorTextTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override
-    {
-        test::widgetApplication();
-        shell::setLanguage(GetParam());
-    }
-    void TearDown() override { shell::setLanguage("en"); }
-
     std::string reasonFor(SyncError type, std::int64_t code, std::string reason = {})
     {
         inkServerSyncErrorHandler(type, code, std::move(reason), defaults_, clock_, notifications_);
         return getInkServerSyncErrorReason(defaults_);
     }
 
+    const quorvel::test::LanguageScope language_{GetParam()};
     platform::InMemoryUserDefaults defaults_;
     const platform::SystemClock clock_;
     platform::NotificationCenter notifications_;
@@ -90,14 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, SyncErrorTextTest, ::testing::Values("en", "
 
 TEST(SyncErrorTextLanguages, EnglishAndKoreanDiffer)
 {
-    test::widgetApplication();
     for (const char* key : kKeys) {
-        shell::setLanguage("en");
+        const quorvel::test::LanguageScope englishTable("en");
         const std::string english = shell::localizedText(key);
-        shell::setLanguage("ko");
+        const quorvel::test::LanguageScope koreanTable("ko");
         EXPECT_NE(shell::localizedText(key), english) << key;
     }
-    shell::setLanguage("en");
 }
 
 } // namespace

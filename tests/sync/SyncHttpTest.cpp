@@ -1,7 +1,7 @@
 // The request layer against the fake web server on loopback.
 #include "sync/UploadFixture.h"
 
-#include "platform/Trace.h"
+#include "fakes/TraceCapture.h"
 
 namespace quorvel::sync::test {
 namespace {
@@ -50,12 +50,11 @@ TEST_F(SyncHttpTest, TheTokenGoesOnlyToAConfiguredServiceOverHttpsOrTestLoopback
 
 TEST_F(SyncHttpTest, ARequestCarriesItsHeadersAndBodyAndIsNeverTraced)
 {
-    std::vector<std::string> lines;
-    platform::setTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    fakes::TraceCapture trace;
     server_.respond("/put", FakeHttpResponse(204));
     const auto body = std::make_shared<const std::string>(R"({"endTime":"1","pages":[]})");
     const auto reply = request({"PUT", server_.url("/put"), "application/json; charset=utf-8", body});
-    platform::setTraceSink(nullptr);
+    const std::vector<std::string> lines = trace.lines();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 204);
     EXPECT_EQ(reply->errorCode, 0);

@@ -11,6 +11,7 @@
 #include "fakes/LoopbackConfiguration.h"
 #include "fakes/ScriptedAlerts.h"
 #include "gallery/Gallery.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
@@ -79,8 +80,7 @@ account::LoginWebViewMaker pluginViews()
 
 TEST(LoginWebSheet, FollowsTheLoginPageToTheLoopbackAnswerAndStoresTheLogin)
 {
-    quorvel::test::widgetApplication();
-    shell::setLanguage("en");
+    const quorvel::test::LanguageScope english("en");
     auto alerts = std::make_shared<fakes::ScriptedAlerts>();
 
     fakes::FakeHttpServer server;

@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         OnWindow::SetUp();
-        shell::setLanguage("en");
         manager_ = std::make_unique<account::ZorLoginManager>(account::ZorLoginManager::Services{
             network_, *configuration_, loginData(), clock_, *alerts_,
             [this](const QUrl& page, std::function<void()> noBrowser) {

@@ -1,6 +1,6 @@
 #include "pen/dongle/HIDCommandParser.h"
 
-#include "TraceRecorder.h"
+#include "fakes/TraceCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ class ReceivedPacket : public ::testing::TestWithParam<ReceivedCase> {};
 TEST_P(ReceivedPacket, ReachesTheControllerAsTheCommandSays)
 {
     const ReceivedCase& c = GetParam();
-    tests::TraceRecorder traces;
+    fakes::TraceCapture traces;
     RecordingTarget target;
     HIDCommandParser parser(target, "1.0.0");
     parser.parseHIDPacket(c.packet);

@@ -1,6 +1,6 @@
 #include "pen/dongle/HIDDongleController.h"
 
-#include "TraceRecorder.h"
+#include "fakes/TraceCapture.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/FakeDongle.h"
 #include "fakes/RecordingPenDelegate.h"
@@ -78,7 +78,7 @@ protected:
         return std::exchange(posted, {});
     }
 
-    tests::TraceRecorder traces;
+    fakes::TraceCapture traces;
     platform::ManualMainQueue mainQueue;
     platform::NotificationCenter notifications;
     platform::ManualScheduler scheduler;

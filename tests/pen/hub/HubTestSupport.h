@@ -3,7 +3,6 @@
 #include "pen/hub/PenHubShell.h"
 #include "pen/parser/PenLink.h"
 #include "pen/hub/RegisteredPenNames.h"
-#include "platform/Trace.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -209,33 +208,6 @@ public:
 
 private:
     std::shared_ptr<platform::UserDefaults> defaults_ = std::make_shared<platform::InMemoryUserDefaults>();
-};
-
-class TraceLines {
-public:
-    TraceLines()
-    {
-        platform::setTraceSink([this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~TraceLines() { platform::setTraceSink({}); }
-    bool contains(std::string_view text) const
-    {
-        std::lock_guard lock(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
 };
 
 } // namespace quorvel::pen::testing

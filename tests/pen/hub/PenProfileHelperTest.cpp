@@ -1,5 +1,6 @@
 #include "pen/hub/HubTestSupport.h"
 
+#include "fakes/TraceCapture.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/parser/ProfileRequests.h"
 #include "platform/MainQueue.h"
@@ -51,7 +52,7 @@ std::string writtenName(const Bytes& packet)
 }
 
 struct ProfileBench {
-    TraceLines traces;
+    fakes::TraceCapture traces;
     FreshUserDefaults defaults;
     platform::ManualMainQueue mainQueue;
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();

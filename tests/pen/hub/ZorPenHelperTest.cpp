@@ -1,5 +1,6 @@
 #include "pen/hub/HubTestSupport.h"
 
+#include "fakes/TraceCapture.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/hub/ZorPenHelper.h"
 #include "platform/LocalizedFormat.h"
@@ -65,7 +66,7 @@ struct Bench {
         return std::exchange(events, {});
     }
 
-    TraceLines traces;
+    fakes::TraceCapture traces;
     FreshUserDefaults defaults;
     std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
     std::shared_ptr<FakeRegisteredPens> registeredPens = std::make_shared<FakeRegisteredPens>();

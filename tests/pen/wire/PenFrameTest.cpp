@@ -1,6 +1,6 @@
+#include "fakes/TraceCapture.h"
 #include "pen/wire/Cmd.h"
 #include "pen/wire/PenFrame.h"
-#include "platform/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +87,7 @@ TEST(PenFrame, EveryPacketSurvivesEncodingAndDeframing)
 
 TEST(PenFrame, DeframerDropsAPacketPastTheCapUntilTheNextStart)
 {
-    std::vector<std::string> lines;
-    quorvel::platform::setTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    const quorvel::fakes::TraceCapture trace;
     PenDeframer state;
     Bytes largest(kMaxPenPacketSize, 0x11);
     Bytes tooLarge(kMaxPenPacketSize + 1, 0x22);
@@ -109,8 +108,7 @@ TEST(PenFrame, DeframerDropsAPacketPastTheCapUntilTheNextStart)
     deframePenPacketBytes(state, Bytes{0xC0, 0x09, 0xC1}, collect);
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_EQ(packets[1], Bytes{0x09});
-    quorvel::platform::setTraceSink({});
-    EXPECT_FALSE(lines.empty());
+    EXPECT_FALSE(trace.lines().empty());
 }
 
 TEST(Cmd, AllByteValuesGiveExactlyTheFortyTwoCodes)

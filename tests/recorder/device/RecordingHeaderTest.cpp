@@ -1,6 +1,7 @@
 #include "recorder/device/RecordingHeader.h"
 
 #include "fakes/DeviceWavWriter.h"
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 using namespace quorvel::recorder;
 using quorvel::fakes::DeviceWavWriter;
 using quorvel::store::test::TempDir;
-using quorvel::store::test::TraceLines;
+using quorvel::fakes::TraceCapture;
 using Kind = RecordingHeader::Kind;
 
 namespace {
@@ -77,7 +78,7 @@ TEST(RecordingHeader, TooShortForTheDeviceFieldsIsAnEmptyRecording)
         bytes[36] = static_cast<std::uint8_t>(c.extension);
         bytes[37] = static_cast<std::uint8_t>(c.extension >> 8);
         writeBytes(dir.path() / "r.wav", bytes, c.size);
-        TraceLines trace;
+        TraceCapture trace;
         EXPECT_EQ(readRecordingHeader(dir.path() / "r.wav").kind, c.kind) << c.size << " bytes, E " << c.extension;
         EXPECT_EQ(trace.contains("Audio File size is 0... audio file error"), c.kind == Kind::empty);
     }
@@ -86,7 +87,7 @@ TEST(RecordingHeader, TooShortForTheDeviceFieldsIsAnEmptyRecording)
 TEST(RecordingHeader, AFileThatCannotBeReadGivesItsErrno)
 {
     TempDir dir;
-    TraceLines trace;
+    TraceCapture trace;
     const RecordingHeader missing = readRecordingHeader(dir.path() / "missing.wav");
     EXPECT_EQ(missing.kind, Kind::cannotOpen);
     EXPECT_EQ(missing.error, ENOENT);

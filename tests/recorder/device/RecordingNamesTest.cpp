@@ -1,5 +1,6 @@
 #include "recorder/device/RecordingNames.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <regex>
 
 using namespace quorvel::recorder;
-using quorvel::store::test::TraceLines;
+using quorvel::fakes::TraceCapture;
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(RecordingStartTime, RefusesAnythingButARealDateInTheDeviceFormAndTracesIt)
                              "210419-156045-123.wav", "210419-153060-123.wav", "210400-153045-123.wav",
                              "21041-153045-123.wav", "210419-153045-12.wav", "x.wav", "210419-153045-123.wav.bak",
                              "210419-153045-123.WAV", "a10419-153045-123.wav", "210419_153045_123.wav", ""}) {
-        TraceLines trace;
+        TraceCapture trace;
         EXPECT_EQ(recordingStartTime(name), "") << name;
         EXPECT_TRUE(trace.contains("date is nil... return")) << name;
     }

@@ -1,5 +1,6 @@
 #include "recorder/media/ExportProgressPoll.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST(ExportProgressPoll, ShowsWholePercentsEveryHalfSecondBelow99)
     ManualScheduler scheduler;
     auto control = std::make_shared<ExportControl>();
     std::vector<int> shown;
-    quorvel::store::test::TraceLines trace;
+    quorvel::fakes::TraceCapture trace;
     auto poll = std::make_unique<ExportProgressPoll>(scheduler, control, "===> ", "1_2.m4a",
                                                      [&](int percent) { shown.push_back(percent); });
     scheduler.advance(499ms);

@@ -4,7 +4,7 @@
 
 #include "fakes/BuildPaths.h"
 #include "fakes/DeviceWavWriter.h"
-#include "platform/Trace.h"
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +56,7 @@ TEST(MediaPlugin, WithoutAUsablePluginEveryCallFailsWithTheReasonAndLeavesNoFile
         {"no full path", "quorvel-media.so", false, "has no place"},
     };
     for (const Case& row : cases) {
-        std::string traced;
-        platform::setTraceSink([&traced](std::string_view line) { traced += line; });
+        const fakes::TraceCapture trace;
         MediaPlugin media{row.file};
         EXPECT_EQ(media.available(), row.availableBeforeUse) << row.name;
 
@@ -74,8 +73,7 @@ TEST(MediaPlugin, WithoutAUsablePluginEveryCallFailsWithTheReasonAndLeavesNoFile
         EXPECT_FALSE(media.durationMicroseconds(notALibrary)) << row.name;
         EXPECT_FALSE(media.available()) << row.name;
         // Tried once, traced once.
-        EXPECT_EQ(traced, "recordings cannot be converted: " + result.failure.message + "\n") << row.name;
-        platform::setTraceSink(nullptr);
+        EXPECT_EQ(trace.text(), "recordings cannot be converted: " + result.failure.message + "\n") << row.name;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "recorder/panel/DevicePanelFixture.h"
 
 #include "fakes/PostedNames.h"
+#include "gallery/LanguageScope.h"
 #include "recorder/sheet/DataTransferDialog.h"
 #include "shell/window/StoryboardFactory.h"
 #include "store/files/FileManagerHelper.h"
@@ -57,7 +58,7 @@ TEST_F(DevicePanelFixture, WithoutTheMediaPluginTheDevicesBoxSaysRecordingsCanno
     EXPECT_FALSE(line->isVisible());
 
     conversionAvailable = false;
-    const quorvel::test::EnglishTable english;
+    const quorvel::test::LanguageScope english("en");
     panel.reset();
     showPanel();
     line = panel->outlets().conversionUnavailableTextField;

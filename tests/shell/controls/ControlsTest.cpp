@@ -1,5 +1,6 @@
 // The program's own controls: the colour buttons' looks, hover effects, scrollers, popover
 // background, hover cursors and the toast.
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "platform/UserDefaults.h"
 #include "shell/controls/ButtonLooks.h"
@@ -153,8 +154,7 @@ TEST(HoverButtons, TheUnderlineGoesWithEverySublineWhenThePointerLeaves)
 
 TEST(HoverButtons, HelpTooltipFollowsTheNameEnabledOrNot)
 {
-    test::widgetApplication();
-    setLanguage("en");
+    const test::LanguageScope english("en");
     const struct {
         const char* name;
         bool enabled;

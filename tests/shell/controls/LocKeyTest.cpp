@@ -1,5 +1,6 @@
 #include "shell/controls/LocKey.h"
 
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "shell/Localization.h"
 
@@ -13,8 +14,7 @@ using namespace quorvel;
 
 TEST(LocKey, ControlsTakeTheKeysTextTheKeyItselfOrTheirStandIn)
 {
-    test::widgetApplication();
-    shell::setLanguage("en");
+    const test::LanguageScope english("en");
     QLabel field;
     QLineEdit secure;
     QPushButton button;
@@ -37,8 +37,7 @@ TEST(LocKey, ControlsTakeTheKeysTextTheKeyItselfOrTheirStandIn)
     EXPECT_EQ(secure.placeholderText(), QStringLiteral("UnKnownPlaceHolder"));
     EXPECT_EQ(button.text(), QStringLiteral("Button"));
 
-    shell::setLanguage("ko");
+    const test::LanguageScope korean("ko");
     shell::applyLocKey(button, "Dialog_OK");
     EXPECT_EQ(button.text(), shell::localized("Dialog_OK"));
-    shell::setLanguage("en");
 }

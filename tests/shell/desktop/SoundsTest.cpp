@@ -1,6 +1,6 @@
 // Sounds play only when switched on, each from its own file.
 #include "fakes/RecordingSounds.h"
-#include "platform/Trace.h"
+#include "fakes/TraceCapture.h"
 #include "platform/UserDefaults.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/desktop/Sounds.h"
@@ -29,14 +29,13 @@ constexpr SoundEffect kEffects[] = {SoundEffect::connected, SoundEffect::disconn
 
 TEST_F(Sounds, StaySilentWhileTheSwitchIsAbsentOrOff)
 {
-    std::vector<std::string> lines;
-    platform::setTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    const fakes::TraceCapture trace;
     for (const SoundEffect effect : kEffects)
         playSound(effect, defaults_, output_);
     defaults_.set(defaultsKey::isBGMOn, false);
     for (const SoundEffect effect : kEffects)
         playSound(effect, defaults_, output_);
-    platform::setTraceSink({});
+    const std::vector<std::string> lines = trace.lines();
     EXPECT_TRUE(output_.played.empty());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "BGM State is OFF !!\n"), 6);
 }

@@ -1,5 +1,6 @@
 #include "store/StoreFixture.h"
 
+#include "fakes/DefaultDatabaseScope.h"
 #include "store/records/Objects.h"
 
 #include <fstream>
@@ -265,11 +266,13 @@ TEST_F(ObjectLayer, AFileThatCannotBeOpenedIsReportedAndLeftUntouched)
     EXPECT_FALSE(opened.database);
     EXPECT_NE(opened.error.find("not a database"), std::string::npos) << opened.error;
     EXPECT_EQ(contentOf(garbage), bytes);
-    EXPECT_TRUE(configureDatabase(garbage, std::make_shared<platform::InMemoryUserDefaults>()).has_value());
-    EXPECT_EQ(contentOf(garbage), bytes);
-    EXPECT_FALSE(addStrokeToDB({}));  // no database: the write fails, it does not crash
-    EXPECT_EQ(getUnsynchronizedStrokes("Guest").count(), 0u);
-    setDefaultConfiguration({});
+    {
+        const fakes::DefaultDatabaseScope garbageDatabase;
+        EXPECT_TRUE(configureDatabase(garbage, std::make_shared<platform::InMemoryUserDefaults>()).has_value());
+        EXPECT_EQ(contentOf(garbage), bytes);
+        EXPECT_FALSE(addStrokeToDB({}));  // no database: the write fails, it does not crash
+        EXPECT_EQ(getUnsynchronizedStrokes("Guest").count(), 0u);
+    }
 
     db.reset();
     const std::string before = contentOf(file());

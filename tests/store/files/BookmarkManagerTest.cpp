@@ -2,6 +2,7 @@
 #include "shell/window/PermissionPanel.h"
 #include "store/files/VolumeIdentity.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 namespace fs = std::filesystem;
 using namespace quorvel::store;
 using namespace quorvel::store::test;
+using quorvel::fakes::TraceCapture;
 
 namespace {
 class FakeTavoStorage final : public TavoStorageSource {
@@ -89,7 +91,7 @@ TEST_F(Bookmarks, AVolumeReplacedOrGoneAsksAgain)
     manager.saveBookmarkData(folderUrl(volume));
     ASSERT_TRUE(manager.isBookmarkExist(url(volume)));
 
-    TraceLines traces;
+    TraceCapture traces;
     mounted[volume / ""] = "uuid:9999";
     EXPECT_FALSE(manager.isBookmarkExist(url(volume)));
     EXPECT_TRUE(traces.contains("URL is stale"));
@@ -104,7 +106,7 @@ TEST_F(Bookmarks, LoadingRestoresTheStoredVolume)
 {
     const fs::path volume = mountVolume("KTR-M700", "uuid:1111");
     manager.saveBookmarkData(folderUrl(volume));
-    TraceLines traces;
+    TraceCapture traces;
     manager.loadBookmarks();
     EXPECT_TRUE(traces.contains("Restoring " + url(volume).toStdString()));
     EXPECT_TRUE(traces.contains("restoring bookmarks"));
@@ -117,7 +119,7 @@ TEST_F(Bookmarks, NoFileOrABadFileHoldsNoBookmark)
 {
     const fs::path volume = mountVolume("KTR-M700", "uuid:1111");
     {
-        TraceLines traces;
+        TraceCapture traces;
         manager.loadBookmarks();
         EXPECT_FALSE(manager.isBookmarkExist(url(volume)));
         EXPECT_TRUE(traces.lines().empty());
@@ -135,7 +137,7 @@ TEST_F(Bookmarks, NoFileOrABadFileHoldsNoBookmark)
     };
     for (const Case& c : cases) {
         writeFile(*location, c.bytes);
-        TraceLines traces;
+        TraceCapture traces;
         manager.loadBookmarks();
         EXPECT_FALSE(manager.isBookmarkExist(url(volume))) << c.bytes;
         EXPECT_TRUE(traces.contains(c.trace)) << c.bytes;
@@ -145,7 +147,7 @@ TEST_F(Bookmarks, NoFileOrABadFileHoldsNoBookmark)
 TEST_F(Bookmarks, SavingWithoutAnIdentityOrAPlaceWritesNothing)
 {
     const fs::path unmounted = root.path() / "KTR-M700";
-    TraceLines traces;
+    TraceCapture traces;
     manager.saveBookmarkData(folderUrl(unmounted));
     manager.saveBookmarkData(QUrl("https://example.com/"));
     EXPECT_FALSE(fs::exists(*location));

@@ -1,5 +1,6 @@
 #include "store/files/FileManagerHelper.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 
 #include "platform/NotificationCenter.h"
@@ -17,6 +18,7 @@
 namespace fs = std::filesystem;
 using namespace quorvel::store;
 using namespace quorvel::store::test;
+using quorvel::fakes::TraceCapture;
 using quorvel::platform::NotificationCenter;
 using quorvel::platform::ScopedObserver;
 using quorvel::platform::valueAs;
@@ -118,7 +120,7 @@ TEST(FileManagerHelper, WipeRemovesBothFoldersAndSaysSo)
     writeFile(volume.path() / "PEN_DATA" / "pen.dat", "dots");
     writeFile(volume.path() / "VERSION.txt", "1");
     InitializedNotes notes;
-    TraceLines traces;
+    TraceCapture traces;
 
     EXPECT_TRUE(files.initTavoDirectory(volume.path(), notes.center));
 
@@ -133,7 +135,7 @@ TEST(FileManagerHelper, WipeWithoutFoldersStillNotifies)
 {
     TempDir volume;
     InitializedNotes notes;
-    TraceLines traces;
+    TraceCapture traces;
     files.initTavoDirectory(volume.path(), notes.center);
     EXPECT_EQ(notes.removed, std::vector<std::optional<bool>>{true});
     EXPECT_TRUE(traces.contains("Successfully init TAVO directory"));
@@ -166,7 +168,7 @@ TEST(FileManagerHelper, WipeThatCannotRemoveAFolderReportsIt)
     if (!pinned.active())
         GTEST_SKIP() << "cannot make an undeletable file here";
     InitializedNotes notes;
-    TraceLines traces;
+    TraceCapture traces;
 
     files.initTavoDirectory(volume.path(), notes.center);
 
@@ -177,7 +179,7 @@ TEST(FileManagerHelper, WipeThatCannotRemoveAFolderReportsIt)
 TEST(FileManagerHelper, CreatesMissingFoldersButNothingOverAnExistingItem)
 {
     TempDir root;
-    TraceLines traces;
+    TraceCapture traces;
     files.createDirectoryIfNeeded(root.path() / "a" / "b");
     EXPECT_TRUE(fs::is_directory(root.path() / "a" / "b"));
     EXPECT_TRUE(traces.contains("Folder is Not Exist... createDirectory: "));
@@ -213,7 +215,7 @@ TEST(FileManagerHelper, RemovingAMissingFileTracesAndReturns)
 {
     TempDir root;
     writeFile(root.path() / "old.m4a", "a");
-    TraceLines traces;
+    TraceCapture traces;
     files.removeFile(root.path() / "old.m4a");
     EXPECT_FALSE(fs::exists(root.path() / "old.m4a"));
     EXPECT_TRUE(traces.contains("Remove file at: "));

@@ -1,5 +1,6 @@
 #include "store/notebooks/NoteDataTaskHelper.h"
 
+#include "fakes/TraceCapture.h"
 #include "platform/ServiceConfiguration.h"
 
 #include "store/QtTestSupport.h"
@@ -15,6 +16,7 @@
 namespace fs = std::filesystem;
 using namespace quorvel::store;
 using namespace quorvel::store::test;
+using quorvel::fakes::TraceCapture;
 using quorvel::fakes::FakeHttpResponse;
 using quorvel::fakes::FakeHttpServer;
 using quorvel::fakes::StreamedBody;
@@ -79,7 +81,7 @@ TEST_F(NotePackageDownload, GoodPackageBecomesItsFolderWithTheDefinitionReadable
 {
     server_.respond("/packages/3_27_611.zip",
                     {200, package({{"note_570.pgdef", kPgdef}, {"note_570.pdf", "%PDF"}, {"cover.png", "png"}})});
-    TraceLines trace;
+    TraceCapture trace;
 
     EXPECT_EQ(download(server_.url("/packages/3_27_611.zip")), true);
 
@@ -94,7 +96,7 @@ TEST_F(NotePackageDownload, GoodPackageBecomesItsFolderWithTheDefinitionReadable
 TEST_F(NotePackageDownload, PackageWithoutADefinitionUnpacksButIsNotReadable)
 {
     server_.respond("/p.zip", {200, package({{"other.pgdef", kPgdef}})});
-    TraceLines trace;
+    TraceCapture trace;
 
     EXPECT_EQ(download(server_.url("/p.zip")), false);
 
@@ -186,7 +188,7 @@ TEST_F(NotePackageDownload, APackagePastTheLimitIsStoppedAsItArrivesAndLeavesNot
         SCOPED_TRACE(c.what);
         server_.respond("/p.zip", FakeHttpResponse::streaming(c.body));
         const qint64 before = server_.streamedBytes();
-        TraceLines trace;
+        TraceCapture trace;
 
         EXPECT_EQ(download(server_.url("/p.zip")), false);
 

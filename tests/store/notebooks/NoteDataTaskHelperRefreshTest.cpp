@@ -1,5 +1,6 @@
 #include "store/notebooks/NoteDataTaskHelper.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/NoteServerJson.h"
 #include "store/QtTestSupport.h"
 #include "store/StoreFixture.h"
@@ -13,6 +14,7 @@
 
 using namespace quorvel::store;
 using namespace quorvel::store::test;
+using quorvel::fakes::TraceCapture;
 using quorvel::fakes::FakeHttpResponse;
 using quorvel::fakes::FakeHttpServer;
 using quorvel::platform::ManualScheduler;
@@ -137,7 +139,7 @@ TEST_F(NoteListRefresh, AReplyPastTheLimitIsStoppedAndStoresNothing)
     config.maxNoteListBytes = 64 * 1024;
     NoteDataTaskHelper small(config);
     server_.respond(kEndpoint, FakeHttpResponse::streaming({QByteArray(4096, ' '), -1, false}));
-    TraceLines trace;
+    TraceCapture trace;
 
     std::optional<bool> stored;
     small.getNoteDataFromNoteServer([&](bool succeeded) { stored = succeeded; });

@@ -1,5 +1,6 @@
 #include "store/notebooks/NotePackage.h"
 
+#include "fakes/TraceCapture.h"
 #include "store/StoreTestSupport.h"
 #include "store/ZipTestSupport.h"
 
@@ -10,6 +11,7 @@
 namespace fs = std::filesystem;
 using namespace quorvel::store;
 using namespace quorvel::store::test;
+using quorvel::fakes::TraceCapture;
 
 namespace {
 
@@ -86,7 +88,7 @@ TEST(NotePackage, RefusesHostilePackagesWithoutWritingAnything)
             continue;
         }
 
-        TraceLines trace;
+        TraceCapture trace;
         EXPECT_FALSE(unzipNoteFile(archive, root / "NoteData" / "3_27_611", c.limits));
         EXPECT_TRUE(trace.contains(c.reason));
 
@@ -101,7 +103,7 @@ TEST(NotePackage, EntryWithABadChecksumLeavesNoFolder)
     const fs::path archive = temp.path() / "3_27_611.zip";
     ASSERT_TRUE(makeZip(archive, {{"note_570.pgdef", kPgdef}, {"note_570.pdf", "%PDF-1.4 page backgrounds"}}));
     ASSERT_TRUE(spoilEntry(archive, "page backgrounds"));
-    TraceLines trace;
+    TraceCapture trace;
 
     EXPECT_FALSE(unzipNoteFile(archive, temp.path() / "3_27_611"));
 

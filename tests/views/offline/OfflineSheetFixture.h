@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/DefaultDatabaseScope.h"
 #include "fakes/FakePen.h"
 #include "fakes/FakePenBehaviours.h"
 #include "fakes/ScriptedAlerts.h"
@@ -11,7 +12,6 @@
 #include "shell/window/Alerts.h"
 #include "store/QuorvelDatabase.h"
 #include "store/StoreTestSupport.h"
-#include "store/db/DefaultDatabase.h"
 #include "views/offline/OfflineChunkStore.h"
 #include "views/offline/PenOfflineDataTransferViewController.h"
 
@@ -44,7 +44,6 @@ protected:
     {
         delete sheet.data();
         parsingQueue.shutdown();
-        store::setDefaultConfiguration({});
     }
 
     std::shared_ptr<fakes::FakePenStoredNotes> connectPen(std::vector<fakes::StoredNote> notes,
@@ -91,6 +90,7 @@ protected:
     std::vector<OfflineNoteRow> rows() const { return sheet->session().flow().rows(); }
 
     store::test::TempDir temp;
+    fakes::DefaultDatabaseScope databaseScope;
     // Fresh for the database: where its writers find the signed-in account.
     const std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();

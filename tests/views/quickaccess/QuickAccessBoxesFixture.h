@@ -3,6 +3,7 @@
 #include "QuickAccessFakes.h"
 #include "fakes/RecordingOpener.h"
 #include "fakes/ScriptedAlerts.h"
+#include "gallery/LanguageScope.h"
 #include "gallery/WidgetTests.h"
 #include "shell/window/Alerts.h"
 #include "shell/window/RightItemHost.h"
@@ -90,7 +91,7 @@ struct BoxesWorld {
         return *panel;
     }
 
-    EnglishTable english;
+    LanguageScope english{"en"};
     PanelWorld world;
     TavoWorld device{world.mounts};
     fakes::RecordingOpener opener;

@@ -1,9 +1,9 @@
 // The quick-access panel: its notifications, the recording device's mounts, the link logo, the
 // sync-error icon, the connecting animation in virtual time, the live dots and the bridge start.
 #include "QuickAccessFakes.h"
+#include "fakes/TraceCapture.h"
 #include "gallery/WidgetTests.h"
 #include "platform/MainQueue.h"
-#include "platform/Trace.h"
 #include "shell/NamesAndKeys.h"
 #include "shell/controls/HoverButtons.h"
 #include "shell/Localization.h"
@@ -33,16 +33,11 @@ protected:
         test::widgetApplication();
         // After the application, which installs the event loop's dispatcher.
         queue = std::make_unique<platform::ManualMainQueue>();
-        platform::setTraceSink([this](std::string_view line) {
-            std::lock_guard lock(traceMutex);
-            traces.emplace_back(line);
-        });
     }
     ~QuickAccessPanelTest() override
     {
         panels.clear();
         queue.reset();
-        platform::setTraceSink(nullptr);
     }
 
     QuickAccessSplitViewController& makePanel()
@@ -59,17 +54,11 @@ protected:
     {
         std::thread([&] { world.notifications.post(name, userInfo); }).join();
     }
-    bool traced(std::string_view text)
-    {
-        std::lock_guard lock(traceMutex);
-        return std::any_of(traces.begin(), traces.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
 
     test::PanelWorld world;
     std::unique_ptr<platform::ManualMainQueue> queue;
     std::vector<std::unique_ptr<QuickAccessSplitViewController>> panels;
-    std::mutex traceMutex;
-    std::vector<std::string> traces;
+    fakes::TraceCapture trace;
 };
 
 void enter(QWidget& widget)
@@ -211,7 +200,7 @@ TEST_F(QuickAccessPanelTest, OnlyAnErrorStateShowsTheSyncIcon)
     postFromWorker(names::inkServerSynchronizeStateChanged, {{"syncState", std::int64_t{3}}});
     postFromWorker(names::inkServerSynchronizeStateChanged);
     EXPECT_TRUE(queue->empty());
-    EXPECT_TRUE(traced("Recived sync state is nil... return"));
+    EXPECT_TRUE(trace.contains("Recived sync state is nil... return"));
 }
 
 TEST_F(QuickAccessPanelTest, AnErrorThatOnlyANewSignInMendsOffersOneUnderTheSettingsBox)
@@ -309,7 +298,7 @@ TEST_F(QuickAccessPanelTest, AMissingOrNonTextMacIsTracedAndSelectsNothing)
     world.notifications.post(names::penBatteryReloadAndSelectPen);
     queue->pump();
     EXPECT_EQ(world.log.entries, (Entries{"remover", "remover"}));
-    EXPECT_TRUE(traced("received user info is nil... return"));
+    EXPECT_TRUE(trace.contains("received user info is nil... return"));
 }
 
 TEST_F(QuickAccessPanelTest, ADestroyedPanelIsReachedByNothing)
