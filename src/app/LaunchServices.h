@@ -27,8 +27,9 @@ class StoryboardFactory;
 
 namespace quorvel::app {
 
-// What the application delegate reaches beyond the shell's shared services (sheets, texts, theme). main() hands the program's services; tests hand fakes that record what the launch did,
-// and in which order.
+// What the application delegate reaches beyond the shell's shared services (sheets, texts, theme).
+// main() hands the program's services; tests hand fakes that record what the launch did, and in which
+// order.
 struct LaunchServices {
     std::shared_ptr<platform::UserDefaults> defaults;
     // The login entries: loaded at the launch, read for its route.

@@ -85,7 +85,8 @@ void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults&
              alerts,
              [&bookmarks] { bookmarks.loadBookmarks(); },
              [](std::string_view code) { shell::setLanguage(code); },
-             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(), [&defaults] { return sync::getInkServerSyncErrorReason(defaults); }),
+             SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(),
+                              [&defaults] { return sync::getInkServerSyncErrorReason(defaults); }),
              signInAgain});
     });
 }
