@@ -194,10 +194,11 @@ void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeU
     exchange->lastActivity = exchange->started;
 
     const platform::Clock* clock = &services_.clock;
+    QObject* const scope = connectionScope(reply);
     const auto active = [clock, exchange] { exchange->lastActivity = clock->now(); };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, active);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, active);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, padding = request.replyPadding] {
+    QObject::connect(reply, &QNetworkReply::uploadProgress, scope, active);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, scope, active);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, scope, [reply, exchange, padding = request.replyPadding] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!announced.isValid())
             return;
@@ -209,7 +210,7 @@ void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeU
         // The body is read into place: a known length makes one buffer, padding included.
         exchange->body.reserve(announced.toLongLong() + padding);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [clock, reply, exchange] {
+    QObject::connect(reply, &QNetworkReply::readyRead, scope, [clock, reply, exchange] {
         exchange->lastActivity = clock->now();
         const qint64 available = reply->bytesAvailable();
         if (exchange->body.size() + available > exchange->maxBytes) {
@@ -222,10 +223,10 @@ void SyncHttp::watch(QNetworkReply* reply, const Request& request, const StrokeU
         const qint64 read = reply->read(exchange->body.data() + had, available);
         exchange->body.resize(had + std::max<qint64>(read, 0));
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [this, alive = std::weak_ptr<bool>(alive_), reply, exchange, requests = context.requests,
+    QObject::connect(reply, &QNetworkReply::finished, scope,
+                     [this, alive = std::weak_ptr<bool>(alive_), reply, scope, exchange, requests = context.requests,
                       done = std::move(done)] {
-                         reply->deleteLater();
+                         endConnectionScope(scope, reply);
                          if (alive.expired())
                              return;
                          services_.scheduler.cancel(exchange->timer);

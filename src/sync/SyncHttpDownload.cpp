@@ -110,9 +110,10 @@ SyncHttp::Start SyncHttp::download(const QUrl& url, std::chrono::milliseconds to
     if (stream)
         *stream = streaming;
 
+    QObject* const scope = connectionScope(reply);
     const auto active = [streaming] { streaming->lastActivity = streaming->clock->now(); };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, active);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [streaming] {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, scope, active);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, scope, [streaming] {
         QNetworkReply* reply = streaming->reply;
         const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
         if (streaming->headTaken || !status.isValid())
@@ -124,16 +125,16 @@ SyncHttp::Start SyncHttp::download(const QUrl& url, std::chrono::milliseconds to
         if (!streaming->handlers.head(*streaming->status, length))
             streaming->stop();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [streaming] {
+    QObject::connect(reply, &QNetworkReply::readyRead, scope, [streaming] {
         streaming->lastActivity = streaming->clock->now();
         // No byte is handed on before the status has been seen.
         if (streaming->headTaken && !streaming->paused)
             streaming->takeAvailable();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [this, alive = std::weak_ptr<bool>(alive_), streaming, requests = context.requests] {
+    QObject::connect(reply, &QNetworkReply::finished, scope,
+                     [this, alive = std::weak_ptr<bool>(alive_), scope, streaming, requests = context.requests] {
                          QNetworkReply* reply = streaming->reply;
-                         reply->deleteLater();
+                         endConnectionScope(scope, reply);
                          if (alive.expired())
                              return;
                          services_.scheduler.cancel(streaming->timer);

@@ -16,10 +16,14 @@ protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body) override
     {
         QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, body);
-        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        // The count's connection goes with a child of the reply, on this thread, once the reply has
+        // finished: left to the reply's own end, Qt may free it on its HTTP thread with the upload.
+        auto* scope = new QObject(reply);
+        connect(reply, &QNetworkReply::uploadProgress, scope, [this](qint64 sent, qint64 total) {
             if (total > 0 && sent == total)
                 ++bodiesSent_;
         });
+        connect(reply, &QNetworkReply::finished, scope, &QObject::deleteLater);
         return reply;
     }
 
