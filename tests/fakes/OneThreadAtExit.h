@@ -10,7 +10,8 @@ namespace quorvel::fakes {
 // For a test program whose library threads (Qt's D-Bus connection thread, the radio's thread) end
 // only as the process ends: at exit, before the leak check, waits briefly until the main thread is
 // the last one. The leak checker does not look into a thread still on its way out, so the data that
-// thread held would read as leaked. Made before main, so it goes after the libraries' own statics.
+// thread held would read as leaked. Made before main, so at exit it runs after every static made
+// during the run, Qt's among them.
 struct OneThreadAtExit {
     ~OneThreadAtExit()
     {
