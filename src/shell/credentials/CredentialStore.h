@@ -17,8 +17,9 @@ namespace quorvel::shell {
 // read() gives none only for a key that is absent. Thread-safe.
 //
 // Backends: the desktop keyring (Secret Service through qtkeychain); a 0600 "credentials.json" in the
-// data folder when the session's keyring cannot store; memory (tests). A store that can neither read
-// nor keep anything is unavailable: reads give none and writes fail.
+// data folder when the session's keyring cannot store, moved into the keyring at the next start whose
+// keyring can; memory (tests). A store that can neither read nor keep anything is unavailable: reads
+// give none and writes fail.
 class CredentialStore : public std::enable_shared_from_this<CredentialStore> {
 public:
     using Loaded = std::function<void(bool available)>;

@@ -38,20 +38,38 @@ PrivateCredentialFile::~PrivateCredentialFile()
     queue_.shutdown();
 }
 
-std::optional<CredentialValues> PrivateCredentialFile::read() const
+PrivateCredentialFile::Contents PrivateCredentialFile::contents() const
 {
     const platform::PrivateFileContents read = platform::readPrivateFile(file_);
     if (read.refused) {
         qWarning("credentials: %s is not a private regular file; no credential is read or kept", file_.c_str());
-        return std::nullopt;
+        return {Found::Refused, {}};
     }
     if (!read.contents)
-        return CredentialValues{};
+        return {};
     if (auto values = parsedCredentials(*read.contents))
-        return values;
+        return {Found::Read, std::move(*values)};
     // The damaged file stays until the first write replaces it.
     qWarning("credentials: %s is not readable as credentials; starting empty", file_.c_str());
-    return CredentialValues{};
+    return {Found::Damaged, {}};
+}
+
+std::optional<CredentialValues> PrivateCredentialFile::read() const
+{
+    Contents read = contents();
+    if (read.found == Found::Refused)
+        return std::nullopt;
+    return std::move(read.values);
+}
+
+bool PrivateCredentialFile::remove()
+{
+    queue_.waitUntilIdle();
+    std::error_code error;
+    std::filesystem::remove(file_, error);
+    if (error)
+        qWarning("credentials: cannot remove %s: %s", file_.c_str(), error.message().c_str());
+    return !error;
 }
 
 void PrivateCredentialFile::save(const CredentialValues& values, CredentialStore::Kept kept)

@@ -21,10 +21,19 @@ public:
     explicit PrivateCredentialFile(std::filesystem::path file);
     ~PrivateCredentialFile();
 
+    enum class Found { Missing, Read, Damaged, Refused };
+    struct Contents {
+        Found found = Found::Missing;
+        CredentialValues values;  // what a Read file holds, else empty
+    };
+
     const std::filesystem::path& path() const { return file_; }
+    Contents contents() const;
     // The stored set (empty when missing or damaged, a damaged file is kept for the user to look at);
     // none when the file is refused.
     std::optional<CredentialValues> read() const;
+    // False, with a warning, when the file stays.
+    bool remove();
     // `kept` (may be empty) runs on the main thread once the file is replaced, or could not be.
     void save(const CredentialValues& values, CredentialStore::Kept kept);
     void waitUntilWritten();

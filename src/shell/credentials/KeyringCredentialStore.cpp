@@ -10,8 +10,19 @@
 
 namespace quorvel::shell {
 namespace {
+
 const QString kEntry = QStringLiteral("credentials");
+
+// The file is written only while the keyring cannot store, and a start whose keyring stores empties
+// it: where both hold a key, the file's value came later.
+CredentialValues withNewerValues(CredentialValues keyring, const CredentialValues& file)
+{
+    for (const auto& [key, value] : file)
+        keyring.insert_or_assign(key, value);
+    return keyring;
 }
+
+} // namespace
 
 // Main thread only. The newest set waiting for the keyring and the answers waiting with it; once the
 // keyring could not store, the fallback file takes every set instead.
@@ -92,28 +103,35 @@ void KeyringCredentialStore::load(Loaded done)
 
 void KeyringCredentialStore::readAnswered(bool readable, const QString& why, Values values, Loaded done)
 {
+    PrivateCredentialFile::Contents file = fallbackContents();
     if (!readable) {
-        keyringCannotStore(why, done);
+        keyringCannotStore(why, {}, file, done);
         return;
     }
-    // The set goes straight back: only a keyring that keeps it is used.
-    const Values written = values;
-    writer_->save(written, [weak = weak_from_this(), values = std::move(values), done](bool kept) mutable {
+    // The set goes straight back, the file's values with it: only a keyring that keeps it is used, and
+    // the file goes once the keyring holds all it had.
+    const bool moving = file.found == PrivateCredentialFile::Found::Read;
+    Values stored = withNewerValues(values, file.values);
+    writer_->save(stored, [weak = weak_from_this(), keyringValues = std::move(values), file = std::move(file),
+                           stored, moving, done](bool kept) mutable {
         const auto self = std::static_pointer_cast<KeyringCredentialStore>(weak.lock());
         if (!self)
             return;
         if (!kept) {
-            self->keyringCannotStore(QStringLiteral("it refused a write"), done);
+            self->keyringCannotStore(QStringLiteral("it refused a write"), std::move(keyringValues), file, done);
             return;
         }
         qInfo("credentials: kept in the desktop keyring");
-        self->loaded(std::move(values));
+        self->loaded(std::move(stored));
+        if (moving)
+            self->removeMovedFile(file.values.size());
         if (done)
             done(true);
     });
 }
 
-void KeyringCredentialStore::keyringCannotStore(const QString& why, const Loaded& done)
+void KeyringCredentialStore::keyringCannotStore(const QString& why, Values keyringValues,
+                                                const PrivateCredentialFile::Contents& file, const Loaded& done)
 {
     bool available = false;
     if (!fallbackFile_) {
@@ -123,15 +141,34 @@ void KeyringCredentialStore::keyringCannotStore(const QString& why, const Loaded
         writer_->file = std::make_unique<PrivateCredentialFile>(*fallbackFile_);
         qWarning("credentials: the keyring cannot store (%s); keeping them in %s, readable by this user only",
                  qPrintable(why), fallbackFile_->c_str());
-        if (std::optional<CredentialValues> values = writer_->file->read()) {
-            loaded(std::move(*values));
-            available = true;
-        } else {
+        if (file.found == PrivateCredentialFile::Found::Refused) {
             unavailable();
+        } else {
+            // What the keyring could still read stays for this session; the file's values are the newer.
+            loaded(withNewerValues(std::move(keyringValues), file.values));
+            available = true;
         }
     }
     if (done)
         done(available);
+}
+
+PrivateCredentialFile::Contents KeyringCredentialStore::fallbackContents() const
+{
+    if (!fallbackFile_)
+        return {};
+    return PrivateCredentialFile(*fallbackFile_).contents();
+}
+
+void KeyringCredentialStore::removeMovedFile(std::size_t moved) const
+{
+    if (PrivateCredentialFile(*fallbackFile_).remove())
+        qInfo("credentials: moved %zu from %s into the desktop keyring and removed the file", moved,
+              fallbackFile_->c_str());
+    else
+        qWarning("credentials: moved %zu from %s into the desktop keyring; the file stays and is read again at "
+                 "the next start",
+                 moved, fallbackFile_->c_str());
 }
 
 void KeyringCredentialStore::persist(const Values& values, Kept kept)

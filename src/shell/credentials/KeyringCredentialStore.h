@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/credentials/CredentialStore.h"
+#include "shell/credentials/FileCredentialStore.h"
 
 #include <QString>
 
@@ -13,7 +14,10 @@ namespace quorvel::shell {
 // of the service holding all of them, so that one read at start finds every key. Loading reads the
 // entry and writes it straight back, so a keyring that cannot store (no default collection, a locked
 // one the user does not open, a refused write) shows at start and not at the first sign-in. Such a
-// keyring gives way to the fallback file when there is one; otherwise the store is unavailable.
+// keyring gives way to the fallback file when there is one, what it could still read kept under the
+// file's values; otherwise the store is unavailable. A keyring that stores takes in what the fallback
+// file holds with that first write, the file's values winning, and the file is removed once the
+// keyring has kept it: all in one entry, the keyring keeps every value or none.
 // Writes run one at a time on the main thread, each carrying the newest set; qtkeychain's own
 // plain-file fallback stays off.
 class KeyringCredentialStore final : public CredentialStore {
@@ -28,7 +32,10 @@ protected:
 
 private:
     void readAnswered(bool readable, const QString& why, Values values, Loaded done);
-    void keyringCannotStore(const QString& why, const Loaded& done);
+    void keyringCannotStore(const QString& why, Values keyringValues, const PrivateCredentialFile::Contents& file,
+                            const Loaded& done);
+    PrivateCredentialFile::Contents fallbackContents() const;
+    void removeMovedFile(std::size_t moved) const;
 
     struct Writer;
     QString service_;
