@@ -173,25 +173,43 @@ QWidget* firmwareOfferPanel()
     return panel;
 }
 
-enum class FirmwareState { downloading, starting, transferring, success, refused, downloadFailed };
+enum class FirmwareState {
+    downloading,
+    starting,
+    transferring,
+    success,
+    refused,
+    startFailed,
+    noAnswer,
+    cancelled,
+    downloadFailed
+};
 
 // The update sheet of a connected pen, moved to the state by the events that lead there.
 QWidget* firmwareSheet(FirmwareState state)
 {
+    using State = FirmwareState;
     auto& w = world();
     const char* mac = "a1b2c3d4e5f6";
     w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
     static QNetworkAccessManager network;
     auto* sheet = new PenFirmwareUpdateSheet({*w.hub, network, w.scheduler, w.alerts},
                                              {mac, {"ZorPen", "1.05", "/ZR01_1.05.bin", 5000}, {}, {}}, nullptr);
-    if (state == FirmwareState::downloadFailed)
+    sheet->downloadProgress(37);
+    if (state == State::downloadFailed)
         sheet->downloaded(std::nullopt);
-    else if (state != FirmwareState::downloading)
+    else if (state != State::downloading)
         sheet->downloaded(QByteArray(5000, 'f'));
-    if (state == FirmwareState::transferring)
+    if (state == State::transferring || state == State::noAnswer || state == State::cancelled)
         sheet->progressReceived(40);
-    if (state == FirmwareState::success || state == FirmwareState::refused)
-        sheet->finished(state == FirmwareState::success);
+    if (state == State::success || state == State::refused)
+        sheet->finished(state == State::success);
+    if (state == State::startFailed)
+        sheet->startFailed(1);
+    if (state == State::noAnswer)
+        w.scheduler.advance(PenFirmwareUpdateFlow::silenceLimit);
+    if (state == State::cancelled)
+        sheet->buttonAction();
     return sheet;
 }
 
@@ -215,6 +233,9 @@ QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCStarting", [] { return firmwareSheet(Fi
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCTransferring", [] { return firmwareSheet(FirmwareState::transferring); });
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCSuccess", [] { return firmwareSheet(FirmwareState::success); });
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCRefused", [] { return firmwareSheet(FirmwareState::refused); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCStartFailed", [] { return firmwareSheet(FirmwareState::startFailed); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCNoAnswer", [] { return firmwareSheet(FirmwareState::noAnswer); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCCancelled", [] { return firmwareSheet(FirmwareState::cancelled); });
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCDownloadFailed", [] { return firmwareSheet(FirmwareState::downloadFailed); });
 QUORVEL_GALLERY_VIEW("penFirmwareDisconnectedAlert", [] { return firmwareAlert("PenFirmware_disconnected", false); });
 QUORVEL_GALLERY_VIEW("penInfoSVC", [] { return infoPanel(InfoState::full); }, kPanelSize);
