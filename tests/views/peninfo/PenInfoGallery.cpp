@@ -15,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 
+#include <memory>
+
 using namespace quorvel;
 using namespace quorvel::views;
 
@@ -37,7 +39,7 @@ pen::PenSettingStruct setting(int battery, int memory, bool charging = false)
     return value;
 }
 
-// One database and hub for every picture; each state asks for the pens it shows.
+// The database, hub and stores of one picture; each state asks for the pens it shows.
 struct GalleryWorld {
     store::test::TempDir folder;
     platform::ManualScheduler scheduler;
@@ -83,10 +85,15 @@ struct GalleryWorld {
     }
 };
 
+// Each picture starts from a world of its own: every view is rendered once per language, and what
+// one rendering stored (a password, a pen in the hub, a closure) must not show in the next. The
+// gallery has dropped the previous picture's widget by the time the next one is made.
 GalleryWorld& world()
 {
-    static GalleryWorld shared;
-    return shared;
+    static std::unique_ptr<GalleryWorld> current;
+    current.reset();
+    current = std::make_unique<GalleryWorld>();
+    return *current;
 }
 
 enum class InfoState { full, unknownToHub, charging, storageFull, toast };
