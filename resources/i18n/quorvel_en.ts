@@ -583,6 +583,22 @@ Search for your pen to register it.</translation>
         <source>The firmware could not be downloaded. Nothing was sent to the pen.</source>
         <translation>The firmware could not be downloaded. Nothing was sent to the pen.</translation>
     </message>
+    <message id="PenFirmware_startFailed">
+        <source>The pen could not start the update (error %1). Its firmware is unchanged.</source>
+        <translation>The pen could not start the update (error %1). Its firmware is unchanged.</translation>
+    </message>
+    <message id="PenFirmware_noAnswer">
+        <source>The pen stopped answering during the update, so the update was stopped. Keep the pen near the computer and retry the update.</source>
+        <translation>The pen stopped answering during the update, so the update was stopped. Keep the pen near the computer and retry the update.</translation>
+    </message>
+    <message id="PenFirmware_cancelled">
+        <source>The update was cancelled. The pen keeps the firmware it had.</source>
+        <translation>The update was cancelled. The pen keeps the firmware it had.</translation>
+    </message>
+    <message id="PenFirmware_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message id="HIDCalibration_guide">
         <source>Tap the centre of each target with the pen, one after the other.</source>
         <translation>Tap the centre of each target with the pen, one after the other.</translation>

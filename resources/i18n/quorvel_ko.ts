@@ -583,6 +583,22 @@ Search for your pen to register it.</source>
         <source>The firmware could not be downloaded. Nothing was sent to the pen.</source>
         <translation>펌웨어를 내려받지 못했습니다. 펜에는 아무것도 보내지 않았습니다.</translation>
     </message>
+    <message id="PenFirmware_startFailed">
+        <source>The pen could not start the update (error %1). Its firmware is unchanged.</source>
+        <translation>펜이 업데이트를 시작하지 못했습니다(오류 %1). 펌웨어는 바뀌지 않았습니다.</translation>
+    </message>
+    <message id="PenFirmware_noAnswer">
+        <source>The pen stopped answering during the update, so the update was stopped. Keep the pen near the computer and retry the update.</source>
+        <translation>업데이트 중에 펜이 응답하지 않아 업데이트를 멈췄습니다. 펜을 컴퓨터 가까이에 두고 업데이트를 다시 시도해 주세요.</translation>
+    </message>
+    <message id="PenFirmware_cancelled">
+        <source>The update was cancelled. The pen keeps the firmware it had.</source>
+        <translation>업데이트를 취소했습니다. 펜은 기존 펌웨어를 그대로 사용합니다.</translation>
+    </message>
+    <message id="PenFirmware_close">
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
     <message id="HIDCalibration_guide">
         <source>Tap the centre of each target with the pen, one after the other.</source>
         <translation>펜으로 각 표적의 가운데를 차례로 눌러 주세요.</translation>

@@ -1,12 +1,13 @@
 // A pen's firmware update from its information panel: the maker's list on the loopback firmware
 // server offers a version, Update downloads the file from there and the scripted pen takes it piece
-// by piece through its real parser; each way it can end has its own text, and a file that did not
-// arrive whole never reaches the pen.
+// by piece through its real parser; each way it can end has its own text, a file that did not
+// arrive whole never reaches the pen, and after the end the pen gets no piece without the cancel flag.
 #include "app/PenFirmwareCatalog.h"
 #include "fakes/FakeFirmwareServer.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/ServiceConfiguration.h"
 #include "shell/Localization.h"
+#include "shell/window/Sheet.h"
 #include "store/RegisteredPens.h"
 #include "views/peninfo/PenFirmwareUpdateSheet.h"
 #include "views/peninfo/PenInfoFixture.h"
@@ -15,9 +16,13 @@
 
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <map>
 
 using namespace quorvel;
 using namespace quorvel::views;
@@ -148,7 +153,10 @@ TEST_F(PenFirmwareEndToEnd, TheListedVersionIsOfferedAndTheWholeFileReachesThePe
     firmwareServer->publish(kLocation, fakes::FakeHttpResponse(200, bytes));
     showOffer();
     EXPECT_EQ(updateButton().text(), shell::localized("PenInfo_firmwareUpdateTo").arg("v 1.05"));
-    EXPECT_TRUE(panel().outlets().newFirmwareVersionExistImageView->isVisibleTo(&panel()));
+    const QLabel& marker = *panel().outlets().newFirmwareVersionExistImageView;
+    EXPECT_TRUE(marker.isVisibleTo(&panel()));
+    EXPECT_EQ(marker.property("imageName").toString(), "ic-firmware-new");  // the recording device's mark
+    EXPECT_FALSE(marker.pixmap().isNull());
 
     const QPointer<PenFirmwareUpdateSheet> sheet = pressUpdate();
     ASSERT_TRUE(sheet);
@@ -160,8 +168,26 @@ TEST_F(PenFirmwareEndToEnd, TheListedVersionIsOfferedAndTheWholeFileReachesThePe
     EXPECT_EQ(consumer->checksumErrors(), 0u);
     EXPECT_TRUE(consumer->startCompressed());
     EXPECT_EQ(firmwareServer->requestsFor(kLocation), 1);
+    EXPECT_EQ(sheet->findChild<QPushButton*>("button")->text(), shell::localized("PenFirmware_close"));
     sheet->findChild<QPushButton*>("button")->click();
     EXPECT_TRUE(settle([&] { return !sheet || !sheet->isVisible(); }));
+}
+
+TEST_F(PenFirmwareEndToEnd, TheDownloadShowsHowMuchOfTheFileArrived)
+{
+    auto& scripted = connectPen(kMac);
+    fakes::FakeFirmwareConsumer::install(*scripted.pen);
+    firmwareServer->publish(kLocation, fakes::FakeHttpResponse::stalled(image(), 2500));
+    showOffer();
+    const QPointer<PenFirmwareUpdateSheet> sheet = pressUpdate();
+    ASSERT_TRUE(sheet);
+    const auto* bar = sheet->findChild<QProgressBar*>("progressBar");
+    ASSERT_TRUE(settle([&] { return bar->value() == 50; }));
+    EXPECT_EQ(sheet->findChild<QLabel*>("messageTextField")->text(), shell::localized("PenFirmware_downloading").arg("1.05"));
+    QTest::keyClick(sheet, Qt::Key_Escape);  // Cancel while it downloads: the sheet goes, nothing went to the pen
+    EXPECT_TRUE(settle([&] { return !sheet || !sheet->isVisible(); }));
+    drain();
+    EXPECT_EQ(firmwareRequests(*scripted.pen, pen::CMD::REQ1_FW_FILE), 0u);
 }
 
 TEST_F(PenFirmwareEndToEnd, NoOfferForTheVersionThePenRunsNorWithoutAList)
@@ -181,28 +207,51 @@ TEST_F(PenFirmwareEndToEnd, NoOfferForTheVersionThePenRunsNorWithoutAList)
     }
 }
 
+TEST_F(PenFirmwareEndToEnd, ASheetEndedFromOutsideWhileThePenReceivesTellsThePenToStop)
+{
+    auto& scripted = connectPen(kMac);
+    const auto consumer = fakes::FakeFirmwareConsumer::install(*scripted.pen, 0, 1);
+    firmwareServer->publish(kLocation, fakes::FakeHttpResponse(200, image()));
+    showOffer();
+    const QPointer<PenFirmwareUpdateSheet> sheet = pressUpdate();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(settle([&] { return firmwareRequests(*scripted.pen, pen::CMD::RES2_FW_FILE) == 1; }));
+    shell::removeAllAttachedSheets();  // as at sleep, or when another pen goes
+    ASSERT_TRUE(settle([&] { return !sheet; }));
+    consumer->askAgain();
+    drain();
+    EXPECT_TRUE(consumer->cancelled());
+    EXPECT_EQ(scripted.pen->receivedRequests().back()[4], 1);
+}
+
 TEST_F(PenFirmwareEndToEnd, EachFailureEndsWithItsOwnTextAndNothingMoreGoesToThePen)
 {
+    const auto whole = [] { return fakes::FakeHttpResponse(200, image()); };
     const struct {
         const char* name;
         fakes::FakeHttpResponse file;
         std::uint8_t permission;
         std::size_t piecesBeforeSilence;
+        std::uint8_t startErrorCode;
         Result result;
         bool startSent;
     } cases[] = {
-        {"short download", fakes::FakeHttpResponse(200, image(), 1000), 0, SIZE_MAX, Result::downloadFailed, false},
-        {"longer than listed", fakes::FakeHttpResponse(200, image(6000)), 0, SIZE_MAX, Result::downloadFailed, false},
-        {"404", fakes::FakeHttpResponse(404, "not here"), 0, SIZE_MAX, Result::downloadFailed, false},
-        {"silent server", fakes::FakeHttpResponse::silent(), 0, SIZE_MAX, Result::downloadFailed, false},
-        {"pen refuses", fakes::FakeHttpResponse(200, image()), 1, SIZE_MAX, Result::refused, true},
-        {"pen lost after one piece", fakes::FakeHttpResponse(200, image()), 0, 1, Result::disconnected, true},
+        {"short download", fakes::FakeHttpResponse(200, image(), 1000), 0, SIZE_MAX, 0, Result::downloadFailed, false},
+        {"longer than listed", fakes::FakeHttpResponse(200, image(6000)), 0, SIZE_MAX, 0, Result::downloadFailed, false},
+        {"404", fakes::FakeHttpResponse(404, "not here"), 0, SIZE_MAX, 0, Result::downloadFailed, false},
+        {"silent server", fakes::FakeHttpResponse::silent(), 0, SIZE_MAX, 0, Result::downloadFailed, false},
+        {"pen refuses", whole(), 1, SIZE_MAX, 0, Result::refused, true},
+        {"error code on the start", whole(), 0, SIZE_MAX, 1, Result::startFailed, true},
+        {"pen silent after the first piece", whole(), 0, 1, 0, Result::noAnswer, true},
+        {"Cancel while the pen receives", whole(), 0, 1, 0, Result::cancelled, true},
+        {"pen lost after one piece", whole(), 0, 1, 0, Result::disconnected, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         *alerts = fakes::ScriptedAlerts();  // what the panel was given, with nothing shown yet
         auto& scripted = connectPen(kMac);
-        fakes::FakeFirmwareConsumer::install(*scripted.pen, c.permission, c.piecesBeforeSilence);
+        const auto consumer =
+            fakes::FakeFirmwareConsumer::install(*scripted.pen, c.permission, c.piecesBeforeSilence, c.startErrorCode);
         firmwareServer->publish(kLocation, c.file);
         showOffer();
         const QPointer<PenFirmwareUpdateSheet> sheet = pressUpdate();
@@ -215,24 +264,57 @@ TEST_F(PenFirmwareEndToEnd, EachFailureEndsWithItsOwnTextAndNothingMoreGoesToThe
             EXPECT_TRUE(sheet->findChild<QPushButton*>("button")->isVisible());  // Cancel, while it downloads
             scheduler.advance(1s);
         }
-        if (c.result == Result::disconnected) {
+        auto* button = sheet->findChild<QPushButton*>("button");
+        if (c.piecesBeforeSilence == 1) {
             ASSERT_TRUE(settle([&] { return firmwareRequests(*scripted.pen, pen::CMD::RES2_FW_FILE) == 1; }));
-            EXPECT_FALSE(sheet->findChild<QPushButton*>("button")->isVisible());  // no Cancel: the pen decides
-            hub->penDisconnected(kMac);  // what the program does when the pen's link goes down
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_EQ(button->text(), shell::localized("Dialog_Cancel"));
+            if (c.result == Result::noAnswer) {
+                scheduler.advance(29s);
+                drain();
+                EXPECT_FALSE(ended(sheet));
+                scheduler.advance(1s);
+            } else if (c.result == Result::cancelled) {
+                button->click();
+            } else {
+                hub->penDisconnected(kMac);  // what the program does when the pen's link goes down
+            }
         }
         ASSERT_TRUE(settle([&] { return ended(sheet); }));
         drain();
         EXPECT_EQ(firmwareRequests(*scripted.pen, pen::CMD::REQ1_FW_FILE), c.startSent ? 1u : 0u);
         EXPECT_LE(firmwareRequests(*scripted.pen, pen::CMD::RES2_FW_FILE), 1u);
+        // A pen that asks again after the end is told to stop, and takes nothing more.
+        const std::size_t sentAtEnd = scripted.pen->receivedRequests().size();
+        const bool penStillThere = c.startSent && c.result != Result::disconnected;
+        if (penStillThere)
+            consumer->askAgain();
+        drain();
+        const auto sent = scripted.pen->receivedRequests();
+        EXPECT_EQ(sent.size(), sentAtEnd + (penStillThere ? 1 : 0));
+        for (std::size_t i = sentAtEnd; i < sent.size(); ++i) {
+            ASSERT_GE(sent[i].size(), 5u);
+            EXPECT_EQ(sent[i][0], static_cast<std::uint8_t>(pen::CMD::RES2_FW_FILE));
+            EXPECT_EQ(sent[i][4], 1) << "a piece reply after the end without the cancel flag";
+        }
+        EXPECT_EQ(consumer->cancelled(), penStillThere);
         if (c.result == Result::disconnected) {
             // The sheet ended itself and said why.
             EXPECT_TRUE(!sheet || !sheet->isVisible());
             EXPECT_EQ(alerts->messages().back(), shell::localized("PenFirmware_disconnected"));
         } else {
             EXPECT_EQ(sheet->flow().result(), c.result);
-            const char* key = c.result == Result::refused ? "PenFirmware_refused" : "PenFirmware_downloadFailed";
-            EXPECT_EQ(sheet->findChild<QLabel*>("messageTextField")->text(), shell::localized(key));
-            sheet->findChild<QPushButton*>("button")->click();
+            const std::map<Result, QString> texts = {
+                {Result::refused, shell::localized("PenFirmware_refused")},
+                {Result::startFailed, shell::localized("PenFirmware_startFailed").arg(1)},
+                {Result::noAnswer, shell::localized("PenFirmware_noAnswer")},
+                {Result::cancelled, shell::localized("PenFirmware_cancelled")},
+                {Result::downloadFailed, shell::localized("PenFirmware_downloadFailed")},
+            };
+            EXPECT_EQ(sheet->findChild<QLabel*>("messageTextField")->text(), texts.at(c.result));
+            EXPECT_EQ(button->text(), shell::localized("PenFirmware_close"));
+            QTest::keyClick(sheet, Qt::Key_Escape);  // closes the ended sheet, like Close
+            EXPECT_TRUE(settle([&] { return !sheet || !sheet->isVisible(); }));
         }
         drain();
         hub->penDisconnected(kMac);

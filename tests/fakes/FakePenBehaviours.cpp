@@ -281,31 +281,46 @@ std::vector<FakePenStoredNotes::Deletion> FakePenStoredNotes::deletions() const
     return deletions_;
 }
 
+namespace {
+
+Bytes firmwarePieceRequest(std::uint8_t status, std::uint32_t offset)
+{
+    Bytes payload{status};
+    pen::appendLE(payload, offset);
+    return packets::event(CMD::REQ2_FW_FILE, payload);
+}
+
+} // namespace
+
 std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen, std::uint8_t permission,
-                                                                    std::size_t piecesBeforeSilence)
+                                                                    std::size_t piecesBeforeSilence,
+                                                                    std::uint8_t startErrorCode)
 {
     auto consumer = std::make_shared<FakeFirmwareConsumer>();
+    consumer->pen_ = pen.weak_from_this();
     const auto self = consumer;
-    const auto pieceRequest = [](std::uint8_t status, std::uint32_t offset) {
-        Bytes payload{status};
-        pen::appendLE(payload, offset);
-        return packets::event(CMD::REQ2_FW_FILE, payload);
-    };
-    pen.onRequest(CMD::REQ1_FW_FILE, [self, permission, pieceRequest](ByteSpan request) -> std::vector<Bytes> {
+    pen.onRequest(CMD::REQ1_FW_FILE, [self, permission, startErrorCode](ByteSpan request) -> std::vector<Bytes> {
         std::lock_guard guard(self->mutex_);
         self->image_.clear();
+        self->cancelled_ = false;
         self->expectedSize_ = pen::readUInt32LE(request, 3 + 32);
         self->compressed_ = pen::readUInt8(request, 3 + 40) == 1;
+        if (startErrorCode != 0)
+            return {packets::answer(CMD::RES1_FW_FILE, startErrorCode, {})};
         std::vector<Bytes> replies{packets::answer(CMD::RES1_FW_FILE, 0, {permission})};
         if (permission == 0)
-            replies.push_back(pieceRequest(0, 0));
+            replies.push_back(firmwarePieceRequest(0, 0));
         return replies;
     });
-    pen.onRequest(CMD::RES2_FW_FILE, [self, pieceRequest, piecesBeforeSilence](ByteSpan reply) -> std::vector<Bytes> {
+    pen.onRequest(CMD::RES2_FW_FILE, [self, piecesBeforeSilence](ByteSpan reply) -> std::vector<Bytes> {
         std::lock_guard guard(self->mutex_);
         const ByteSpan payload = reply.subspan(std::min<std::size_t>(4, reply.size()));
         if (reply.size() < 4 || reply[1] != 0 || payload.size() < 14)
             return {};
+        if (payload[0] == 1) {
+            self->cancelled_ = true;
+            return {};
+        }
         const std::uint32_t offset = pen::readUInt32LE(payload, 1);
         const std::uint32_t chunkSize = pen::readUInt32LE(payload, 6);
         const ByteSpan data = payload.subspan(14);
@@ -320,7 +335,7 @@ std::shared_ptr<FakeFirmwareConsumer> FakeFirmwareConsumer::install(FakePen& pen
         const auto next = static_cast<std::uint32_t>(self->image_.size());
         if (++self->pieces_ >= piecesBeforeSilence)
             return {};
-        return {pieceRequest(next >= self->expectedSize_ ? 2 : 1, next)};
+        return {firmwarePieceRequest(next >= self->expectedSize_ ? 2 : 1, next)};
     });
     return consumer;
 }
@@ -341,6 +356,23 @@ bool FakeFirmwareConsumer::startCompressed() const
 {
     std::lock_guard guard(mutex_);
     return compressed_;
+}
+
+bool FakeFirmwareConsumer::cancelled() const
+{
+    std::lock_guard guard(mutex_);
+    return cancelled_;
+}
+
+void FakeFirmwareConsumer::askAgain()
+{
+    std::uint32_t next = 0;
+    {
+        std::lock_guard guard(mutex_);
+        next = static_cast<std::uint32_t>(image_.size());
+    }
+    if (const auto pen = pen_.lock())
+        pen->sendUnsolicited({firmwarePieceRequest(1, next)});
 }
 
 } // namespace quorvel::fakes

@@ -113,20 +113,29 @@ private:
 
 // Takes a firmware image the way a pen does: accepts the start, asks for every piece in turn,
 // checks and reassembles it, and finishes with status 2. With another permission it refuses the
-// start; after `piecesBeforeSilence` pieces it asks for nothing more, as a pen gone out of reach.
+// start, with an error code it answers the start with that code and asks for nothing; after
+// `piecesBeforeSilence` pieces it asks for nothing more, as a pen gone out of reach, until
+// askAgain(). A reply that carries the cancel flag stops it.
 class FakeFirmwareConsumer {
 public:
     static std::shared_ptr<FakeFirmwareConsumer> install(FakePen& pen, std::uint8_t permission = 0,
-                                                         std::size_t piecesBeforeSilence = SIZE_MAX);
+                                                         std::size_t piecesBeforeSilence = SIZE_MAX,
+                                                         std::uint8_t startErrorCode = 0);
     pen::Bytes image() const;
     std::size_t checksumErrors() const;
     bool startCompressed() const;
+    // Whether a reply told the pen to stop.
+    bool cancelled() const;
+    // The silent pen comes back and asks for the piece after the last one it took.
+    void askAgain();
 
 private:
     mutable std::mutex mutex_;
+    std::weak_ptr<FakePen> pen_;
     pen::Bytes image_;
     std::uint32_t expectedSize_ = 0;
     bool compressed_ = false;
+    bool cancelled_ = false;
     std::size_t checksumErrors_ = 0;
     std::size_t pieces_ = 0;
 };

@@ -13,7 +13,9 @@ class QWidget;
 //
 //     QUORVEL_GALLERY_VIEW("passwordVC", [] { return new PasswordViewController(...); });
 //
-// The maker runs after the language is set and returns a new parentless widget; the gallery owns it.
+// The maker runs after the language is set and returns a new parentless widget; the gallery owns it
+// and drops it before the next maker runs. Each view is made once per language: a maker starts from
+// state of its own, so that nothing the previous rendering left shows in the next.
 // The rendering test fails for a view that shows a translation key instead of its text.
 namespace quorvel::gallery {
 

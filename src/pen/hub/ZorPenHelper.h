@@ -87,6 +87,8 @@ public:
     // A pen's link went down (its MAC address); called on the thread that reported the loss.
     ClosureSlot<const std::string&> penLostDelegate;
     ClosureSlot<bool> fwUpdateSuccessDelegate;
+    // The pen answered a firmware start with this error code: the transfer never began.
+    ClosureSlot<int> fwUpdateStartErrorDelegate;
     ClosureSlot<float> penFWUpgradePerDelegate;
     ClosureSlot<const Dot&, PenConnectingType, const Controller&> hoverDelegate;
 

@@ -210,6 +210,11 @@ void ZorPenHelper::handlePenMessage(const ZorPenMessage& message, PenConnectingT
         banner(kindName(kind));
         platform::trace("• Message: ", kindName(kind));
         // The pen refused the image or could not take it: whoever waits for the end hears of it.
+        if (const int* errorCode = message.payloadIf<int>()) {
+            platform::trace("• Error code: ", *errorCode);
+            fwUpdateStartErrorDelegate(*errorCode);
+            break;
+        }
         fwUpdateSuccessDelegate(false);
         break;
     case Kind::PEN_FW_UPGRADE_SUSPEND:

@@ -122,7 +122,7 @@ public:
     bool needAuthorized() const { return needAuthorized_; } // parsing queue only
     void setCancelOfflineSync(bool cancel) { cancelOfflineSync_ = cancel; }
     bool cancelOfflineSync() const { return cancelOfflineSync_; }
-    void setCancelFWUpdate(bool cancel) { cancelFWUpdate_ = cancel; }
+    void setCancelFWUpdate(bool cancel) override { cancelFWUpdate_ = cancel; }
     bool cancelFWUpdate() const { return cancelFWUpdate_; }
 
 private:

@@ -93,7 +93,13 @@ void PenCommParser::handleFirmwareFirstAnswer(std::uint8_t errorCode, ByteSpan p
 {
     platform::trace("RES1_FW_FILE", hexString(payload));
     const FirmwareUpdateFirst answer = FirmwareUpdateFirst::read(payload);
-    if (errorCode != 0 || !answer.isValid) {
+    if (errorCode != 0) {
+        // The pen will ask for nothing: whoever waits for the transfer hears that it never began.
+        platform::trace("RES1_FW_FILE error", static_cast<int>(errorCode));
+        sendPenMessage(penConnectedType_, ZorPenMessage::penFwUpgradeStartError(errorCode));
+        return;
+    }
+    if (!answer.isValid) {
         platform::trace("RES1_FW_FILE error");
         return;
     }

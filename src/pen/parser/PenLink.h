@@ -57,6 +57,8 @@ public:
     // Starts a firmware transfer of this image; the pen then asks for each piece.
     virtual void updateFirmwareFirst(ByteSpan image, std::string_view deviceName, std::string_view firmwareVersion,
                                      bool compress) = 0;
+    // With the flag set, every following piece reply tells the pen to stop; a new start clears it.
+    virtual void setCancelFWUpdate(bool cancel) = 0;
 };
 
 // One connected pen as the hub keeps it: its transport, the parser that reads it, and the

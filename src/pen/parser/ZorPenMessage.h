@@ -31,7 +31,7 @@ struct ZorPenMessage {
         EVENT_DOT_ERROR,           // DotError
         PEN_AUTHORIZED,
         PEN_FW_UPGRADE_SUCCESS,
-        PEN_FW_UPGRADE_FAILURE,
+        PEN_FW_UPGRADE_FAILURE,    // int: the error code the pen answered the start with, when it did
         PEN_FW_UPGRADE_SUSPEND,
         OFFLINE_DATA_SEND_START,
         OFFLINE_DATA_SEND_FAILURE,
@@ -53,6 +53,7 @@ struct ZorPenMessage {
     static ZorPenMessage eventLowBattery(int level) { return {Kind::EVENT_LOW_BATTERY, level}; }
     static ZorPenMessage eventPowerOff(PenPowerOffReason reason) { return {Kind::EVENT_POWER_OFF, reason}; }
     static ZorPenMessage penFwUpgradeStatus(float percent) { return {Kind::PEN_FW_UPGRADE_STATUS, percent}; }
+    static ZorPenMessage penFwUpgradeStartError(int errorCode) { return {Kind::PEN_FW_UPGRADE_FAILURE, errorCode}; }
     static ZorPenMessage offlineDataNoteList(OfflineNoteList value) { return {Kind::OFFLINE_DATA_NOTE_LIST, std::move(value)}; }
     static ZorPenMessage offlineDataPageList(OfflinePageList value) { return {Kind::OFFLINE_DATA_PAGE_LIST, std::move(value)}; }
     static ZorPenMessage offlineDataSendStatus(float percent) { return {Kind::OFFLINE_DATA_SEND_STATUS, percent}; }

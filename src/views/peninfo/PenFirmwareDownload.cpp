@@ -33,7 +33,7 @@ PenFirmwareDownload::~PenFirmwareDownload()
     }
 }
 
-bool PenFirmwareDownload::start(const QUrl& url, const QString& folder, qint64 size, Done done)
+bool PenFirmwareDownload::start(const QUrl& url, const QString& folder, qint64 size, Done done, Progress progress)
 {
     if (size < 1 || size > maxImageBytes) {
         platform::trace("Firmware size out of bounds:", size);
@@ -48,6 +48,7 @@ bool PenFirmwareDownload::start(const QUrl& url, const QString& folder, qint64 s
     }
     size_ = size;
     done_ = std::move(done);
+    progress_ = std::move(progress);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -86,6 +87,8 @@ void PenFirmwareDownload::received()
         return;
     }
     written_ += piece.size();
+    if (progress_ && !piece.isEmpty())
+        progress_(static_cast<float>(static_cast<double>(written_) * 100 / static_cast<double>(size_)));
 }
 
 void PenFirmwareDownload::finished()

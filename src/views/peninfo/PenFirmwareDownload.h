@@ -30,6 +30,8 @@ public:
     static constexpr qint64 maxImageBytes = qint64{64} << 20;
     // The whole image, or none after a failure.
     using Done = std::function<void(std::optional<QByteArray> image)>;
+    // The share of the file written so far, in percent, after each piece.
+    using Progress = std::function<void(float percent)>;
 
     // The time-out runs on the scheduler.
     PenFirmwareDownload(QNetworkAccessManager& network, platform::Scheduler& scheduler, QObject* parent = nullptr);
@@ -37,7 +39,7 @@ public:
 
     // Starts the request; false (traced) for a size out of bounds or when the temporary file cannot
     // be made in `folder`. Once started, `done` runs exactly once.
-    bool start(const QUrl& url, const QString& folder, qint64 size, Done done);
+    bool start(const QUrl& url, const QString& folder, qint64 size, Done done, Progress progress = nullptr);
     bool isRunning() const { return reply_ != nullptr; }
 
 private:
@@ -59,6 +61,7 @@ private:
     // The scheduler's closure holds the download through this.
     std::shared_ptr<PenFirmwareDownload*> alive_;
     Done done_;
+    Progress progress_;
 };
 
 } // namespace quorvel::views

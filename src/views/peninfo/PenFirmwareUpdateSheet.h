@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "shell/window/Sheet.h"
 #include "views/peninfo/PenFirmwareOffer.h"
 #include "views/peninfo/PenFirmwareUpdateFlow.h"
@@ -8,6 +9,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -15,9 +17,6 @@ class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
 
-namespace quorvel::platform {
-class Scheduler;
-}
 namespace quorvel::pen {
 class ZorPenHelper;
 }
@@ -45,10 +44,13 @@ struct PenFirmwareUpdateRequest {
     QString folder;
 };
 
-// The sheet of one pen firmware update: it downloads the offered file, hands the whole image to the
-// pen, shows the pen's progress and ends with the result. Cancel is offered only while the file
-// downloads: once the start went out the pen decides. A pen that goes away ends the sheet with an
-// alert. Its decisions are PenFirmwareUpdateFlow's.
+// The sheet of one pen firmware update: it downloads the offered file with its progress, hands the
+// whole image to the pen, shows the pen's progress and ends with the result. Cancel is offered until
+// the end: during the download it drops the file and closes the sheet; once the start went out it
+// sets the parser's cancel flag, so the pen is told with its next piece reply, and the sheet says so.
+// An error code on the start or a pen that asks for nothing for 30 s ends the update as failed, and
+// every end short of the pen's success leaves the cancel flag set. Once ended it offers Close. A pen
+// that goes away ends the sheet with an alert. Its decisions are PenFirmwareUpdateFlow's.
 class PenFirmwareUpdateSheet final : public shell::Sheet {
     Q_OBJECT
 public:
@@ -59,20 +61,30 @@ public:
     // Starts the download; call once, after present().
     void start();
 
-    // The download's end, and the pen's reports, on the main thread.
+    // The download's progress and end, and the pen's reports, on the main thread.
+    void downloadProgress(float percent);
     void downloaded(const std::optional<QByteArray>& image);
     void progressReceived(float percent);
     void finished(bool success);
+    void startFailed(int errorCode);
     void penLost(const std::string& mac);
 
+    // Cancel until the end, Close after it.
     void buttonAction();
-    void reject() override;  // Esc and the window's close: Cancel while that is offered
+    void reject() override;  // Esc and the window's close: the same as the button
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void installClosures();
+    void cancel();
+    void silenceElapsed();
+    void armSilenceTimer();
+    void stopSilenceTimer();
+    void tellPenToStop();
+    // After an event of the flow: the end's effects, then what the sheet shows.
+    void apply(bool changed);
     void show(bool changed);
     void retranslate();
 
@@ -80,6 +92,7 @@ private:
     const PenFirmwareUpdateRequest request_;
     PenFirmwareUpdateFlow flow_;
     QPointer<PenFirmwareDownload> download_;
+    std::optional<platform::Scheduler::TimerId> silenceTimer_;
     // The pen's closures reach the sheet through this while it lives.
     std::shared_ptr<PenFirmwareUpdateSheet*> alive_;
 

@@ -92,7 +92,9 @@ void PenInfoSplitViewController::buildOutlets()
     o.storageSpacePercentageTextField = makeTextLabel(card, "storageSpacePercentageTextField", 15, "#F1");
 
     o.firmwareVersionTextField = makeTextLabel(card, "firmwareVersionTextField", 15, "#F1");
-    o.newFirmwareVersionExistImageView = makeImageView(card, "newFirmwareVersionExistImageView", QSize(8, 8));
+    // The recording device's panel marks an offered firmware the same way.
+    o.newFirmwareVersionExistImageView = makeImageView(card, "newFirmwareVersionExistImageView", QSize(16, 16));
+    setImageNamed(*o.newFirmwareVersionExistImageView, "ic-firmware-new");
     o.newFirmwareVersionExistImageView->hide();
     o.firmwareUpdateButton = button<shell::WhiteButton>(card, "firmwareUpdateButton");
     connect(o.firmwareUpdateButton, &QPushButton::clicked, this,

@@ -100,6 +100,7 @@ public:
     {
         add("firmware " + std::to_string(image.size()));
     }
+    void setCancelFWUpdate(bool cancel) override { add(cancel ? "cancel firmware" : "keep firmware"); }
 
     std::vector<std::string> calls() const
     {

@@ -56,6 +56,7 @@ struct Bench {
         hub->offlinestatusDelegate.set([=](float percent) { add("offlineStatus " + std::to_string(int(percent))); });
         hub->fwUpdateSuccessDelegate.set([=](bool ok) { add(std::string("fwSuccess ") + (ok ? "true" : "false")); });
         hub->penFWUpgradePerDelegate.set([=](float percent) { add("fwPercent " + std::to_string(int(percent))); });
+        hub->fwUpdateStartErrorDelegate.set([=](int errorCode) { add("fwStartError " + std::to_string(errorCode)); });
     }
 
     void authorize() { hub->handlePenMessage(ZorPenMessage::of(Kind::PEN_AUTHORIZED), PenConnectingType::BT, transport); }
@@ -151,6 +152,9 @@ TEST(ZorPenHelper, HandlesEachMessageAsItsCaseSays)
          {"fwSuccess true"}},
         {"a firmware failure reports false", ZorPenMessage::of(Kind::PEN_FW_UPGRADE_FAILURE), true, true,
          PenConnectingType::BT, {"fwSuccess false"}, "• Message:  PEN_FW_UPGRADE_FAILURE"},
+        {"a firmware start answered with an error code reports the code alone",
+         ZorPenMessage::penFwUpgradeStartError(5), true, true, PenConnectingType::BT, {"fwStartError 5"},
+         "• Error code:  5"},
         {"a stored-data failure has its own banner", ZorPenMessage::of(Kind::OFFLINE_DATA_SEND_FAILURE), true, true,
          PenConnectingType::BT, {}, "---------- OffLineData OFFLINE_DATA_SEND_FAILURE ----------"},
         {"a duplicate-connection failure is not handled", ZorPenMessage::of(Kind::PEN_CONNECTION_FAILURE_BTDUPLICATE),

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace quorvel;
 using namespace quorvel::pen;
 namespace packets = quorvel::fakes::packets;
@@ -138,13 +140,31 @@ TEST_F(FirmwareTransfer, RequestsOutsideTheImageGetAnErrorAndNoData)
     EXPECT_EQ(progress().back(), 101.0f); // reported as asked; only the reply is refused
 }
 
-TEST_F(FirmwareTransfer, RefusedStartIsReportedAsAFailure)
+TEST_F(FirmwareTransfer, RefusedStartIsReportedAsAFailureAndAnErrorCodeWithItsCode)
 {
-    fakes::FakeFirmwareConsumer::install(*pen, 1); // the same version is already on the pen
-    parser->updateFirmwareFirst(image(5000), "ZorPen", "1.05", true);
-    queue.waitUntilIdle();
-    EXPECT_EQ(outcomes(), std::vector<Kind>{Kind::PEN_FW_UPGRADE_FAILURE});
-    EXPECT_TRUE(progress().empty());
+    const struct {
+        const char* name;
+        std::uint8_t permission;
+        std::uint8_t errorCode;
+        std::optional<int> reportedCode;
+    } cases[] = {
+        {"the same version is already on the pen", 1, 0, std::nullopt},
+        {"the start answered with an error code", 0, 1, 1},
+        {"an error code above the permissions", 0, 0x7F, 0x7F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->clear();
+        fakes::FakeFirmwareConsumer::install(*pen, c.permission, SIZE_MAX, c.errorCode);
+        parser->updateFirmwareFirst(image(5000), "ZorPen", "1.05", true);
+        queue.waitUntilIdle();
+        EXPECT_EQ(outcomes(), std::vector<Kind>{Kind::PEN_FW_UPGRADE_FAILURE});
+        const auto messages = delegate->messages();
+        ASSERT_FALSE(messages.empty());
+        const int* code = messages.back().payloadIf<int>();
+        EXPECT_EQ(code ? std::optional<int>(*code) : std::nullopt, c.reportedCode);
+        EXPECT_TRUE(progress().empty());
+    }
 }
 
 TEST_F(FirmwareTransfer, ProfileAnswersAreReportedUnlessTheyFail)

@@ -15,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 
+#include <memory>
+
 using namespace quorvel;
 using namespace quorvel::views;
 
@@ -37,7 +39,7 @@ pen::PenSettingStruct setting(int battery, int memory, bool charging = false)
     return value;
 }
 
-// One database and hub for every picture; each state asks for the pens it shows.
+// The database, hub and stores of one picture; each state asks for the pens it shows.
 struct GalleryWorld {
     store::test::TempDir folder;
     platform::ManualScheduler scheduler;
@@ -83,10 +85,15 @@ struct GalleryWorld {
     }
 };
 
+// Each picture starts from a world of its own: every view is rendered once per language, and what
+// one rendering stored (a password, a pen in the hub, a closure) must not show in the next. The
+// gallery has dropped the previous picture's widget by the time the next one is made.
 GalleryWorld& world()
 {
-    static GalleryWorld shared;
-    return shared;
+    static std::unique_ptr<GalleryWorld> current;
+    current.reset();
+    current = std::make_unique<GalleryWorld>();
+    return *current;
 }
 
 enum class InfoState { full, unknownToHub, charging, storageFull, toast };
@@ -173,25 +180,43 @@ QWidget* firmwareOfferPanel()
     return panel;
 }
 
-enum class FirmwareState { downloading, starting, transferring, success, refused, downloadFailed };
+enum class FirmwareState {
+    downloading,
+    starting,
+    transferring,
+    success,
+    refused,
+    startFailed,
+    noAnswer,
+    cancelled,
+    downloadFailed
+};
 
 // The update sheet of a connected pen, moved to the state by the events that lead there.
 QWidget* firmwareSheet(FirmwareState state)
 {
+    using State = FirmwareState;
     auto& w = world();
     const char* mac = "a1b2c3d4e5f6";
     w.usePens({{mac, "Maker's blue pen", setting(76, 35)}});
     static QNetworkAccessManager network;
     auto* sheet = new PenFirmwareUpdateSheet({*w.hub, network, w.scheduler, w.alerts},
                                              {mac, {"ZorPen", "1.05", "/ZR01_1.05.bin", 5000}, {}, {}}, nullptr);
-    if (state == FirmwareState::downloadFailed)
+    sheet->downloadProgress(37);
+    if (state == State::downloadFailed)
         sheet->downloaded(std::nullopt);
-    else if (state != FirmwareState::downloading)
+    else if (state != State::downloading)
         sheet->downloaded(QByteArray(5000, 'f'));
-    if (state == FirmwareState::transferring)
+    if (state == State::transferring || state == State::noAnswer || state == State::cancelled)
         sheet->progressReceived(40);
-    if (state == FirmwareState::success || state == FirmwareState::refused)
-        sheet->finished(state == FirmwareState::success);
+    if (state == State::success || state == State::refused)
+        sheet->finished(state == State::success);
+    if (state == State::startFailed)
+        sheet->startFailed(1);
+    if (state == State::noAnswer)
+        w.scheduler.advance(PenFirmwareUpdateFlow::silenceLimit);
+    if (state == State::cancelled)
+        sheet->buttonAction();
     return sheet;
 }
 
@@ -215,6 +240,9 @@ QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCStarting", [] { return firmwareSheet(Fi
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCTransferring", [] { return firmwareSheet(FirmwareState::transferring); });
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCSuccess", [] { return firmwareSheet(FirmwareState::success); });
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCRefused", [] { return firmwareSheet(FirmwareState::refused); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCStartFailed", [] { return firmwareSheet(FirmwareState::startFailed); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCNoAnswer", [] { return firmwareSheet(FirmwareState::noAnswer); });
+QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCCancelled", [] { return firmwareSheet(FirmwareState::cancelled); });
 QUORVEL_GALLERY_VIEW("penFirmwareUpdateVCDownloadFailed", [] { return firmwareSheet(FirmwareState::downloadFailed); });
 QUORVEL_GALLERY_VIEW("penFirmwareDisconnectedAlert", [] { return firmwareAlert("PenFirmware_disconnected", false); });
 QUORVEL_GALLERY_VIEW("penInfoSVC", [] { return infoPanel(InfoState::full); }, kPanelSize);
