@@ -309,6 +309,14 @@ Check that your pen is on and nearby, then search again.</source>
         <translation>No pen was found.
 Check that your pen is on and nearby, then search again.</translation>
     </message>
+    <message id="PenRegister_bluetoothUnavailable">
+        <source>Bluetooth is off or missing.
+Switch Bluetooth on or plug in a Bluetooth adapter.
+The search then starts by itself.</source>
+        <translation>Bluetooth is off or missing.
+Switch Bluetooth on or plug in a Bluetooth adapter.
+The search then starts by itself.</translation>
+    </message>
     <message id="PenRegister_close">
         <source>Close</source>
         <translation>Close</translation>

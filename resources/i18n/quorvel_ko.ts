@@ -309,6 +309,14 @@ Check that your pen is on and nearby, then search again.</source>
         <translation>펜을 찾지 못했습니다.
 펜이 켜져 있고 가까이 있는지 확인한 뒤 다시 검색하세요.</translation>
     </message>
+    <message id="PenRegister_bluetoothUnavailable">
+        <source>Bluetooth is off or missing.
+Switch Bluetooth on or plug in a Bluetooth adapter.
+The search then starts by itself.</source>
+        <translation>블루투스가 꺼져 있거나 없습니다.
+블루투스를 켜거나 블루투스 어댑터를 연결하세요.
+그러면 검색이 자동으로 시작됩니다.</translation>
+    </message>
     <message id="PenRegister_close">
         <source>Close</source>
         <translation>닫기</translation>
