@@ -195,6 +195,10 @@
         <source>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</source>
         <translation>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</translation>
     </message>
+    <message id="Dialog_bluetoothUnavailable">
+        <source>Bluetooth is off or missing, so the pen cannot be connected. Switch Bluetooth on or plug in a Bluetooth adapter, then try again.</source>
+        <translation>Bluetooth is off or missing, so the pen cannot be connected. Switch Bluetooth on or plug in a Bluetooth adapter, then try again.</translation>
+    </message>
     <message id="Dialog_notSupportingPen">
         <source>This pen is not supported.</source>
         <translation>This pen is not supported.</translation>

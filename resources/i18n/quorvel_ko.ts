@@ -195,6 +195,10 @@
         <source>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</source>
         <translation>펜 연결에 세 번 이상 실패했습니다. 펜을 껐다가 다시 켠 후 다시 시도해 주세요.</translation>
     </message>
+    <message id="Dialog_bluetoothUnavailable">
+        <source>Bluetooth is off or missing, so the pen cannot be connected. Switch Bluetooth on or plug in a Bluetooth adapter, then try again.</source>
+        <translation>블루투스가 꺼져 있거나 없어서 펜을 연결할 수 없습니다. 블루투스를 켜거나 블루투스 어댑터를 연결한 후 다시 시도해 주세요.</translation>
+    </message>
     <message id="Dialog_notSupportingPen">
         <source>This pen is not supported.</source>
         <translation>지원하지 않는 펜입니다.</translation>
