@@ -112,6 +112,9 @@ void PenRegisterViewController::didDisconnect()
 
 void PenRegisterViewController::bluetoothStateChanged(pen::ble::CentralState state)
 {
+    // A report queued before the sheet ended must not start a timed scan that would stop the main view's.
+    if (!centralDelegate_)
+        return;
     if (pen::ble::isBluetoothUnavailable(state)) {
         // Drops the stop timer, which would otherwise cut short the search that follows.
         services_.central.stopScan();

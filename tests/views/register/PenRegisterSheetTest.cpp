@@ -250,6 +250,14 @@ TEST_F(PenRegisterSheetTest, WithBluetoothOffOrMissingItSaysSoAndSearchesByItsel
         sheet->closeButtonAction();
         queue->pump();
     }
+    // A report still queued when the sheet closed starts no search, whose timer would stop the main view's.
+    radio->setState(State::poweredOff);
+    queue->pump();
+    open();
+    radio->setState(State::poweredOn);
+    sheet->closeButtonAction();
+    queue->pump();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 TEST_F(PenRegisterSheetTest, BluetoothGoingAwayDropsTheFoundPensAndTheStopTimer)
