@@ -195,6 +195,10 @@
         <source>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</source>
         <translation>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</translation>
     </message>
+    <message id="Dialog_bluetoothUnavailable">
+        <source>Bluetooth is off or missing, so the pen cannot be connected. Switch Bluetooth on or plug in a Bluetooth adapter, then try again.</source>
+        <translation>Bluetooth is off or missing, so the pen cannot be connected. Switch Bluetooth on or plug in a Bluetooth adapter, then try again.</translation>
+    </message>
     <message id="Dialog_notSupportingPen">
         <source>This pen is not supported.</source>
         <translation>This pen is not supported.</translation>
@@ -308,6 +312,14 @@
 Check that your pen is on and nearby, then search again.</source>
         <translation>No pen was found.
 Check that your pen is on and nearby, then search again.</translation>
+    </message>
+    <message id="PenRegister_bluetoothUnavailable">
+        <source>Bluetooth is off or missing.
+Switch Bluetooth on or plug in a Bluetooth adapter.
+The search then starts by itself.</source>
+        <translation>Bluetooth is off or missing.
+Switch Bluetooth on or plug in a Bluetooth adapter.
+The search then starts by itself.</translation>
     </message>
     <message id="PenRegister_close">
         <source>Close</source>

@@ -195,6 +195,10 @@
         <source>The pen could not be connected three times in a row. Switch the pen off and on again, then try once more.</source>
         <translation>펜 연결에 세 번 이상 실패했습니다. 펜을 껐다가 다시 켠 후 다시 시도해 주세요.</translation>
     </message>
+    <message id="Dialog_bluetoothUnavailable">
+        <source>Bluetooth is off or missing, so the pen cannot be connected. Switch Bluetooth on or plug in a Bluetooth adapter, then try again.</source>
+        <translation>블루투스가 꺼져 있거나 없어서 펜을 연결할 수 없습니다. 블루투스를 켜거나 블루투스 어댑터를 연결한 후 다시 시도해 주세요.</translation>
+    </message>
     <message id="Dialog_notSupportingPen">
         <source>This pen is not supported.</source>
         <translation>지원하지 않는 펜입니다.</translation>
@@ -308,6 +312,14 @@
 Check that your pen is on and nearby, then search again.</source>
         <translation>펜을 찾지 못했습니다.
 펜이 켜져 있고 가까이 있는지 확인한 뒤 다시 검색하세요.</translation>
+    </message>
+    <message id="PenRegister_bluetoothUnavailable">
+        <source>Bluetooth is off or missing.
+Switch Bluetooth on or plug in a Bluetooth adapter.
+The search then starts by itself.</source>
+        <translation>블루투스가 꺼져 있거나 없습니다.
+블루투스를 켜거나 블루투스 어댑터를 연결하세요.
+그러면 검색이 자동으로 시작됩니다.</translation>
     </message>
     <message id="PenRegister_close">
         <source>Close</source>

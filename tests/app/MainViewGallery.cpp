@@ -67,6 +67,7 @@ QUORVEL_GALLERY_VIEW("connectionFailedOverThreeTimesAlert",
                      [] { return connectionAlert("Dialog_connectionFailedOverThreeTimes"); });
 QUORVEL_GALLERY_VIEW("notSupportingPenAlert", [] { return connectionAlert("Dialog_notSupportingPen"); });
 QUORVEL_GALLERY_VIEW("disconnectedAlert", [] { return connectionAlert("Dialog_disconnected"); });
+QUORVEL_GALLERY_VIEW("bluetoothUnavailableAlert", [] { return connectionAlert("Dialog_bluetoothUnavailable"); });
 // A USB pen dongle whose device node the user may not open.
 QUORVEL_GALLERY_VIEW("dongleAccessDeniedAlert", [] {
     using quorvel::shell::localized;

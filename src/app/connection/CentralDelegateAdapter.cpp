@@ -52,4 +52,10 @@ void CentralDelegateAdapter::didDisconnect(pen::ble::CentralPort&, const std::op
     });
 }
 
+void CentralDelegateAdapter::bluetoothStateChanged(pen::ble::CentralState)
+{
+    // An attempt reads the central's state when it starts and when it times out; a scan asked for
+    // while there was no adapter the central runs itself when one comes up.
+}
+
 } // namespace quorvel::app

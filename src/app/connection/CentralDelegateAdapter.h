@@ -21,6 +21,7 @@ public:
     void didFailToConnect(const pen::ble::PeripheralInfo& peripheral) override;
     void didDisconnect(pen::ble::CentralPort& central, const std::optional<pen::ble::PeripheralInfo>& peripheral,
                        const pen::ble::BluetoothError& error) override;
+    void bluetoothStateChanged(pen::ble::CentralState state) override;
 
 private:
     const std::weak_ptr<CoordinatorDriver> driver_;

@@ -71,16 +71,25 @@ void ConnectionCoordinator::connectFound(const pen::ble::PeripheralInfo& periphe
     effects.push_back(effect::StopScan{});
 }
 
-Effects ConnectionCoordinator::registNewPen(const std::string& mac)
+Effects ConnectionCoordinator::registNewPen(const std::string& mac, pen::ble::CentralState bluetooth)
 {
+    // The scan is asked for even with Bluetooth gone: the central runs it when an adapter comes up.
     Effects effects{effect::BecomeCentralDelegate{}, effect::StartScan{}};
-    for (Effect& effect : tryConnectPen(mac))
+    for (Effect& effect : tryConnectPen(mac, bluetooth))
         effects.push_back(std::move(effect));
     return effects;
 }
 
-Effects ConnectionCoordinator::tryConnectPen(const std::string& mac)
+Effects ConnectionCoordinator::tryConnectPen(const std::string& mac, pen::ble::CentralState bluetooth)
 {
+    // A pending attempt is left alone; its own timeout tells why it failed.
+    if (!connectingTryMac_ && pen::ble::isBluetoothUnavailable(bluetooth)) {
+        trace("tryConnectPen: Bluetooth is off or missing... return");
+        Effects ended{effect::Alert{kBluetoothUnavailableAlert}};
+        for (Effect& effect : penConnectingEnded())
+            ended.push_back(std::move(effect));
+        return {effect::Later{std::move(ended)}};
+    }
     Effects effects{effect::Later{penConnectingStarted(mac)}};
     isConnectingTryPenFound_ = false;
     if (connectingTryMac_) {
@@ -101,16 +110,17 @@ void ConnectionCoordinator::startReconnectTimer(Effects& effects)
     effects.push_back(effect::StartAttemptTimer{kAttemptTimeout});
 }
 
-Effects ConnectionCoordinator::attemptTimedOut()
+Effects ConnectionCoordinator::attemptTimedOut(pen::ble::CentralState bluetooth)
 {
     hasAttemptTimer_ = false;
     Effects effects;
-    stopConnectingTimer(effects);
+    stopConnectingTimer(effects, bluetooth);
     return effects;
 }
 
-void ConnectionCoordinator::stopConnectingTimer(Effects& effects)
+void ConnectionCoordinator::stopConnectingTimer(Effects& effects, pen::ble::CentralState bluetooth)
 {
+    const bool bluetoothGone = pen::ble::isBluetoothUnavailable(bluetooth);
     if (hasAttemptTimer_) {
         hasAttemptTimer_ = false;
         effects.push_back(effect::CancelAttemptTimer{});
@@ -118,7 +128,7 @@ void ConnectionCoordinator::stopConnectingTimer(Effects& effects)
     if (isConnecting_)
         return;
     if (!connectingTryMac_) {
-        Effects ended{effect::Alert{"Dialog_connectionFail"}};
+        Effects ended{effect::Alert{bluetoothGone ? kBluetoothUnavailableAlert : "Dialog_connectionFail"}};
         for (Effect& effect : penConnectingEnded())
             ended.push_back(std::move(effect));
         effects.push_back(effect::Later{std::move(ended)});
@@ -126,6 +136,13 @@ void ConnectionCoordinator::stopConnectingTimer(Effects& effects)
     }
     if (isConnectingTryPenFound_)
         return;
+    if (bluetoothGone) {
+        // Not the pen's fault: no failure is counted against it.
+        effects.push_back(effect::Later{{effect::Alert{kBluetoothUnavailableAlert}}});
+        connectingTryMac_.reset();
+        effects.push_back(effect::Later{penConnectingEnded()});
+        return;
+    }
     const int failures = ++retryCount_[*connectingTryMac_];
     effects.push_back(effect::Later{
         {effect::Alert{failures >= 3 ? "Dialog_connectionFailedOverThreeTimes" : "Dialog_connectionFail"}}});
@@ -136,7 +153,8 @@ void ConnectionCoordinator::stopConnectingTimer(Effects& effects)
 Effects ConnectionCoordinator::didConnect(const std::shared_ptr<pen::ble::PeripheralHelper>& transport)
 {
     Effects effects;
-    stopConnectingTimer(effects);
+    // A pen that connected is proof of a working radio.
+    stopConnectingTimer(effects, pen::ble::CentralState::poweredOn);
     if (!transport)
         return effects;
     const std::string mac = transport->macAddress();

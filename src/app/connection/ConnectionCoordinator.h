@@ -2,6 +2,7 @@
 
 #include "app/connection/ConnectionEffects.h"
 #include "app/connection/CoordinatorPorts.h"
+#include "pen/ble/CentralPort.h"
 #include "pen/ble/PenAdvertisementStruct.h"
 #include "pen/ble/PeripheralPort.h"
 #include "platform/UserDefaults.h"
@@ -40,14 +41,15 @@ public:
     // The main-thread half of a disconnection, with the windows as they are now.
     Effects handleDisconnectedPen(const std::optional<std::string>& mac, const std::vector<WindowState>& windows);
 
-    // The views' commands.
-    Effects registNewPen(const std::string& mac);
-    Effects tryConnectPen(const std::string& mac);
+    // The views' commands. `bluetooth` is the central's state as the command comes: with Bluetooth off
+    // or missing an attempt ends at once and says so, instead of waiting out its timeout and blaming the pen.
+    Effects registNewPen(const std::string& mac, pen::ble::CentralState bluetooth = pen::ble::CentralState::poweredOn);
+    Effects tryConnectPen(const std::string& mac, pen::ble::CentralState bluetooth = pen::ble::CentralState::poweredOn);
     Effects disconnectPenAndPreventAutoConnect(const std::string& mac, platform::Timestamp now);
     Effects deregisterPen(const std::string& mac);
 
-    // Timers.
-    Effects attemptTimedOut();
+    // Timers. An attempt that times out with Bluetooth gone says so and counts no failure for the pen.
+    Effects attemptTimedOut(pen::ble::CentralState bluetooth = pen::ble::CentralState::poweredOn);
     Effects sweepPreventAutoConnectList(platform::Timestamp now);
 
     // The pending pen was authorised: the attempt ends and its failures are forgotten.
@@ -73,7 +75,7 @@ public:
 private:
     void connectFound(const pen::ble::PeripheralInfo& peripheral, Effects& effects);
     void startReconnectTimer(Effects& effects);
-    void stopConnectingTimer(Effects& effects);
+    void stopConnectingTimer(Effects& effects, pen::ble::CentralState bluetooth);
     void notSupported(const std::shared_ptr<pen::ble::PeripheralHelper>& transport, Effects& effects);
     void updatePreventAutoConnectTimer(Effects& effects);
     void unblock(const std::string& mac, Effects& effects);
@@ -101,5 +103,8 @@ private:
 // The three notices of a starting attempt, and the three of an ended one.
 Effects penConnectingStarted(const std::string& mac);
 Effects penConnectingEnded();
+
+// The alert of an attempt that Bluetooth off or missing ended.
+inline constexpr const char* kBluetoothUnavailableAlert = "Dialog_bluetoothUnavailable";
 
 } // namespace quorvel::app

@@ -62,13 +62,13 @@ void CoordinatorDriver::didDisconnect(const std::optional<pen::ble::PeripheralIn
 void CoordinatorDriver::registNewPen(const std::string& mac)
 {
     if (!mac.empty())
-        run(coordinator_.registNewPen(mac));
+        run(coordinator_.registNewPen(mac, services_.central.state()));
 }
 
 void CoordinatorDriver::tryConnectPen(const std::string& mac)
 {
     if (!mac.empty())
-        run(coordinator_.tryConnectPen(mac));
+        run(coordinator_.tryConnectPen(mac, services_.central.state()));
 }
 
 void CoordinatorDriver::disconnectPenAndPreventAutoConnect(const std::string& mac)
@@ -220,7 +220,7 @@ void CoordinatorDriver::startAttemptTimer(platform::Duration delay)
     attemptTimer_ = services_.scheduler.schedule(delay, [weak = weak_from_this()] {
         if (const auto driver = weak.lock()) {
             driver->attemptTimer_.reset();
-            driver->run(driver->coordinator_.attemptTimedOut());
+            driver->run(driver->coordinator_.attemptTimedOut(driver->services_.central.state()));
         }
     });
 }

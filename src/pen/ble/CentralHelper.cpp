@@ -176,10 +176,12 @@ void CentralHelper::centralDidUpdateState(CentralState state)
         platform::trace("An adapter came up: the scan asked for runs now");
         restartScan();
     }
-    if (state != CentralState::poweredOff)
+    const auto receiver = delegate();
+    if (!receiver)
         return;
-    if (auto receiver = delegate())
+    if (state == CentralState::poweredOff)
         receiver->didDisconnect(*central_, std::nullopt, std::nullopt);
+    receiver->bluetoothStateChanged(state);
 }
 
 void CentralHelper::centralDidDiscover(const PeripheralInfo& peripheral, const AdvertisementData& advertisement,

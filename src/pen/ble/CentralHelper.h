@@ -37,6 +37,7 @@ public:
     void setDelegate(std::shared_ptr<ZorPenConenctDelegate> delegate);
     std::shared_ptr<ZorPenConenctDelegate> delegate() const;
     CentralPort& centralManager() { return *central_; }
+    CentralState state() const { return central_->state(); }
 
     void startScan(double timeout);
     void stopScan();

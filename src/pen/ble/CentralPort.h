@@ -11,6 +11,14 @@ namespace quorvel::pen::ble {
 
 enum class CentralState : std::uint8_t { unknown, resetting, unsupported, unauthorized, poweredOff, poweredOn };
 
+// No adapter, no BlueZ, or an adapter switched off: nothing can be found or connected until it comes up.
+// A state not yet known is not taken for one of these, so the program does not cry wolf at start.
+constexpr bool isBluetoothUnavailable(CentralState state)
+{
+    return state == CentralState::poweredOff || state == CentralState::unsupported
+           || state == CentralState::unauthorized;
+}
+
 // What one advertisement carries, each entry absent when the advertisement lacks it.
 struct AdvertisementData {
     std::optional<std::vector<BluetoothUuid>> serviceUuids;

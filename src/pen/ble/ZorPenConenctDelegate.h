@@ -28,6 +28,9 @@ public:
     // A pen disconnected, or (no peripheral, no error) Bluetooth was switched off or is missing.
     virtual void didDisconnect(CentralPort& central, const std::optional<PeripheralInfo>& peripheral,
                                const BluetoothError& error) = 0;
+    // The central's state changed: an adapter appeared, went away, or was switched on or off. This
+    // desktop shows no power alert of its own, so the receiver tells the user itself.
+    virtual void bluetoothStateChanged(CentralState state) = 0;
 };
 
 } // namespace quorvel::pen::ble

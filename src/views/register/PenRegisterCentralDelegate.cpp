@@ -52,4 +52,9 @@ void PenRegisterCentralDelegate::didDisconnect(pen::ble::CentralPort&, const std
     onSheet(sheet_, [](PenRegisterViewController& sheet) { sheet.didDisconnect(); });
 }
 
+void PenRegisterCentralDelegate::bluetoothStateChanged(pen::ble::CentralState state)
+{
+    onSheet(sheet_, [state](PenRegisterViewController& sheet) { sheet.bluetoothStateChanged(state); });
+}
+
 } // namespace quorvel::views

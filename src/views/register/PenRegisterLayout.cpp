@@ -44,6 +44,13 @@ void PenRegisterViewController::buildViews()
     penNotFoundTextField_->hide();
     column->addWidget(penNotFoundTextField_, 1);
 
+    bluetoothUnavailableTextField_ = new QLabel(this);
+    bluetoothUnavailableTextField_->setObjectName(QStringLiteral("bluetoothUnavailableTextField"));
+    bluetoothUnavailableTextField_->setWordWrap(true);
+    bluetoothUnavailableTextField_->setAlignment(Qt::AlignCenter);
+    bluetoothUnavailableTextField_->hide();
+    column->addWidget(bluetoothUnavailableTextField_, 1);
+
     tableView_ = new QListWidget(this);
     tableView_->setObjectName(QStringLiteral("penRegisterTableView"));
     tableView_->setVerticalScrollBar(new shell::SettingScroller(tableView_));
@@ -80,6 +87,7 @@ void PenRegisterViewController::retranslate()
     messageTextField_->setText(shell::localized("PenRegister_message"));
     progressTextField_->setText(shell::localized("PenRegister_searching"));
     penNotFoundTextField_->setText(shell::localized("PenRegister_penNotFound"));
+    bluetoothUnavailableTextField_->setText(shell::localized("PenRegister_bluetoothUnavailable"));
     closeButton_->setText(shell::localized("PenRegister_close"));
     reScanButton_->setText(shell::localized("PenRegister_rescan"));
     connectButton_->setText(shell::localized("PenRegister_connect"));
@@ -97,6 +105,18 @@ void PenRegisterViewController::setScanning(bool scanning)
     // A busy bar while scanning; still and hidden otherwise.
     progressIndicator_->setRange(0, scanning ? 0 : 1);
     progressStackView_->setVisible(scanning);
+}
+
+void PenRegisterViewController::setBluetoothUnavailable(bool unavailable)
+{
+    bluetoothUnavailable_ = unavailable;
+    bluetoothUnavailableTextField_->setVisible(unavailable);
+    if (!unavailable)
+        return;
+    // The message alone: no busy bar that never ends, no list of pens out of reach.
+    setScanning(false);
+    tableView_->hide();
+    penNotFoundTextField_->hide();
 }
 
 } // namespace quorvel::views

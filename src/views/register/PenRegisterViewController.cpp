@@ -31,7 +31,6 @@ PenRegisterViewController::PenRegisterViewController(PenRegisterServices service
     replacedDelegate_ = services_.central.delegate();
     services_.central.setDelegate(centralDelegate_);
     startScan();
-    setScanning(true);
 }
 
 PenRegisterViewController::~PenRegisterViewController()
@@ -44,7 +43,14 @@ PenRegisterViewController::~PenRegisterViewController()
 
 void PenRegisterViewController::startScan()
 {
+    // Nothing could be found: the sheet says why, and its state report starts the search later.
+    if (pen::ble::isBluetoothUnavailable(services_.central.state())) {
+        setBluetoothUnavailable(true);
+        return;
+    }
+    setBluetoothUnavailable(false);
     services_.central.startScan(scanSeconds);
+    setScanning(true);
 }
 
 void PenRegisterViewController::showEvent(QShowEvent* event)
@@ -104,6 +110,25 @@ void PenRegisterViewController::didDisconnect()
     services_.central.stopScan();
 }
 
+void PenRegisterViewController::bluetoothStateChanged(pen::ble::CentralState state)
+{
+    // A report queued before the sheet ended must not start a timed scan that would stop the main view's.
+    if (!centralDelegate_)
+        return;
+    if (pen::ble::isBluetoothUnavailable(state)) {
+        // Drops the stop timer, which would otherwise cut short the search that follows.
+        services_.central.stopScan();
+        list_.clear();
+        clickedRow_.reset();
+        reloadRows();
+        connectButton_->setEnabled(false);
+        setBluetoothUnavailable(true);
+        return;
+    }
+    if (state == pen::ble::CentralState::poweredOn && bluetoothUnavailable_)
+        startScan();
+}
+
 void PenRegisterViewController::closeButtonAction()
 {
     services_.central.stopScan();
@@ -130,7 +155,7 @@ void PenRegisterViewController::reScanButtonAction()
         (*sheet)->tableView_->hide();
         (*sheet)->connectButton_->setEnabled(false);
         (*sheet)->penNotFoundTextField_->hide();
-        (*sheet)->setScanning(true);
+        (*sheet)->setScanning(!(*sheet)->bluetoothUnavailable_);
     });
     startScan();
 }

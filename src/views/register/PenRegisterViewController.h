@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pen/ble/CentralPort.h"
 #include "shell/window/Sheet.h"
 #include "views/register/PenRegisterList.h"
 
@@ -41,7 +42,8 @@ struct PenRegisterServices {
 // The sheet in which the user picks a nearby pen that the account has not registered. While open
 // it is the central's only delegate and scans 15 seconds at a time; choosing a pen ends it with OK
 // and posts "penRegisterVCRegistNewPen" with the pen's plain MAC. However it ends, it gives the
-// central back the delegate it replaced, when nothing took the role since.
+// central back the delegate it replaced, when nothing took the role since. With Bluetooth off or
+// missing it says so instead of searching, and searches once Bluetooth comes up.
 class PenRegisterViewController final : public shell::Sheet {
     Q_OBJECT
 public:
@@ -59,6 +61,7 @@ public:
     void discoveredPen(const pen::ble::PeripheralInfo& peripheral, const pen::ble::PenAdvertisementStruct& advertisement);
     void scanStop();
     void didDisconnect();
+    void bluetoothStateChanged(pen::ble::CentralState state);
 
     void closeButtonAction();
     void reScanButtonAction();
@@ -79,6 +82,7 @@ private:
     void retranslate();
     void startScan();
     void setScanning(bool scanning);
+    void setBluetoothUnavailable(bool unavailable);
     void reloadRows();
     void sheetEnded();
 
@@ -89,6 +93,7 @@ private:
     std::shared_ptr<pen::ble::ZorPenConenctDelegate> replacedDelegate_;
     PenRegisterList list_;
     std::optional<int> clickedRow_;
+    bool bluetoothUnavailable_ = false;
 
     QLabel* titleTextField_ = nullptr;
     QLabel* messageTextField_ = nullptr;
@@ -96,6 +101,7 @@ private:
     QProgressBar* progressIndicator_ = nullptr;
     QLabel* progressTextField_ = nullptr;
     QLabel* penNotFoundTextField_ = nullptr;
+    QLabel* bluetoothUnavailableTextField_ = nullptr;
     QListWidget* tableView_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     shell::BlueButton* reScanButton_ = nullptr;

@@ -144,6 +144,33 @@ TEST_F(ConnectionCoordinatorTest, ATimeoutAfterTheConnectRequestOrWithoutAnAttem
                      "register " + kB}));
 }
 
+TEST_F(ConnectionCoordinatorTest, WithBluetoothOffOrMissingAnAttemptSaysSoAtOnceAndCountsNoFailure)
+{
+    using State = pen::ble::CentralState;
+    const std::string refused = "later { alert Dialog_bluetoothUnavailable; post stopPenConnectingAnimation; "
+                                "post enablePenSearchButton; post connectingTryPenIsNotExist; }";
+    for (State state : {State::poweredOff, State::unsupported, State::unauthorized}) {
+        EXPECT_EQ(describe(coordinator.tryConnectPen(kA, state)), Lines{refused});
+        // The scan is still asked for: the central runs it when an adapter comes up.
+        EXPECT_EQ(describe(coordinator.registNewPen(kA, state)), (Lines{"central delegate", "scan", refused}));
+    }
+    EXPECT_FALSE(coordinator.connectingTryMac());
+    EXPECT_FALSE(coordinator.hasAttemptTimer());
+    EXPECT_TRUE(coordinator.disconnectedPenConnectingReTryCount().empty());
+
+    // A state the radio has not reported yet is no reason to refuse.
+    EXPECT_EQ(describe(coordinator.tryConnectPen(kA, State::unknown)), (Lines{started(kA), "attempt timer 10 s"}));
+    // A second pen meets the pending attempt first, whatever Bluetooth does.
+    EXPECT_EQ(describe(coordinator.tryConnectPen(kB, State::poweredOff)), Lines{started(kB)});
+    // Bluetooth went away during the attempt: its timeout says so and the pen is not blamed.
+    EXPECT_EQ(describe(coordinator.attemptTimedOut(State::poweredOff)),
+              (Lines{failed("Dialog_bluetoothUnavailable"), kEnded}));
+    EXPECT_FALSE(coordinator.connectingTryMac());
+    EXPECT_EQ(coordinator.disconnectedPenConnectingReTryCount().at(kA), 0);
+    coordinator.tryConnectPen(kA);
+    EXPECT_EQ(describe(coordinator.attemptTimedOut()), (Lines{failed("Dialog_connectionFail"), kEnded}));
+}
+
 TEST_F(ConnectionCoordinatorTest, ASecondAttemptOnlyPostsTheStartedNamesForItsMac)
 {
     coordinator.tryConnectPen(kA);

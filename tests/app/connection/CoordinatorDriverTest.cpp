@@ -75,6 +75,24 @@ TEST_F(CoordinatorDriverTest, AnAttemptTimesOutTenSecondsAfterItsStartAndANewAtt
     EXPECT_EQ(shell.lines().size(), 2u);
 }
 
+TEST_F(CoordinatorDriverTest, AnAttemptAsksTheCentralWhetherBluetoothIsThereWhenItStartsAndWhenItTimesOut)
+{
+    radio->setState(pen::ble::CentralState::poweredOff);
+    driver->tryConnectPen(kMac);
+    mainQueue.pump();
+    EXPECT_EQ(shell.lines(), std::vector<std::string>{"alert Dialog_bluetoothUnavailable"});
+    EXPECT_EQ(scheduler.pendingCount(), 0u) << "no 10-second wait";
+
+    radio->setState(pen::ble::CentralState::poweredOn);
+    driver->tryConnectPen(kMac);
+    scheduler.advance(5s);
+    radio->setState(pen::ble::CentralState::poweredOff);
+    scheduler.advance(5s);
+    mainQueue.pump();
+    EXPECT_EQ(shell.lines(), std::vector<std::string>(2, "alert Dialog_bluetoothUnavailable"));
+    EXPECT_EQ(driver->coordinator().disconnectedPenConnectingReTryCount().at(kMac), 0);
+}
+
 TEST_F(CoordinatorDriverTest, ABlockedPenIsSkippedForThirtySecondsAndReconnectedWithinASecondOfTheSweep)
 {
     records.add(kMac, "u1");

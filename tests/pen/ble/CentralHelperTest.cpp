@@ -196,6 +196,18 @@ TEST_F(CentralHelperTest, PowerOffReportsOneDisconnectionWithoutAPen)
     EXPECT_FALSE(delegate->disconnections[0].error);
 }
 
+TEST_F(CentralHelperTest, EveryStateChangeReachesTheDelegateAfterThePowerOffDisconnection)
+{
+    const std::vector<CentralState> states{CentralState::poweredOff, CentralState::poweredOn,
+                                           CentralState::unsupported, CentralState::poweredOn};
+    for (CentralState state : states)
+        radio->setState(state);
+    EXPECT_EQ(delegate->states, states);
+    // Off reports its disconnection first, so a receiver has let its pens go when it hears why.
+    EXPECT_EQ(delegate->disconnectionsBeforeState, (std::vector<std::size_t>{1, 1, 1, 1}));
+    EXPECT_EQ(central->state(), CentralState::poweredOn);
+}
+
 TEST_F(CentralHelperTest, DisconnectPeripheralCancelsFiveHundredSecondsLater)
 {
     central->disconnectPeripheral("A1:B2:C3:D4:E5:F6");

@@ -41,12 +41,21 @@ public:
         std::lock_guard lock(mutex);
         disconnections.push_back({peripheral, error});
     }
+    void bluetoothStateChanged(CentralState state) override
+    {
+        std::lock_guard lock(mutex);
+        states.push_back(state);
+        disconnectionsBeforeState.push_back(disconnections.size());
+    }
 
     std::mutex mutex;
     std::vector<Discovery> discoveries;
     int scansStopped = 0;
     std::vector<std::shared_ptr<PeripheralHelper>> connections;
     std::vector<Disconnection> disconnections;
+    std::vector<CentralState> states;
+    // How many disconnections had been reported when each state came.
+    std::vector<std::size_t> disconnectionsBeforeState;
 };
 
 } // namespace quorvel::pen::ble::fake

@@ -80,7 +80,7 @@ QWidget* tavoAlert(const char* key, bool twoButtons)
     return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), message, buttons);
 }
 
-enum class SheetState { scanning, listed, nothingFound };
+enum class SheetState { scanning, listed, nothingFound, bluetoothUnavailable };
 
 QWidget* registerSheet(SheetState state)
 {
@@ -89,8 +89,15 @@ QWidget* registerSheet(SheetState state)
     static platform::InMemoryUserDefaults defaults;
     static const auto central =
         pen::ble::CentralHelper::make(std::make_shared<pen::ble::fake::FakeCentral>(), scheduler);
+    // A machine without an adapter, which the program takes for one switched off.
+    static const auto missing = [] {
+        auto radio = std::make_shared<pen::ble::fake::FakeCentral>();
+        radio->setState(pen::ble::CentralState::poweredOff);
+        return pen::ble::CentralHelper::make(radio, scheduler);
+    }();
+    auto& used = state == SheetState::bluetoothUnavailable ? *missing : *central;
     auto* sheet = new PenRegisterViewController(
-        {*central, notifications, defaults, [](std::string_view, std::string_view) { return false; }}, nullptr);
+        {used, notifications, defaults, [](std::string_view, std::string_view) { return false; }}, nullptr);
     sheet->show();
     if (state == SheetState::listed) {
         pen::ble::PenAdvertisementStruct blue;
@@ -102,7 +109,7 @@ QWidget* registerSheet(SheetState state)
         sheet->discoveredPen({"9C:7B:D2:01:02:03", "Zor Pen", {}}, unnamed);
         sheet->tableViewCellClickAction(0);
     }
-    if (state != SheetState::scanning)
+    if (state == SheetState::listed || state == SheetState::nothingFound)
         sheet->scanStop();
     return sheet;
 }
@@ -121,3 +128,5 @@ QUORVEL_GALLERY_VIEW("tavoWrongPermissionAlert", [] { return tavoAlert("Dialog_T
 QUORVEL_GALLERY_VIEW("penRegisterVC", [] { return registerSheet(SheetState::scanning); });
 QUORVEL_GALLERY_VIEW("penRegisterVCListed", [] { return registerSheet(SheetState::listed); });
 QUORVEL_GALLERY_VIEW("penRegisterVCNothingFound", [] { return registerSheet(SheetState::nothingFound); });
+QUORVEL_GALLERY_VIEW("penRegisterVCBluetoothUnavailable",
+                     [] { return registerSheet(SheetState::bluetoothUnavailable); });

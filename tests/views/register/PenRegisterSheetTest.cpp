@@ -218,14 +218,77 @@ TEST_F(PenRegisterSheetTest, AnEmptyScanShowsTheNotFoundTextAndARescanHidesIt)
     EXPECT_TRUE(scanning());
 }
 
-TEST_F(PenRegisterSheetTest, WithBluetoothOffTheProgressStaysShown)
+TEST_F(PenRegisterSheetTest, WithBluetoothOffOrMissingItSaysSoAndSearchesByItselfOnceItComesUp)
 {
-    radio->setState(pen::ble::CentralState::poweredOff);
-    open();
-    scheduler.advance(15s);
+    using State = pen::ble::CentralState;
+    for (State missing : {State::poweredOff, State::unsupported, State::unauthorized}) {
+        SCOPED_TRACE(static_cast<int>(missing));
+        radio->setState(missing);
+        queue->pump();
+        radio->clearCalls();
+        open();
+        sheet->reScanButtonAction();
+        scheduler.advance(60s);
+        queue->pump();
+        EXPECT_TRUE(shown("bluetoothUnavailableTextField"));
+        EXPECT_FALSE(shown("progressStackView")) << "no busy bar that never ends";
+        EXPECT_FALSE(shown("penNotFoundTextField"));
+        EXPECT_FALSE(scanning());
+
+        // Plugged in or switched on: a full 15-second search, as if the sheet had just opened.
+        radio->setState(State::poweredOn);
+        queue->pump();
+        EXPECT_FALSE(shown("bluetoothUnavailableTextField"));
+        EXPECT_TRUE(shown("progressStackView"));
+        EXPECT_TRUE(scanning());
+        scheduler.advance(14s);
+        queue->pump();
+        EXPECT_TRUE(scanning());
+        scheduler.advance(1s);
+        queue->pump();
+        EXPECT_TRUE(shown("penNotFoundTextField"));
+        sheet->closeButtonAction();
+        queue->pump();
+    }
+    // A report still queued when the sheet closed starts no search, whose timer would stop the main view's.
+    radio->setState(State::poweredOff);
     queue->pump();
-    EXPECT_TRUE(shown("progressStackView"));
-    EXPECT_FALSE(shown("penNotFoundTextField"));
+    open();
+    radio->setState(State::poweredOn);
+    sheet->closeButtonAction();
+    queue->pump();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(PenRegisterSheetTest, BluetoothGoingAwayDropsTheFoundPensAndTheStopTimer)
+{
+    open();
+    advertise("a1b2c3d4e5f6");
+    queue->pump();
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, rowCenter(0));
+    ASSERT_TRUE(view("connectButton").isEnabled());
+    scheduler.advance(10s);
+    radio->setState(pen::ble::CentralState::poweredOff);
+    queue->pump();
+    EXPECT_TRUE(shown("bluetoothUnavailableTextField"));
+    EXPECT_FALSE(shown("penRegisterTableView"));
+    EXPECT_TRUE(sheet->list().penList().empty());
+    EXPECT_FALSE(sheet->clickedRow());
+    EXPECT_FALSE(view("connectButton").isEnabled());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    EXPECT_TRUE(mainDelegate->states.empty()) << "the sheet is the receiver while open";
+
+    // Back 3 seconds later: the old timer's deadline cannot cut the new search short.
+    scheduler.advance(3s);
+    radio->setState(pen::ble::CentralState::poweredOn);
+    queue->pump();
+    scheduler.advance(14s);
+    queue->pump();
+    EXPECT_TRUE(scanning());
+    advertise("a1b2c3d4e5f6");
+    queue->pump();
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_FALSE(shown("bluetoothUnavailableTextField"));
 }
 
 TEST_F(PenRegisterSheetTest, ADisconnectionWhileOpenStopsTheScan)
