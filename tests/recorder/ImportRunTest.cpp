@@ -223,3 +223,15 @@ TEST_F(Run, ResultsAfterTheRunIsGoneAreDroppedAndItsStagingGoesWithIt)
     EXPECT_TRUE(session->offlineStrokeDataDict.empty());
     EXPECT_TRUE(fs::is_empty(staging()));
 }
+
+TEST_F(Run, TheWipeTakesANotesDotFileBeforeItsStrokeFile)
+{
+    put(volume() / "PEN_DATA/A/1.stk", PenDataWriter(noteA).strokeFile(oneStroke));
+    put(volume() / "PEN_DATA/A/2.dot", PenDataWriter(noteA).dotFile(fourDots));
+    start();
+    settleRun();
+    session->storedPenDataKeys = {"3_27_7_010203040506"};
+    EXPECT_EQ(names(run->wipePlan().files, volume()),
+              (std::vector<std::string>{"PEN_DATA/A/2.dot", "PEN_DATA/A/1.stk"}));
+}
+

@@ -60,11 +60,14 @@ public:
     // is asked on the worker.
     using MountList = std::function<std::vector<store::MountedVolume>()>;
     void deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done);
+    // What that wipe takes off the device; once the save step has ended.
+    WipePlan wipePlan() const;
 
     // A pen-data file that was read and filed, with the key of its note.
     struct ImportedPenData {
         DeviceFile file;
         std::string key;
+        bool strokeFile = false;  // a dot file otherwise
     };
     // The device files as listed, and the pen-data files among them that were read and filed.
     const std::vector<DeviceFile>& listing() const { return listing_; }
