@@ -7,8 +7,6 @@
 
 #include "store/files/FileManagerHelper.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 #include <sys/stat.h>
@@ -24,14 +22,6 @@ struct ImportRun::Work {
     std::atomic<bool> stop{false};
 };
 
-namespace {
-QString stagingTemplate(const fs::path& parent)
-{
-    QDir().mkpath(QString::fromStdString(parent.string()));
-    return QString::fromStdString((parent / "tavo-import-XXXXXX").string());
-}
-} // namespace
-
 std::shared_ptr<ImportRun> ImportRun::create(std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
                                              ImportRunAlerts& alerts, const fs::path& stagingParent,
                                              platform::NotificationCenter& notifications)
@@ -46,11 +36,9 @@ ImportRun::ImportRun(Passkey, std::shared_ptr<ImportSession> session, RecordingC
     , conversion_(conversion)
     , alerts_(alerts)
     , notifications_(notifications)
-    , staging_(stagingTemplate(stagingParent))  // QTemporaryDir makes it 0700
-    , work_(std::make_shared<Work>(staging_.path().toStdString()))
+    , staging_(stagingParent)
+    , work_(std::make_shared<Work>(staging_.path()))
 {
-    if (!staging_.isValid())
-        trace("cannot create the staging folder:", staging_.errorString().toStdString());
 }
 
 ImportRun::~ImportRun()
