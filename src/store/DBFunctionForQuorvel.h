@@ -56,6 +56,9 @@ struct NewStrokesResult {
 // noteInfo, startTimeMilliSec) the account already holds or an earlier entry of the list has, so the
 // same strokes delivered again add nothing. An empty list commits nothing and succeeds.
 NewStrokesResult addNewStrokesToDB(const std::string& account, std::vector<StrokeEntry> entries);
+// On the calling thread: how many of the entries `account` holds already, by the same pen, page and
+// start time that addNewStrokesToDB skips by (their dots are not read); none when the store cannot tell.
+std::optional<std::size_t> countHeldStrokes(const std::string& account, std::span<const StrokeEntry> entries);
 // The same on realmDB_queue, for a page the ink store delivers; the commit is durable (on the disk,
 // not only in the system's cache) before done runs there.
 void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,

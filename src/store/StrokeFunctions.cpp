@@ -184,6 +184,27 @@ NewStrokesResult addNewStrokesToDB(const std::string& account, std::vector<Strok
     return result;
 }
 
+std::optional<std::size_t> countHeldStrokes(const std::string& account, std::span<const StrokeEntry> entries)
+{
+    if (entries.empty())
+        return 0;
+    Database* database = defaultDatabase();
+    if (!database)
+        return std::nullopt;
+    std::vector<ExtensionStrokeData> strokes(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        strokes[k].mac = entries[k].mac;
+        strokes[k].noteInfo = entries[k].noteInfo;
+        strokes[k].startTimeMilliSec = entries[k].startTimeMilliSec;
+    }
+    const StoredStrokeRule heldByTheAccount{&account, false};
+    if (!dropStoredStrokes(*database, strokes, heldByTheAccount)) {
+        platform::trace("realm error:", database->lastError());
+        return std::nullopt;
+    }
+    return entries.size() - strokes.size();
+}
+
 void addDownloadedStrokesToDB(std::string account, std::vector<StrokeEntry> entries,
                               std::function<void(NewStrokesResult)> done)
 {

@@ -2,6 +2,7 @@
 #include "ScriptedExporter.h"
 
 #include "bridge/LinkCommands.h"
+#include "gallery/LanguageScope.h"
 #include "recorder/device/NumberText.h"
 #include "recorder/device/RecordingNames.h"
 #include "recorder/media/M4aExporter.h"
@@ -57,6 +58,11 @@ public:
         if (index == failAt)
             return {};
         return database_.addStrokesToDB(account, std::move(entries), last);
+    }
+    std::optional<std::size_t> countHeldStrokes(const std::string& account,
+                                                std::span<const store::StrokeEntry> entries) override
+    {
+        return database_.countHeldStrokes(account, entries);
     }
     bool holding()
     {
@@ -296,6 +302,57 @@ TEST_F(DataTransferSheet, ImportingAKeptDeviceAgainAddsNothingAndSaysSo)
     EXPECT_EQ(store::getUnsynchronizedStrokes("a@example.com").count(), 0u);
     EXPECT_TRUE(second.contains(shell::localized("Tavo_dataTransfer_alreadyStored").arg(3))) << second.toStdString();
     EXPECT_TRUE(tree(volume()).empty()) << "everything is stored: the device is wiped";
+}
+
+TEST_F(DataTransferSheet, AStrokeFileLeftAloneByACutWipeGoesOnlyWhenItsStrokesAreStored)
+{
+    const quorvel::test::LanguageScope english("en");  // the counts are in the texts
+    device();
+    const auto first = tree(volume());
+    open(exporter, databaseWriter);
+    ASSERT_TRUE(settle());
+    button("confirmButton")->click();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    ASSERT_EQ(strokes().size(), 3u);
+
+    // The wipe was cut short after note A's dot file: its stroke file stays alone on the device.
+    const std::int64_t single = startOf("210419-153045-123.wav");
+    const std::vector<StrokeRecordFields> heldAndNew{{.downTime = single + 1500, .writingTime = 300, .dotCount = 4},
+                                                      {.downTime = single + 9000, .dotCount = 4}};
+    const auto withANewStroke = PenDataWriter(noteA).strokeFile(heldAndNew);
+    const std::string newBytes(withANewStroke.begin(), withANewStroke.end());
+    struct Case {
+        const char* name;
+        std::string strokeFile;
+        bool wiped;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"all its strokes are stored", first.at("PEN_DATA/1/note.stk"), true,
+         {shell::localized("Tavo_dataTransfer_alreadyStored").arg(2)}},
+        {"one stroke is not", newBytes, false,
+         {shell::localized("Tavo_dataTransfer_skipped").arg(1),
+          shell::localized("Tavo_dataTransfer_alreadyStored").arg(1),
+          shell::localized("Tavo_dataTransfer_filesKept").arg(1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store::test::writeFile(volume() / "PEN_DATA/1/note.stk", c.strokeFile);
+        response.reset();
+        open(exporter, databaseWriter);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(sheet->state(), State::Complete);
+        EXPECT_EQ(sheet->findChild<QLabel*>("warningLabel")->text(), c.warnings.join('\n'));
+        EXPECT_EQ(strokes().size(), 3u);
+        const auto left = tree(volume());
+        if (c.wiped)
+            EXPECT_TRUE(left.empty());
+        else
+            EXPECT_EQ(left, (std::map<std::string, std::string>{
+                                {"PEN_DATA", "/"}, {"PEN_DATA/1", "/"}, {"PEN_DATA/1/note.stk", c.strokeFile}}));
+        button("confirmButton")->click();
+        ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    }
 }
 
 TEST_F(DataTransferSheet, PenDataFilesThatStoredNothingStayOnTheDeviceAndAreCounted)

@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <fstream>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -222,4 +223,38 @@ TEST_F(Run, ResultsAfterTheRunIsGoneAreDroppedAndItsStagingGoesWithIt)
     EXPECT_EQ(session->fileFinishedCount, 0);
     EXPECT_TRUE(session->offlineStrokeDataDict.empty());
     EXPECT_TRUE(fs::is_empty(staging()));
+}
+
+TEST_F(Run, TheWipeTakesANotesDotFileBeforeItsStrokeFile)
+{
+    put(volume() / "PEN_DATA/A/1.stk", PenDataWriter(noteA).strokeFile(oneStroke));
+    put(volume() / "PEN_DATA/A/2.dot", PenDataWriter(noteA).dotFile(fourDots));
+    start();
+    settleRun();
+    session->storedPenDataKeys = {"3_27_7_010203040506"};
+    EXPECT_EQ(names(run->wipePlan().files, volume()),
+              (std::vector<std::string>{"PEN_DATA/A/2.dot", "PEN_DATA/A/1.stk"}));
+}
+
+TEST_F(Run, StagingFoldersOfKilledRunsGoWhenTheNextRunIsMadeAndNothingElseDoes)
+{
+    twoNotes();
+    start();
+    settleRun();
+    const fs::path running = session->offlineDataURLArrayForCancelTransfer.front().parent_path();
+    writeFile(staging() / "tavo-import-Ab12Cd/pd-0001.bin", "a killed run's copy");
+    writeFile(staging() / "tavo-import-file", "not a folder");
+    writeFile(staging() / "other/kept", "not a staging folder");
+    writeFile(dir.path() / "elsewhere/kept", "behind a link");
+    fs::create_directory_symlink(dir.path() / "elsewhere", staging() / "tavo-import-link");
+
+    const auto next = ImportRun::create(session, conversion, emptyAlert, staging(), notifications);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(staging()))
+        left.insert(entry.path().filename().string());
+    EXPECT_FALSE(left.contains("tavo-import-Ab12Cd"));
+    EXPECT_TRUE(left.contains(running.filename().string())) << "the running import keeps its folder";
+    EXPECT_FALSE(fs::is_empty(running));
+    EXPECT_EQ(left.size(), 5u);  // the running run's, the next run's, the file, the other folder and the link
+    EXPECT_EQ(contents(dir.path() / "elsewhere/kept"), "behind a link");
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,7 +20,8 @@ using quorvel::bridge::OmbrithJson::AudioCMD;
 namespace {
 
 // Keeps what it is asked to store, a batch at a time; can hold the writer at one batch until released,
-// refuse one, or answer that the account holds a batch's first stroke already.
+// refuse one, or answer that the account holds a batch's first stroke already. Answers which strokes it
+// holds by their start times, or that it cannot tell.
 class RecordingWriter final : public StrokeWriter {
 public:
     store::NewStrokesResult addStrokesToDB(const std::string& account, std::vector<store::StrokeEntry> batch,
@@ -41,6 +43,14 @@ public:
             return {};
         const std::size_t held = index == heldAt ? 1 : 0;
         return {true, batch.size() - held, held};
+    }
+    std::optional<std::size_t> countHeldStrokes(const std::string&,
+                                                std::span<const store::StrokeEntry> entries) override
+    {
+        if (!answersHeld)
+            return std::nullopt;
+        return static_cast<std::size_t>(std::ranges::count_if(
+            entries, [&](const store::StrokeEntry& entry) { return heldStarts.contains(entry.startTimeMilliSec); }));
     }
     void waitUntilHolding()
     {
@@ -72,6 +82,8 @@ public:
     int holdAt = -1;
     int failAt = -1;
     int heldAt = -1;
+    std::set<std::string> heldStarts;
+    bool answersHeld = true;
 
 private:
     mutable std::mutex mutex_;
@@ -206,4 +218,44 @@ TEST_F(Save, ACancelWhileABatchIsWrittenKeepsWhatIsStoredAndCompletesNothing)
     EXPECT_EQ(writer.sizes().size(), 2u);  // the batch in hand is finished, none after it
     EXPECT_EQ(session->fileFinishedCount, 0);
     EXPECT_EQ(steps.completions, 0);
+}
+
+TEST_F(Save, StrokesWithoutDotsAreLookedUpAndTheirNoteCountsAsStoredWhenAllAreHeld)
+{
+    // A stroke file whose dot file went in an earlier import's wipe.
+    const std::string bare = "3_27_11_010203040506";
+    struct Case {
+        const char* name;
+        std::set<std::string> held;
+        bool answers;
+        int alreadyStored;
+        int skipped;
+        bool noteStored;
+    };
+    const Case cases[] = {
+        {"all held", {"2000", "2001"}, true, 2, 0, true},
+        {"one not held", {"2000"}, true, 1, 1, false},
+        {"the store cannot tell", {"2000", "2001"}, false, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto session = ImportSession::create(processing, display, steps);
+        session->taskTotalCount = 1;
+        session->isTavoDataTransferFinished = true;
+        session->offlineStrokeDataDict[bare] = {stroke("2000", 0, 3), stroke("2001", 3, 3)};
+        RecordingWriter writer;
+        writer.heldStarts = c.held;
+        writer.answersHeld = c.answers;
+        SaveStep step{session, writer, "a@example.com"};
+        step.offlineStorkeAndDotDataSynchronization();
+        do
+            step.waitUntilIdle();
+        while (main.pump() > 0);
+
+        EXPECT_TRUE(writer.entries().empty());  // a stroke without dots is never stored
+        EXPECT_EQ(session->alreadyStoredStrokeCount, c.alreadyStored);
+        EXPECT_EQ(session->skippedStrokeCount, c.skipped);
+        EXPECT_EQ(session->storedPenDataKeys.contains(bare), c.noteStored);
+        EXPECT_EQ(session->fileFinishedCount, 1);
+    }
 }

@@ -7,8 +7,6 @@
 
 #include "store/files/FileManagerHelper.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 #include <sys/stat.h>
@@ -24,14 +22,6 @@ struct ImportRun::Work {
     std::atomic<bool> stop{false};
 };
 
-namespace {
-QString stagingTemplate(const fs::path& parent)
-{
-    QDir().mkpath(QString::fromStdString(parent.string()));
-    return QString::fromStdString((parent / "tavo-import-XXXXXX").string());
-}
-} // namespace
-
 std::shared_ptr<ImportRun> ImportRun::create(std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
                                              ImportRunAlerts& alerts, const fs::path& stagingParent,
                                              platform::NotificationCenter& notifications)
@@ -46,11 +36,9 @@ ImportRun::ImportRun(Passkey, std::shared_ptr<ImportSession> session, RecordingC
     , conversion_(conversion)
     , alerts_(alerts)
     , notifications_(notifications)
-    , staging_(stagingTemplate(stagingParent))  // QTemporaryDir makes it 0700
-    , work_(std::make_shared<Work>(staging_.path().toStdString()))
+    , staging_(stagingParent)
+    , work_(std::make_shared<Work>(staging_.path()))
 {
-    if (!staging_.isValid())
-        trace("cannot create the staging folder:", staging_.errorString().toStdString());
 }
 
 ImportRun::~ImportRun()
@@ -140,7 +128,7 @@ void ImportRun::handleStaged(const DeviceFile& file, StagedPenData staged, bool 
     }
     trace("dot convert success");
     if (outcome != PenDataOutcome::OtherKind)
-        importedPenData_.push_back({file, std::move(key)});
+        importedPenData_.push_back({file, std::move(key), outcome == PenDataOutcome::Stroke});
     // 100 % first: the count may start the save step, which begins again from 0.
     session_->dataTransferProgress = 100;
     session_->updateProgressView();
@@ -157,20 +145,28 @@ int ImportRun::penDataFilesKept() const
     }));
 }
 
-void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done)
+WipePlan ImportRun::wipePlan() const
 {
     WipePlan plan{volume_, device_, {}, {}, session_->failedStrokeCount > 0};
-    // A pen-data file goes only when its note's strokes are in the store.
-    for (const ImportedPenData& imported : importedPenData_)
-        if (session_->storedPenDataKeys.contains(imported.key))
-            plan.files.push_back(imported.file);
+    // A pen-data file goes only when its note's strokes are in the store. The dot files go first: a
+    // wipe cut short between a note's two files leaves its stroke file, which the next import matches
+    // against the store; a dot file alone names no stroke.
+    for (const bool strokeFiles : {false, true})
+        for (const ImportedPenData& imported : importedPenData_)
+            if (imported.strokeFile == strokeFiles && session_->storedPenDataKeys.contains(imported.key))
+                plan.files.push_back(imported.file);
     for (const DeviceFile& file : listing_)
         if (file.isRecording())
             plan.files.push_back(file);
     if (session_->tavoPenDataDestinationURL)
         for (const TavoAudioData& audio : session_->audioFileDataArray)
             plan.outputs.push_back(*session_->tavoPenDataDestinationURL / audio.fullFileName);
-    queue_.post([work = work_, plan = std::move(plan), mounts = std::move(mounts), done = std::move(done),
+    return plan;
+}
+
+void ImportRun::deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done)
+{
+    queue_.post([work = work_, plan = wipePlan(), mounts = std::move(mounts), done = std::move(done),
                  notifications = &notifications_] {
         if (work->stop)
             return;

@@ -5,8 +5,7 @@
 #include "recorder/import/DeviceListing.h"
 #include "recorder/import/DeviceWipe.h"
 #include "recorder/import/PenDataStaging.h"
-
-#include <QTemporaryDir>
+#include "recorder/import/StagingFolder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -41,8 +40,9 @@ class ImportRun : public std::enable_shared_from_this<ImportRun> {
     struct Passkey {};
 
 public:
-    // The staging folder is made below `stagingParent` (the user's cache folder in the program); the
-    // run posts to `notifications`, which outlives it and its work.
+    // The staging folder is made below `stagingParent` (the user's cache folder in the program), where
+    // the folders of runs that were killed are removed first; the run posts to `notifications`, which
+    // outlives it and its work.
     static std::shared_ptr<ImportRun> create(std::shared_ptr<ImportSession> session, RecordingConversion& conversion,
                                              ImportRunAlerts& alerts, const std::filesystem::path& stagingParent,
                                              platform::NotificationCenter& notifications);
@@ -60,11 +60,14 @@ public:
     // is asked on the worker.
     using MountList = std::function<std::vector<store::MountedVolume>()>;
     void deleteTavoRootDirectory(MountList mounts, std::function<void(WipeOutcome)> done);
+    // What that wipe takes off the device; once the save step has ended.
+    WipePlan wipePlan() const;
 
     // A pen-data file that was read and filed, with the key of its note.
     struct ImportedPenData {
         DeviceFile file;
         std::string key;
+        bool strokeFile = false;  // a dot file otherwise
     };
     // The device files as listed, and the pen-data files among them that were read and filed.
     const std::vector<DeviceFile>& listing() const { return listing_; }
@@ -87,7 +90,7 @@ private:
     RecordingConversion& conversion_;
     ImportRunAlerts& alerts_;
     platform::NotificationCenter& notifications_;
-    QTemporaryDir staging_;
+    StagingFolder staging_;
     std::shared_ptr<Work> work_;
     std::filesystem::path volume_;
     std::uint64_t device_ = 0;

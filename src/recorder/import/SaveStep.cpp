@@ -7,6 +7,7 @@
 #include "store/DBFunctionForPenData.h"
 #include "store/db/DefaultDatabase.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvel::recorder {
@@ -24,6 +25,12 @@ store::NewStrokesResult DatabaseStrokeWriter::addStrokesToDB(const std::string& 
     // The device is wiped once this commits: it must survive a power cut.
     const store::Database::DurableCommits durable(*database);
     return store::addNewStrokesToDB(account, std::move(entries));
+}
+
+std::optional<std::size_t> DatabaseStrokeWriter::countHeldStrokes(const std::string& account,
+                                                                   std::span<const store::StrokeEntry> entries)
+{
+    return store::countHeldStrokes(account, entries);
 }
 
 struct SaveStep::Job {
@@ -138,6 +145,20 @@ void SaveStep::linkStrokesToAudio(Job& job)
         job.counts.alreadyStored += static_cast<int>(result.skipped);
         job.counts.keysStored.insert(key);
     };
+    // Only the key is looked up: a stroke without dots is never stored.
+    std::vector<store::StrokeEntry> dotless;
+    const auto lookUpDotless = [&](const std::string& key) {
+        if (dotless.empty())
+            return;
+        const std::size_t count = dotless.size();
+        const std::size_t held = std::min(job.writer->countHeldStrokes(job.account, dotless).value_or(0), count);
+        trace("strokes without dots:", key, count, "held already:", held);
+        job.counts.alreadyStored += static_cast<int>(held);
+        job.counts.skipped += static_cast<int>(count - held);
+        if (held == count)
+            job.counts.keysStored.insert(key);
+        dotless.clear();
+    };
     for (const auto& [key, strokes] : job.strokes) {
         const auto dotFile = job.dots.find(key);
         for (const OfflineStrokeData& stroke : strokes) {
@@ -149,18 +170,22 @@ void SaveStep::linkStrokesToAudio(Job& job)
             ++processed;
             const auto dots = dotsOf(stroke, dotFile == job.dots.end() ? nullptr : &dotFile->second);
             if (dots.empty()) {
-                trace("stroke without dots skipped:", stroke.id, stroke.downTime);
-                ++job.counts.skipped;
+                store::StrokeEntry& entry = dotless.emplace_back();
+                entry.mac = stroke.mac;
+                entry.noteInfo = stroke.noteInfo;
+                entry.startTimeMilliSec = stroke.downTime;
                 continue;
             }
             batch.push_back(strokeEntry(stroke, dots, job.audioList, job.account));
             if (batch.size() == kStrokesPerBatch)
                 write(key);
         }
-        if (!batch.empty()) {
+        if (!batch.empty() || !dotless.empty()) {
             if (*job.stop || job.session->isCancelled())
                 return;
-            write(key);
+            if (!batch.empty())
+                write(key);
+            lookUpDotless(key);
         }
     }
     platform::postToMain([weak = job.weakSession, counts = std::move(job.counts)]() mutable {

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ public:
     virtual ~StrokeWriter() = default;
     virtual store::NewStrokesResult addStrokesToDB(const std::string& account, std::vector<store::StrokeEntry> entries,
                                                    bool last) = 0;
+    // How many of the entries the account holds already, by the same key the add skips by; none when
+    // the store cannot tell. Writes nothing.
+    virtual std::optional<std::size_t> countHeldStrokes(const std::string& account,
+                                                        std::span<const store::StrokeEntry> entries) = 0;
 };
 
 // The store's stroke add on the calling thread's own connection.
@@ -27,13 +33,15 @@ class DatabaseStrokeWriter final : public StrokeWriter {
 public:
     store::NewStrokesResult addStrokesToDB(const std::string& account, std::vector<store::StrokeEntry> entries,
                                            bool last) override;
+    std::optional<std::size_t> countHeldStrokes(const std::string& account,
+                                                std::span<const store::StrokeEntry> entries) override;
 };
 
 struct SaveCounts {
     int stored = 0;
     int failed = 0;         // the store refused their batch
-    int skipped = 0;        // no dot in their range
-    int alreadyStored = 0;  // the account held them already
+    int skipped = 0;        // no dot in their range, and not held by the account
+    int alreadyStored = 0;  // the account held them already, with or without their dots here
     std::set<std::string> keysStored;  // pen-data keys with a stroke in the store now
 };
 
@@ -41,8 +49,10 @@ struct SaveCounts {
 // recording that holds its pen-down, on "stroke_audio_mapping_save_queue": one transaction per note,
 // a note of more than kStrokesPerBatch strokes in several. A stroke the account holds already (same pen,
 // page and start time) is not stored again, so importing a kept device a second time adds nothing. A
-// cancel stops it between two batches; the batches stored so far stay, and neither the count nor the
-// completion follows.
+// stroke without dots is looked up by that key instead: held, it counts as stored before, and a note
+// whose strokes are all held so is imported (a wipe cut short between a dot file and its stroke file
+// leaves such a stroke file). A cancel stops it between two batches; the batches stored so far stay, and
+// neither the count nor the completion follows.
 class SaveStep {
 public:
     static constexpr std::size_t kStrokesPerBatch = 500;
