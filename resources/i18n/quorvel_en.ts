@@ -643,6 +643,10 @@ Search for your pen to register it.</translation>
         <source>Keep Quorvel running when its window is closed</source>
         <translation>Keep Quorvel running when its window is closed</translation>
     </message>
+    <message id="Setting_minimizeWhenClose_noTray">
+        <source>This desktop has no system tray, so closing the window quits Quorvel.</source>
+        <translation>This desktop has no system tray, so closing the window quits Quorvel.</translation>
+    </message>
     <message id="Setting_goToTavoInfo">
         <source>Show the Tavo panel when the device is connected</source>
         <translation>Show the Tavo panel when the device is connected</translation>

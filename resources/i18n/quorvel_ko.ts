@@ -643,6 +643,10 @@ Search for your pen to register it.</source>
         <source>Keep Quorvel running when its window is closed</source>
         <translation>창을 닫아도 Quorvel 계속 실행</translation>
     </message>
+    <message id="Setting_minimizeWhenClose_noTray">
+        <source>This desktop has no system tray, so closing the window quits Quorvel.</source>
+        <translation>이 데스크톱에는 시스템 트레이가 없어서 창을 닫으면 Quorvel이 종료됩니다.</translation>
+    </message>
     <message id="Setting_goToTavoInfo">
         <source>Show the Tavo panel when the device is connected</source>
         <translation>Tavo를 연결하면 Tavo 화면 보기</translation>
