@@ -345,6 +345,22 @@ The search then starts by itself.</translation>
         <source>Quorvel may not open the USB pen dongle at %1. Install the dongle's access rule with scripts/install-desktop-entry (it asks for the administrator password), then unplug the dongle and plug it in again.</source>
         <translation>%1 is a USB pen dongle that Quorvel may not open. Install the dongle's access rule with scripts/install-desktop-entry (it asks for the administrator password), then unplug the dongle and plug it in again.</translation>
     </message>
+    <message id="Dialog_dongleBusy">
+        <source>Another program is using the USB pen dongle at %1, so Quorvel cannot open it. Close that program, then unplug the dongle and plug it in again. If the desktop's modem manager keeps taking it, install the dongle's rule with scripts/install-desktop-entry.</source>
+        <translation>Another program is using the USB pen dongle at %1, so Quorvel cannot open it. Close that program, then unplug the dongle and plug it in again. If the desktop's modem manager keeps taking it, install the dongle's rule with scripts/install-desktop-entry.</translation>
+    </message>
+    <message id="Dialog_dongleGone">
+        <source>The USB pen dongle at %1 went away while Quorvel was opening it. Plug it in again.</source>
+        <translation>The USB pen dongle at %1 went away while Quorvel was opening it. Plug it in again.</translation>
+    </message>
+    <message id="Dialog_dongleNoSerialDevice">
+        <source>The USB pen dongle at %1 shows no serial device, so Quorvel cannot reach it. Unplug the dongle and plug it in again.</source>
+        <translation>The USB pen dongle at %1 shows no serial device, so Quorvel cannot reach it. Unplug the dongle and plug it in again.</translation>
+    </message>
+    <message id="Dialog_dongleOpenFailed">
+        <source>Quorvel could not open the USB pen dongle at %1: %2. Unplug the dongle and plug it in again.</source>
+        <translation>Quorvel could not open the USB pen dongle at %1: %2. Unplug the dongle and plug it in again.</translation>
+    </message>
     <message id="Management_deviceSearch">
         <source>Search for Pens</source>
         <translation>Search for Pens</translation>
@@ -670,6 +686,10 @@ Search for your pen to register it.</translation>
     <message id="Setting_minimizeWhenClose">
         <source>Keep Quorvel running when its window is closed</source>
         <translation>Keep Quorvel running when its window is closed</translation>
+    </message>
+    <message id="Setting_minimizeWhenClose_noTray">
+        <source>This desktop has no system tray, so closing the window quits Quorvel.</source>
+        <translation>This desktop has no system tray, so closing the window quits Quorvel.</translation>
     </message>
     <message id="Setting_goToTavoInfo">
         <source>Show the Tavo panel when the device is connected</source>

@@ -345,6 +345,22 @@ The search then starts by itself.</source>
         <source>Quorvel may not open the USB pen dongle at %1. Install the dongle's access rule with scripts/install-desktop-entry (it asks for the administrator password), then unplug the dongle and plug it in again.</source>
         <translation>Quorvel이 %1에 있는 USB 펜 동글을 열 권한이 없습니다. scripts/install-desktop-entry로 동글 접근 규칙을 설치한 다음(관리자 암호를 묻습니다), 동글을 뽑았다가 다시 꽂아 주세요.</translation>
     </message>
+    <message id="Dialog_dongleBusy">
+        <source>Another program is using the USB pen dongle at %1, so Quorvel cannot open it. Close that program, then unplug the dongle and plug it in again. If the desktop's modem manager keeps taking it, install the dongle's rule with scripts/install-desktop-entry.</source>
+        <translation>다른 프로그램이 %1에 있는 USB 펜 동글을 사용하고 있어 Quorvel이 열 수 없습니다. 그 프로그램을 닫은 다음 동글을 뽑았다가 다시 꽂아 주세요. 데스크톱의 모뎀 관리자가 계속 동글을 가져가면 scripts/install-desktop-entry로 동글 규칙을 설치해 주세요.</translation>
+    </message>
+    <message id="Dialog_dongleGone">
+        <source>The USB pen dongle at %1 went away while Quorvel was opening it. Plug it in again.</source>
+        <translation>Quorvel이 %1에 있는 USB 펜 동글을 여는 사이에 동글이 사라졌습니다. 동글을 다시 꽂아 주세요.</translation>
+    </message>
+    <message id="Dialog_dongleNoSerialDevice">
+        <source>The USB pen dongle at %1 shows no serial device, so Quorvel cannot reach it. Unplug the dongle and plug it in again.</source>
+        <translation>%1에 있는 USB 펜 동글에 시리얼 장치가 보이지 않아 Quorvel이 연결할 수 없습니다. 동글을 뽑았다가 다시 꽂아 주세요.</translation>
+    </message>
+    <message id="Dialog_dongleOpenFailed">
+        <source>Quorvel could not open the USB pen dongle at %1: %2. Unplug the dongle and plug it in again.</source>
+        <translation>Quorvel이 %1에 있는 USB 펜 동글을 열지 못했습니다: %2. 동글을 뽑았다가 다시 꽂아 주세요.</translation>
+    </message>
     <message id="Management_deviceSearch">
         <source>Search for Pens</source>
         <translation>펜 검색</translation>
@@ -670,6 +686,10 @@ Search for your pen to register it.</source>
     <message id="Setting_minimizeWhenClose">
         <source>Keep Quorvel running when its window is closed</source>
         <translation>창을 닫아도 Quorvel 계속 실행</translation>
+    </message>
+    <message id="Setting_minimizeWhenClose_noTray">
+        <source>This desktop has no system tray, so closing the window quits Quorvel.</source>
+        <translation>이 데스크톱에는 시스템 트레이가 없어서 창을 닫으면 Quorvel이 종료됩니다.</translation>
     </message>
     <message id="Setting_goToTavoInfo">
         <source>Show the Tavo panel when the device is connected</source>

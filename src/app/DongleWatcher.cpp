@@ -8,7 +8,6 @@
 #include "platform/UserDefaults.h"
 #include "shell/window/Alerts.h"
 #include "shell/DisconnectAll.h"
-#include "shell/Localization.h"
 #include "shell/NamesAndKeys.h"
 
 #include <utility>
@@ -20,15 +19,6 @@ using pen::dongle::HIDDongleDevice;
 using pen::dongle::TessamHIDDongleIdentifier;
 using pen::dongle::USBDevice;
 using pen::dongle::USBService;
-
-namespace {
-
-bool isPermissionFailure(const std::error_code& error)
-{
-    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
-}
-
-} // namespace
 
 DongleWatcher::DongleWatcher(DongleWatcherServices services)
     : services_(std::move(services))
@@ -81,8 +71,12 @@ void DongleWatcher::dongleArrived(const std::string& key, std::optional<HIDDongl
     platform::trace("DongleWatcher: dongle", entry.id, "at", node.value_or("(no serial device)"));
 
     controller->connectDongle();
-    if (const auto failure = controller->openFailure(); failure && node && isPermissionFailure(*failure))
-        services_.accessDenied(*node);
+    if (const auto failure = DongleOpenFailure::of(node, controller->openFailure(), key)) {
+        // Known to the watcher alone, so that its going is quiet; the hub offers only open lines.
+        services_.hub.removeConnectedHID(entry.id);
+        platform::trace("DongleWatcher: dongle", entry.id, "not opened:", failure->device, failure->detail);
+        services_.openFailed(*failure);
+    }
     services_.donglesChanged();
 }
 
@@ -133,11 +127,9 @@ DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Sc
                 notifications.post(names::penListChanged);
             },
             [&notifications] { notifications.post(names::managementTableShouldReload); },
-            [&alerts](const std::string& node) {
+            [&alerts](const DongleOpenFailure& failure) {
                 // After the arrival has been handled: the alert waits for the user.
-                platform::postToMain([&alerts, node] {
-                    alerts.showAlert(shell::localized("Dialog_dongleAccessDenied").arg(QString::fromStdString(node)));
-                });
+                platform::postToMain([&alerts, text = dongleOpenFailureText(failure)] { alerts.showAlert(text); });
             },
             {},
             clock,

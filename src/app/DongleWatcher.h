@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DongleOpenFailure.h"
 #include "pen/dongle/HIDDongleController.h"
 #include "pen/dongle/USBObserver.h"
 
@@ -33,8 +34,8 @@ struct DongleWatcherServices {
     std::function<void(const std::string& macAddress)> penLost;
     // A dongle came or went (the calibration action follows).
     std::function<void()> donglesChanged;
-    // The dongle's device node may not be opened by this user.
-    std::function<void(const std::string& deviceNode)> accessDenied;
+    // A dongle's serial line could not be opened; the dongle is left out of the hub.
+    std::function<void(const DongleOpenFailure& failure)> openFailed;
     // Where a dongle's serial device is opened; by default the tty node below its USB device.
     pen::dongle::HIDDongleController::CalloutPathReader calloutPathOf;
     // The time of each pen's set-time request; each parser's own system clock when none.
@@ -45,8 +46,9 @@ struct DongleWatcherServices {
 
 // The USB pen dongles of the running program: a dongle that appears gets its controller, which goes
 // into the hub's dongle table and opens its line; the pen it links is kept by the hub under its MAC
-// like a Bluetooth pen's link. A dongle that goes away is closed and taken out, and its pen is lost.
-// Every dongle is let go when the watcher ends (at quit). Main thread.
+// like a Bluetooth pen's link. A dongle whose line cannot be opened is told and stays out of the
+// hub's table, so nothing offers it. A dongle that goes away is closed and taken out, and its pen is
+// lost. Every dongle is let go when the watcher ends (at quit). Main thread.
 class DongleWatcher final : public pen::dongle::USBObservingDelegate,
                             public std::enable_shared_from_this<DongleWatcher> {
 public:
@@ -82,7 +84,8 @@ class PenRecords;
 
 // The program's answers: a lost pen's record of the signed-in account (the guest's without one) is
 // marked disconnected and the pen lists redraw; a dongle that comes or goes redraws the management
-// panel; a dongle that may not be opened is named in an alert that says how to allow it.
+// panel; a dongle whose line cannot be opened is named in an alert that says what failed and what
+// to do.
 DongleWatcherServices programDongleServices(pen::ZorPenHelper& hub, platform::Scheduler& scheduler,
                                             std::string appVersion, PenRecords& records,
                                             platform::UserDefaults& defaults,

@@ -72,10 +72,11 @@ void installMainViewServices(shell::StoryboardFactory& views, const ProgramParts
 void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults& defaults,
                         platform::NotificationCenter& notifications, shell::Synchronizer& synchronizer,
                         shell::DesktopOpener& opener, const LoginItem& loginItem, shell::Alerts& alerts,
-                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain)
+                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain,
+                        std::function<bool()> hasTray)
 {
     views.registerMaker(shell::storyboard::settingSVC, [&defaults, &notifications, &synchronizer, &opener, &loginItem,
-                                                        &alerts, &bookmarks, signInAgain] {
+                                                        &alerts, &bookmarks, signInAgain, hasTray] {
         return new SettingSplitViewController(
             {defaults,
              notifications,
@@ -87,7 +88,8 @@ void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults&
              [](std::string_view code) { shell::setLanguage(code); },
              SyncStateDisplay(QLocale::system(), QTimeZone::systemTimeZone(),
                               [&defaults] { return sync::getInkServerSyncErrorReason(defaults); }),
-             signInAgain});
+             signInAgain,
+             hasTray});
     });
 }
 

@@ -73,11 +73,13 @@ MainViewServices programMainViewServices(const ProgramParts& parts, const shell:
 void installMainViewServices(shell::StoryboardFactory& views, const ProgramParts& parts, MainViewMakers makers);
 
 // The settings pane in the view factory, over the program's services; they outlive it.
-// signInAgain: signs out and shows the login view, for a sign-in that the account service refused.
+// signInAgain: signs out and shows the login view, for a sign-in that the account service refused;
+// hasTray: whether the desktop has the tray that keeps the program once its window is closed.
 void installSettingPane(shell::StoryboardFactory& views, platform::UserDefaults& defaults,
                         platform::NotificationCenter& notifications, shell::Synchronizer& synchronizer,
                         shell::DesktopOpener& opener, const LoginItem& loginItem, shell::Alerts& alerts,
-                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain);
+                        const store::BookmarkManager& bookmarks, std::function<void()> signInAgain,
+                        std::function<bool()> hasTray);
 
 // Before another content replaces the main view: its timers stop.
 void leaveMainView(QWidget& content);

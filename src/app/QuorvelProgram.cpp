@@ -382,7 +382,7 @@ void QuorvelProgram::registerViews()
                  delegate_->makeStatusBarMenu();
          }});
     installSettingPane(views_, *defaults_, notifications_, synchronizer_, opener_, loginItem_, *alerts_, bookmarks_,
-                       signInAgain);
+                       signInAgain, [this] { return delegate_ && delegate_->hasTray(); });
 }
 
 int runQuorvel(int argc, char* argv[], const ProgramHooks& hooks)

@@ -109,6 +109,15 @@ void SettingSplitViewController::buildOutlets()
               "Setting_startUpProgram");
     addSwitch(general, 1, "minimizeWhenCancelButtonCllickedCheckBox", "minimizeWhenCancelButtonCllickedTextField",
               keys::isCancelButtonMinimizeApplication, "Setting_minimizeWhenClose");
+    {
+        // Said only on a desktop without a tray, where closing the window cannot keep the program.
+        auto* rows = static_cast<QGridLayout*>(general->layout());
+        minimizeWhenClosedNoTrayTextField_ = fixed(text(general, "minimizeWhenClosedNoTrayTextField", 12, "#F3"),
+                                                   "Setting_minimizeWhenClose_noTray");
+        minimizeWhenClosedNoTrayTextField_->setWordWrap(true);
+        minimizeWhenClosedNoTrayTextField_->hide();
+        rows->addWidget(minimizeWhenClosedNoTrayTextField_, rows->rowCount(), 1, 1, 2);
+    }
     addSwitch(general, 2, "goToTavoInfoViewWhenConnectedCheckBox", "goToTavoInfoViewWhenConnectedTextField",
               keys::goToTavoVCWhenTavoConnected, "Setting_goToTavoInfo");
     {

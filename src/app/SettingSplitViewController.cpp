@@ -122,6 +122,7 @@ void SettingSplitViewController::viewWillAppear()
     setUpSaveLocationTextField();
     setUpLanguagePopUpButton();
     loadCheckBoxStates();
+    setUpMinimizeWhenClosed();
     setUpSynchronizeArea();
     if (services_.loadBookmarks)
         services_.loadBookmarks();
@@ -202,6 +203,20 @@ void SettingSplitViewController::loadCheckBoxStates()
         entry.checkBox->setChecked(services_.defaults.boolForKey(entry.key));
     // Start at login shows what the desktop will do: whether the autostart entry is there.
     switches_[0].checkBox->setChecked(services_.loginItem.isEnabled());
+}
+
+void SettingSplitViewController::setUpMinimizeWhenClosed()
+{
+    const bool hasTray = !services_.hasTray || services_.hasTray();
+    // Without a tray closing the window quits whatever is stored: the box shows that and takes no
+    // clicks, and the stored choice waits for a desktop with a tray.
+    const Switch& minimize = switches_[1];
+    minimize.checkBox->setEnabled(hasTray);
+    minimize.textField->setEnabled(hasTray);
+    minimize.textField->setCursor(hasTray ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!hasTray)
+        minimize.checkBox->setChecked(false);
+    minimizeWhenClosedNoTrayTextField_->setVisible(!hasTray);
 }
 
 void SettingSplitViewController::switchClicked(const Switch& changed, bool on)

@@ -50,6 +50,9 @@ struct SettingPaneServices {
     // Signs the account out and shows the login view, its strokes kept: offered once the account
     // service has refused the sign-in that the synchronisation uses.
     std::function<void()> signInAgain;
+    // Whether the desktop has a tray for the program to stay in once its window is closed; without
+    // one, closing the window quits. A tray when none is given.
+    std::function<bool()> hasTray;
 };
 
 // The right item while the settings box has the focus: seven switches (each label clicks its
@@ -94,6 +97,7 @@ private:
     void setUpSaveLocationTextField();
     void setUpLanguagePopUpButton();
     void loadCheckBoxStates();
+    void setUpMinimizeWhenClosed();
     void setUpSynchronizeArea();
     void showSynchronizeState();
     void switchClicked(const Switch& changed, bool on);
@@ -107,6 +111,7 @@ private:
     std::shared_ptr<SettingSplitViewController*> alive_;
     std::array<Switch, 7> switches_{};
     QComboBox* languagePopUpButton_ = nullptr;
+    QLabel* minimizeWhenClosedNoTrayTextField_ = nullptr;
     QLabel* saveLocationTextField_ = nullptr;
     QLabel* synchronizeStateTextField_ = nullptr;
     QLabel* synchronizeErrorTextField_ = nullptr;

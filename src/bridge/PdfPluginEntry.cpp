@@ -12,6 +12,8 @@ namespace quorvel::bridge {
 namespace {
 
 class QtPdfPageView final : public PageBackgroundView {
+    static constexpr int kSideMargin = 6;
+
 public:
     explicit QtPdfPageView(QWidget* parent) : PageBackgroundView(parent)
     {
@@ -33,6 +35,10 @@ public:
         }
         pdfView_->setPageMode(QPdfView::PageMode::SinglePage);
         pdfView_->setZoomMode(QPdfView::ZoomMode::FitInView);
+        // The fit leaves room for the page spacing below the page but none for the margins above and
+        // below it, so any margin there makes the fitted page a few pixels too tall for the view and
+        // brings up a scroll bar. Red shows at the sides only.
+        pdfView_->setDocumentMargins(QMargins(kSideMargin, 0, kSideMargin, 0));
         QPalette red = pdfView_->palette();
         for (const auto role : {QPalette::Dark, QPalette::Window, QPalette::Base})
             red.setColor(role, Qt::red);

@@ -18,6 +18,7 @@
 #include "fakes/PenPackets.h"
 #include "fakes/RecordingLeftPanelPorts.h"
 #include "fakes/RunEventsUntil.h"
+#include "gallery/LanguageScope.h"
 #include "pen/dongle/USBObserver.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/wire/PenFrame.h"
@@ -39,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -286,17 +289,54 @@ TEST_F(DongleEndToEnd, SleepAndQuitLetTheDonglePenGo)
     EXPECT_TRUE(f.hub->connectedHIDDict().empty());
 }
 
-TEST_F(DongleEndToEnd, ADongleThatMayNotBeOpenedNamesItsDeviceNodeInAnAlert)
+TEST_F(DongleEndToEnd, EveryDongleWhoseLineCannotBeOpenedIsNamedInAnAlertAndNotOffered)
 {
-    ASSERT_EQ(chmod(side.dongle.path().c_str(), 0), 0);
-    // Root opens it all the same: the dongle arrives while the program runs as nobody.
-    const bool root = geteuid() == 0;
-    ASSERT_TRUE(!root || seteuid(65534) == 0);
-    watcher->dongleArrived("dongle", pen::dongle::HIDDongleDevice{},
-                           [&](const auto&) { return std::optional(side.dongle.path()); });
-    ASSERT_TRUE(!root || seteuid(0) == 0);
+    const test::LanguageScope english("en");
+    ASSERT_TRUE(settle([&] { return calibrationButton() != nullptr; }));
+    const std::string node = ttyLink.string();
+    const std::string gone = (folder.path() / "ttyACM7").string();
+    const std::string notATerminal = (folder.path() / "notATerminal").string();
+    store::test::writeFile(notATerminal, "x");
+    const std::string noTerminalWords = std::make_error_code(std::errc::inappropriate_io_control_operation).message();
+    struct Case {
+        const char* what;
+        std::optional<std::string> calloutPath;
+        QString alert;
+    };
+    const Case cases[] = {
+        {"refused", node, shell::localized("Dialog_dongleAccessDenied").arg(QString::fromStdString(node))},
+        {"busy", node, shell::localized("Dialog_dongleBusy").arg(QString::fromStdString(node))},
+        {"gone", gone, shell::localized("Dialog_dongleGone").arg(QString::fromStdString(gone))},
+        {"no serial device", std::nullopt, shell::localized("Dialog_dongleNoSerialDevice").arg(QStringLiteral("/sys/usb1/1-4"))},
+        {"not a terminal", notATerminal,
+         shell::localized("Dialog_dongleOpenFailed").arg(QString::fromStdString(notATerminal), QString::fromStdString(noTerminalWords))},
+    };
+    QStringList alerts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        // Root opens it all the same: the dongle arrives while the program runs as nobody.
+        const bool asNobody = what == "refused" && geteuid() == 0;
+        ASSERT_EQ(chmod(node.c_str(), what == "refused" ? 0 : 0600), 0);
+        // Another program holds the line's lock.
+        const int holder = what == "busy" ? open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+        ASSERT_TRUE(what != "busy" || (holder >= 0 && flock(holder, LOCK_EX) == 0));
+        ASSERT_TRUE(!asNobody || seteuid(65534) == 0);
+        watcher->dongleArrived("/sys/usb1/1-4", pen::dongle::HIDDongleDevice{},
+                               [&](const auto&) { return c.calloutPath; });
+        ASSERT_TRUE(!asNobody || seteuid(0) == 0);
+        if (holder >= 0)
+            close(holder);
 
-    ASSERT_TRUE(settle([&] { return !f.alerts->messages().isEmpty(); }));
-    EXPECT_EQ(f.alerts->messages(),
-              QStringList{shell::localized("Dialog_dongleAccessDenied").arg(QString::fromStdString(side.dongle.path()))});
+        alerts.append(c.alert);
+        ASSERT_TRUE(settle([&] { return f.alerts->messages().size() == alerts.size(); }));
+        EXPECT_EQ(f.alerts->messages(), alerts);
+        EXPECT_TRUE(f.hub->connectedHIDDict().empty());
+        EXPECT_FALSE(calibrationOffered());
+        // Its going is quiet.
+        watcher->dongleLeft("/sys/usb1/1-4");
+    }
+    int rounds = 0;
+    settle([&] { return ++rounds > 5; });
+    EXPECT_EQ(f.alerts->messages(), alerts);
 }

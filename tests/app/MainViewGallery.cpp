@@ -2,6 +2,7 @@
 // and the account pop-up at its foot.
 #include "account/AccountPopUpButton.h"
 #include "account/ZorLoginManager.h"
+#include "app/DongleOpenFailure.h"
 #include "app/MainViewFixture.h"
 #include "app/ProgramMainView.h"
 #include "fakes/FakeVolumes.h"
@@ -68,13 +69,26 @@ QUORVEL_GALLERY_VIEW("connectionFailedOverThreeTimesAlert",
 QUORVEL_GALLERY_VIEW("notSupportingPenAlert", [] { return connectionAlert("Dialog_notSupportingPen"); });
 QUORVEL_GALLERY_VIEW("disconnectedAlert", [] { return connectionAlert("Dialog_disconnected"); });
 QUORVEL_GALLERY_VIEW("bluetoothUnavailableAlert", [] { return connectionAlert("Dialog_bluetoothUnavailable"); });
-// A USB pen dongle whose device node the user may not open.
-QUORVEL_GALLERY_VIEW("dongleAccessDeniedAlert", [] {
+
+// A USB pen dongle whose serial line could not be opened, for each reason.
+namespace {
+QWidget* dongleAlert(quorvel::app::DongleOpenFailure::Reason reason, std::string device = "/dev/ttyACM0")
+{
     using quorvel::shell::localized;
-    return quorvel::shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"),
-                                        localized("Dialog_dongleAccessDenied").arg(QStringLiteral("/dev/ttyACM0")),
+    const quorvel::app::DongleOpenFailure failure{reason, std::move(device), "Inappropriate ioctl for device"};
+    return quorvel::shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), quorvel::app::dongleOpenFailureText(failure),
                                         {localized("Dialog_OK")});
+}
+using DongleReason = quorvel::app::DongleOpenFailure::Reason;
+} // namespace
+
+QUORVEL_GALLERY_VIEW("dongleAccessDeniedAlert", [] { return dongleAlert(DongleReason::Refused); });
+QUORVEL_GALLERY_VIEW("dongleBusyAlert", [] { return dongleAlert(DongleReason::Busy); });
+QUORVEL_GALLERY_VIEW("dongleGoneAlert", [] { return dongleAlert(DongleReason::Gone); });
+QUORVEL_GALLERY_VIEW("dongleNoSerialDeviceAlert", [] {
+    return dongleAlert(DongleReason::NoSerialDevice, "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-4");
 });
+QUORVEL_GALLERY_VIEW("dongleOpenFailedAlert", [] { return dongleAlert(DongleReason::Failed); });
 
 // The alerts of pen authorisation: the reset after ten refusals, and the two sheet alerts of a pen's levels.
 namespace {

@@ -281,7 +281,10 @@ TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
     EXPECT_TRUE(entry.contains("\nExec=\"" + kProgram.toUtf8() + "\" %u\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nMimeType=x-scheme-handler/quorvel;\n"));
     // The dongle's rule, where the session's udev reads its rules.
-    EXPECT_TRUE(session.read(QStringLiteral("udev/70-quorvel-pen-dongle.rules")).contains("TAG+=\"uaccess\""));
+    const QByteArray rule = session.read(QStringLiteral("udev/70-quorvel-pen-dongle.rules"));
+    EXPECT_TRUE(rule.contains("TAG+=\"uaccess\""));
+    // The modem manager leaves the dongle alone.
+    EXPECT_TRUE(rule.contains("ENV{ID_MM_DEVICE_IGNORE}=\"1\""));
 
     QProcess query;
     query.setProcessEnvironment(session.environment());

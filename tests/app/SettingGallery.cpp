@@ -1,5 +1,5 @@
 // The settings pane in the gallery: an account's pane after a synchronisation, one whose last
-// synchronisation failed, and the guest's.
+// synchronisation failed, the guest's, and an account's on a desktop without a tray.
 #include "SettingPaneFixture.h"
 
 #include "gallery/Gallery.h"
@@ -21,7 +21,7 @@ SettingPaneFixture& fixture(const char* account)
     return std::string_view(account) == "Guest" ? *guest : *signedIn;
 }
 
-QWidget* pane(const char* account, const char* state)
+QWidget* pane(const char* account, const char* state, bool hasTray = true)
 {
     SettingPaneFixture& f = fixture(account);
     // The dates follow the interface language, as the pane's language pop-up sets it.
@@ -37,13 +37,18 @@ QWidget* pane(const char* account, const char* state)
                    std::string("file:///home/maker/.local/share/Quorvel/TavoData/5JxWq8Rz0_kLm2Vb3nYt"));
     f.defaults.set("isBGMOn", true);
     f.defaults.set("goToTavoVCWhenTavoConnected", false);
-    return new SettingSplitViewController(f.services());
+    auto services = f.services();
+    // This page's own answer, not the shared fixture's, whatever page is rendered next.
+    services.hasTray = [hasTray] { return hasTray; };
+    return new SettingSplitViewController(std::move(services));
 }
 } // namespace
 
 QUORVEL_GALLERY_VIEW("settingSVC", [] { return pane("maker@example.com", "finished"); }, QSize(741, 700));
 QUORVEL_GALLERY_VIEW("settingSVCSyncError", [] { return pane("maker@example.com", "error"); }, QSize(741, 700));
 QUORVEL_GALLERY_VIEW("settingSVCGuest", [] { return pane("Guest", "none"); }, QSize(741, 700));
+// A desktop without a tray, where closing the window quits.
+QUORVEL_GALLERY_VIEW("settingSVCNoTray", [] { return pane("maker@example.com", "finished", false); }, QSize(741, 700));
 
 // Start at login that could not be changed, with the reason the login item gives.
 QUORVEL_GALLERY_VIEW("startUpProgramFailedAlert", []() -> QWidget* {

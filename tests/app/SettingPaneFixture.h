@@ -67,7 +67,8 @@ struct SettingPaneFixture {
                 [this] { ++bookmarkLoads; },
                 [](std::string_view code) { shell::setLanguage(code); },
                 SyncStateDisplay(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(), errorReason),
-                [this] { ++signInAgainRequests; }};
+                [this] { ++signInAgainRequests; },
+                [this] { return hasTray; }};
     }
 
     // A shown window whose right item holds a new settings pane.
@@ -111,6 +112,7 @@ struct SettingPaneFixture {
     LoginItem loginItem{autostart, makeLauncher(root)};
     int bookmarkLoads = 0;
     int signInAgainRequests = 0;
+    bool hasTray = true;
     QWidget* window = nullptr;
     RightPanelHost* host = nullptr;
 };

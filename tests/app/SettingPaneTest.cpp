@@ -69,6 +69,31 @@ TEST(SettingPane, EachBoxAndItsLabelStoreTrueAndFalseOneToggleAClickAlsoWhenShow
     EXPECT_EQ(f.bookmarkLoads, 2);
 }
 
+TEST(SettingPane, WithoutATrayKeepingQuorvelRunningIsOffDisabledAndSaysWhyLeavingTheStoredChoice)
+{
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray);
+        SettingPaneFixture f;
+        f.hasTray = tray;
+        f.defaults.set("isCancelButtonMinimizeApplication", true);
+        f.show();
+        auto* box = f.outlet<QCheckBox>("minimizeWhenCancelButtonCllickedCheckBox");
+        EXPECT_EQ(box->isEnabled(), tray);
+        EXPECT_EQ(box->isChecked(), tray);
+        EXPECT_EQ(f.outlet<QLabel>("minimizeWhenClosedNoTrayTextField")->isVisible(), !tray);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(f.outlet<QLabel>("minimizeWhenCancelButtonCllickedTextField"), Qt::LeftButton);
+        QTest::mouseClick(f.outlet<QLabel>("minimizeWhenCancelButtonCllickedTextField"), Qt::LeftButton);
+        // With a tray: off, on, off; without one nothing changes, for a later desktop with a tray.
+        EXPECT_EQ(stored(f, "isCancelButtonMinimizeApplication"), !tray);
+    }
+    SettingPaneFixture f;
+    f.hasTray = false;
+    f.show();
+    EXPECT_EQ(textOf(f, "minimizeWhenClosedNoTrayTextField"),
+              QStringLiteral("This desktop has no system tray, so closing the window quits Quorvel."));
+}
+
 TEST(SettingPane, StartAtLoginWritesAnEntryTheDesktopAcceptsAndRemovesIt)
 {
     SettingPaneFixture f;

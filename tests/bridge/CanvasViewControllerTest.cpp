@@ -20,7 +20,9 @@
 #include "store/ZipTestSupport.h"
 #include "store/notebooks/NoteDataTaskHelper.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -224,4 +226,25 @@ TEST_F(Canvas, AMissingDefinitionOrAnUnreadablePdfShowsNothing)
         EXPECT_TRUE(showsNothing(*canvas()));
     }
     EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(Canvas, AFittedPageBringsNoScrollBarWhicheverSideItFitsBy)
+{
+    storeRecord();
+    store::test::writeFile(package() / "note_570.pgdef", kPgdef);
+    writePdf(package() / "note_570.pdf", 2);
+    // The page fits by its height in the first two, by its width in the last.
+    for (const QSize size : {QSize(420, 520), QSize(700, 300), QSize(300, 700)}) {
+        SCOPED_TRACE(size.width());
+        const auto view = canvas();
+        ASSERT_FALSE(showsNothing(*view));
+        view->resize(size);
+        view->show();
+        auto* pages = view->pageView()->findChild<QAbstractScrollArea*>(QStringLiteral("pdfView"));
+        ASSERT_TRUE(pages);
+        ASSERT_TRUE(test::processEventsUntil([&] { return pages->size() == size; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(pages->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(pages->horizontalScrollBar()->isVisible());
+    }
 }
