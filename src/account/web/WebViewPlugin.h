@@ -16,8 +16,8 @@ public:
     explicit WebViewPlugin(std::filesystem::path file = platform::PluginLibrary::besideProgram(kWebViewPluginFileName),
                            WebViewProcess process = WebViewProcess::current());
 
-    // A browser view in `parent`; none as root with the sandbox on, where the browser would end the
-    // program, nor when the plugin cannot be opened, with failure() telling why.
+    // A browser view in `parent`. None as root with the sandbox on, where the browser would end the
+    // program, and none when the plugin cannot be opened (failure() tells why).
     MadeLoginWebView makeView(QWidget* parent, LoginWebView::Handlers handlers);
     std::string failure() const { return library_.failure(); }
 
