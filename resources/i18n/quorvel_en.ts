@@ -935,6 +935,10 @@ Search for your pen to register it.</translation>
         <source>Notebook pages cannot be shown: the PDF plugin (quorvel-pdf.so) beside Quorvel is missing or cannot be opened. Reinstall Quorvel to show them.</source>
         <translation>Notebook pages cannot be shown: the PDF plugin (quorvel-pdf.so) beside Quorvel is missing or cannot be opened. Reinstall Quorvel to show them.</translation>
     </message>
+    <message id="LoginWeb_runsAsRoot">
+        <source>No web browser could be opened, and sign-in inside Quorvel cannot run while Quorvel runs as the root user: its web view does not start as root. Quit Quorvel and start it again as your own user, not as root or with sudo, then try again.</source>
+        <translation>No web browser could be opened, and sign-in inside Quorvel cannot run while Quorvel runs as the root user: its web view does not start as root. Quit Quorvel and start it again as your own user, not as root or with sudo, then try again.</translation>
+    </message>
     <message id="LoginWeb_unavailable">
         <source>No web browser could be opened, and sign-in inside Quorvel is not available: its web view plugin (quorvel-webview.so) is missing or cannot be opened. Install a web browser or reinstall Quorvel, then try again.</source>
         <translation>No web browser could be opened, and sign-in inside Quorvel is not available: its web view plugin (quorvel-webview.so) is missing or cannot be opened. Install a web browser or reinstall Quorvel, then try again.</translation>

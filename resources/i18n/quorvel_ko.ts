@@ -935,6 +935,10 @@ Search for your pen to register it.</source>
         <source>Notebook pages cannot be shown: the PDF plugin (quorvel-pdf.so) beside Quorvel is missing or cannot be opened. Reinstall Quorvel to show them.</source>
         <translation>노트북 페이지를 표시할 수 없습니다. Quorvel과 함께 있어야 하는 PDF 플러그인(quorvel-pdf.so)이 없거나 열 수 없습니다. 페이지를 보려면 Quorvel을 다시 설치하세요.</translation>
     </message>
+    <message id="LoginWeb_runsAsRoot">
+        <source>No web browser could be opened, and sign-in inside Quorvel cannot run while Quorvel runs as the root user: its web view does not start as root. Quit Quorvel and start it again as your own user, not as root or with sudo, then try again.</source>
+        <translation>웹 브라우저를 열 수 없고, Quorvel이 root 사용자로 실행 중이어서 Quorvel 안에서 로그인할 수도 없습니다. 웹 보기는 root로 시작되지 않습니다. Quorvel을 종료하고 root나 sudo가 아닌 본인 사용자 계정으로 다시 실행한 뒤 다시 시도하세요.</translation>
+    </message>
     <message id="LoginWeb_unavailable">
         <source>No web browser could be opened, and sign-in inside Quorvel is not available: its web view plugin (quorvel-webview.so) is missing or cannot be opened. Install a web browser or reinstall Quorvel, then try again.</source>
         <translation>웹 브라우저를 열 수 없고, Quorvel 안에서 로그인할 수도 없습니다. 웹 보기 플러그인(quorvel-webview.so)이 없거나 열 수 없습니다. 웹 브라우저를 설치하거나 Quorvel을 다시 설치한 뒤 다시 시도하세요.</translation>

@@ -1,4 +1,5 @@
-// The login view and the account pop-up in the gallery.
+// The login view, the alerts of the sign-in that cannot show inside the window, and the account pop-up
+// in the gallery.
 #include "account/AccountPopUpButton.h"
 #include "account/LoginViewController.h"
 #include "account/ZorLoginManager.h"
@@ -8,9 +9,12 @@
 #include "gallery/Gallery.h"
 #include "platform/ServiceConfiguration.h"
 #include "platform/UserDefaults.h"
+#include "shell/Localization.h"
 #include "shell/credentials/CredentialStore.h"
+#include "shell/window/AlertBox.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QVBoxLayout>
 
@@ -64,4 +68,14 @@ QWidget* accountPopUp()
 } // namespace
 
 QUORVEL_GALLERY_VIEW("loginVC", loginView, QSize(1001, 700));
+// No browser opened the login page, and the web view cannot run: as root inside its sandbox, or
+// without its plugin.
+QUORVEL_GALLERY_VIEW("loginWebRunsAsRootAlert", [] {
+    return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), shell::localized("LoginWeb_runsAsRoot"),
+                               {shell::localized("Dialog_OK")});
+});
+QUORVEL_GALLERY_VIEW("loginWebUnavailableAlert", [] {
+    return shell::makeAlertBox(nullptr, QStringLiteral("Quorvel"), shell::localized("LoginWeb_unavailable"),
+                               {shell::localized("Dialog_OK")});
+});
 QUORVEL_GALLERY_VIEW("accountPopUp", accountPopUp, QSize(320, 180));

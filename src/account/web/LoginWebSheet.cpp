@@ -59,7 +59,9 @@ LoginWebSheet::LoginWebSheet(QWidget* presenter, WebLoginFlow::Services services
         if (live && self)
             live->loadFailed(errorCode, self->webView_ && !self->webView_->url().isEmpty());
     };
-    webView_ = makeView ? makeView(nullptr, std::move(handlers)) : nullptr;
+    const MadeLoginWebView made = makeView ? makeView(nullptr, std::move(handlers)) : MadeLoginWebView(nullptr);
+    webView_ = made.view;
+    missing_ = made.missing;
 
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("webViewBar"));
@@ -105,9 +107,11 @@ LoginWebSheet* LoginWebSheet::presentOver(QWidget* presenter, WebLoginFlow::Serv
     shell::Alerts& alerts = services.alerts;
     auto* sheet = new LoginWebSheet(presenter, std::move(services), makeView);
     if (!sheet->webView()) {
+        const char* key =
+            sheet->missing_ == LoginWebViewMissing::runsAsRoot ? "LoginWeb_runsAsRoot" : "LoginWeb_unavailable";
         sheet->deleteLater();
         // The alert is modal: on a turn of its own.
-        platform::postToMain([&alerts, message = shell::localized("LoginWeb_unavailable")] { alerts.showAlert(message); });
+        platform::postToMain([&alerts, message = shell::localized(key)] { alerts.showAlert(message); });
         return nullptr;
     }
     connect(sheet, &shell::Sheet::ended, sheet, [signedIn = std::move(signedIn)](shell::SheetResponse response) {

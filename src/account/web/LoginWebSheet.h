@@ -25,7 +25,8 @@ public:
     ~LoginWebSheet() override;
 
     // The sign-in where no browser opens: the sheet over `presenter`, and `signedIn` once it ended with a
-    // stored login. Without a browser view to show it in, an alert says so and no sheet shows.
+    // stored login. Without a browser view to show it in, an alert says why and what to do, and no sheet
+    // shows.
     static LoginWebSheet* presentOver(QWidget* presenter, WebLoginFlow::Services services,
                                       const LoginWebViewMaker& makeView, std::function<void()> signedIn);
 
@@ -42,6 +43,7 @@ private:
 
     std::shared_ptr<WebLoginFlow> flow_;
     LoginWebView* webView_ = nullptr;
+    LoginWebViewMissing missing_ = LoginWebViewMissing::plugin;
     QPushButton* webViewCloseButton_ = nullptr;
     QProgressBar* progressIndicator_ = nullptr;
     bool loading_ = false;

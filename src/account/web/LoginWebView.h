@@ -29,8 +29,22 @@ public:
     virtual bool isOffTheRecord() const = 0;
 };
 
-// Makes the view in `parent`; null when there is no browser to make it with.
-using LoginWebViewMaker = std::function<LoginWebView*(QWidget* parent, LoginWebView::Handlers handlers)>;
+// Why there is no view: no plugin to make it with, or a browser that must not start in this process
+// because it runs as root.
+enum class LoginWebViewMissing { plugin, runsAsRoot };
+
+// A view made, or why none was.
+struct MadeLoginWebView {
+    // A null view means no plugin.
+    MadeLoginWebView(LoginWebView* made) : view(made) {}
+    MadeLoginWebView(LoginWebViewMissing why) : missing(why) {}
+
+    LoginWebView* view = nullptr;
+    LoginWebViewMissing missing = LoginWebViewMissing::plugin;
+};
+
+// Makes the view in `parent`, or says why it cannot.
+using LoginWebViewMaker = std::function<MadeLoginWebView(QWidget* parent, LoginWebView::Handlers handlers)>;
 
 // The plugin's one exported function: a new view in `parent`. The name carries the interface's
 // version, so that a plugin built against another one is not taken for this one.

@@ -2,10 +2,10 @@
 
 #include "platform/Trace.h"
 #include "shell/Localization.h"
+#include "shell/desktop/WebPageOpeners.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace quorvel::shell {
@@ -55,34 +55,21 @@ bool DesktopOpener::revealFile(const QString& path)
 
 void QtDesktopOpener::openWebPageOrElse(const QUrl& url, std::function<void()> failed)
 {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    // $BROWSER is xdg-open's own choice; without xdg-mime the opener's answer is all there is.
-    if (!isWebPage(url) || xdgMime.isEmpty() || qEnvironmentVariableIsSet("BROWSER")) {
+    if (!isWebPage(url)) {
         DesktopOpener::openWebPageOrElse(url, std::move(failed));
         return;
     }
-    auto* query = new QProcess;
-    query->setProcessChannelMode(QProcess::SeparateChannels);
-    QObject::connect(query, &QProcess::finished, query, [this, query, url, failed](int code, QProcess::ExitStatus status) {
-        query->deleteLater();
-        const bool hasBrowser =
-            status == QProcess::NormalExit && code == 0 && !query->readAllStandardOutput().trimmed().isEmpty();
-        if (!hasBrowser) {
-            platform::trace("DesktopOpener: the desktop has no browser for", url.scheme().toStdString());
-            if (failed)
-                failed();
+    std::vector<QStringList> openers = webPageOpeners(url, QStandardPaths::findExecutable(QStringLiteral("xdg-open")),
+                                                      qEnvironmentVariable("BROWSER"));
+    if (openers.empty())
+        platform::trace("DesktopOpener: neither xdg-open nor $BROWSER is there to open a web page");
+    runUntilOneOpens(std::move(openers), [failed = std::move(failed)](bool opened) {
+        if (opened)
             return;
-        }
-        DesktopOpener::openWebPageOrElse(url, failed);
+        platform::trace("DesktopOpener: the web page did not open");
+        if (failed)
+            failed();
     });
-    QObject::connect(query, &QProcess::errorOccurred, query, [this, query, url, failed](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        query->deleteLater();
-        DesktopOpener::openWebPageOrElse(url, failed);
-    });
-    query->start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                           QStringLiteral("x-scheme-handler/") + url.scheme().toLower()});
 }
 
 bool QtDesktopOpener::open(const QUrl& url)

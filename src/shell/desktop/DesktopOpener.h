@@ -15,8 +15,8 @@ public:
 
     // Web pages only: a link of any other scheme (a file, a program's own) is refused.
     bool openWebPage(const QUrl& url);
-    // A web page, and `failed` when it did not open: no browser to open it, or the opener failed.
-    // The desktop's opener asks first whether a browser is there, so `failed` may run later.
+    // A web page, and `failed` when it did not open: no opener to hand it to, or the opener failed.
+    // The desktop's opener hears of that only when its command ends, so `failed` may run later.
     virtual void openWebPageOrElse(const QUrl& url, std::function<void()> failed);
     // The page whose address is the key's text in the interface language.
     bool openLocalizedWebPage(std::string_view key);
@@ -35,8 +35,9 @@ protected:
 // The desktop's own opener (xdg-open behind QDesktopServices).
 class QtDesktopOpener final : public DesktopOpener {
 public:
-    // xdg-open starts whether or not a browser is set for the page, and says nothing back: the desktop's
-    // default for the page's scheme is asked first (xdg-mime), without waiting on the main thread.
+    // QDesktopServices answers only whether the opener started, not whether the page opened: here the
+    // opener (xdg-open, or the programs of $BROWSER without it) runs as a process of its own, and its
+    // exit status is the answer, without waiting on the main thread.
     void openWebPageOrElse(const QUrl& url, std::function<void()> failed) override;
 
 protected:

@@ -5,6 +5,8 @@
 #include "account/BrowserHelper.h"
 #include "account/LoginViewController.h"
 #include "account/WindowFixture.h"
+#include "account/web/WebViewPlugin.h"
+#include "fakes/OpenersOnPath.h"
 #include "fakes/RecordingOpener.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <optional>
 
 using namespace quorvel;
 using account::LoginWebView;
@@ -42,7 +46,7 @@ protected:
         manager_ = std::make_unique<account::ZorLoginManager>(account::ZorLoginManager::Services{
             network_, *configuration_, loginData(), clock_, *alerts_,
             [this](const QUrl& page, std::function<void()> noBrowser) {
-                browser_.openSocialLogin(page, std::move(noBrowser));
+                (desktopOpeners_ ? desktopBrowser_ : browser_).openSocialLogin(page, std::move(noBrowser));
             },
             [this] { account::showMainSplitView(delegate_.window, views_, leaving()); },
             [this] { account::showLoginView(delegate_.window, views_, leaving()); }, std::chrono::milliseconds(2000)});
@@ -67,6 +71,10 @@ protected:
 
     fakes::RecordingOpener opener_;
     account::BrowserHelper browser_{opener_, *defaults_, *alerts_, "https://download.example/chrome"};
+    // The desktop's own opener, over the stand-ins of OpenersOnPath, once a test makes them.
+    std::optional<fakes::OpenersOnPath> desktopOpeners_;
+    shell::QtDesktopOpener desktopOpener_;
+    account::BrowserHelper desktopBrowser_{desktopOpener_, *defaults_, *alerts_, "https://download.example/chrome"};
     account::LoginWebViewMaker makeView_ = [](QWidget* parent, LoginWebView::Handlers handlers) {
         return new ScriptedWebView(parent, std::move(handlers));
     };
@@ -127,4 +135,47 @@ TEST_F(SignInInWindow, WithoutTheWebViewPluginAnAlertSaysSoAndNoSheetShows)
     EXPECT_TRUE(shell::localized("LoginWeb_unavailable").contains(QStringLiteral("quorvel-webview.so")));
     EXPECT_TRUE(sheet_.isNull());
     EXPECT_EQ(contentIdentifier(), "loginVC");
+}
+
+// A browser that was named but failed: xdg-open ran and exited with an error, or $BROWSER's program did.
+TEST_F(SignInInWindow, AnOpenerThatFailsLeadsToTheSheet)
+{
+    for (const auto& [xdgOpenStatus, browser] :
+         {std::pair<std::optional<int>, QByteArray>{4, {}}, {std::nullopt, "false"}}) {
+        SCOPED_TRACE(browser.isEmpty() ? "xdg-open" : browser.constData());
+        desktopOpeners_.emplace(xdgOpenStatus, browser);
+        desktopOpeners_->addProgram(QStringLiteral("false"), 1);
+        click(delegate_.window.content(), "googleLoginButton");
+        ASSERT_TRUE(waitFor([&] { return view() != nullptr; }));
+        // The opener was handed the login page itself.
+        QFile pages(desktopOpeners_->pages());
+        ASSERT_TRUE(pages.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pages.readAll().contains("/login_social/"));
+        EXPECT_TRUE(alerts_->shown().empty());
+        click(sheet_, "webViewCloseButton");
+        ASSERT_TRUE(waitFor([&] { return sheet_.isNull(); }));
+        desktopOpeners_.reset();
+    }
+}
+
+// Run as root with no browser: the web view would end the program, so the plugin is not even opened;
+// an alert says why and what to do, and the login view stays.
+TEST_F(SignInInWindow, AsRootWithoutABrowserAnAlertSaysToRunAsOneselfAndTheProgramStays)
+{
+    desktopOpeners_.emplace(std::nullopt);
+    account::WebViewPlugin plugin("/nonexistent/quorvel-webview.so", {0, false});
+    makeView_ = [&plugin](QWidget* parent, LoginWebView::Handlers handlers) {
+        return plugin.makeView(parent, std::move(handlers));
+    };
+    click(delegate_.window.content(), "googleLoginButton");
+    ASSERT_TRUE(waitFor([&] { return !alerts_->shown().empty(); }));
+    EXPECT_EQ(alerts_->shown().front().message, shell::localized("LoginWeb_runsAsRoot"));
+    EXPECT_TRUE(plugin.failure().empty());
+    EXPECT_TRUE(sheet_.isNull());
+    EXPECT_EQ(contentIdentifier(), "loginVC");
+    // The way in by a browser stays open once there is one.
+    desktopOpeners_.reset();
+    click(delegate_.window.content(), "googleLoginButton");
+    EXPECT_EQ(opener_.opened.size(), 1);
+    EXPECT_TRUE(manager_->requestLoginType().has_value());
 }

@@ -1,8 +1,11 @@
 #include "shell/desktop/DesktopOpener.h"
+#include "shell/desktop/WebPageOpeners.h"
 
+#include "fakes/OpenersOnPath.h"
 #include "fakes/RecordingOpener.h"
 #include "gallery/WidgetTests.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -68,29 +71,106 @@ TEST(DesktopOpener, ALocalizedAddressOpensOnlyWhenItIsAWebPage)
     QCoreApplication::removeTranslator(&table);
 }
 
-// The desktop's opener asks xdg-mime for the page's browser first: where it names none, or fails, the
-// page is not handed to xdg-open and the caller hears of it. The scripts stand in for xdg-mime on PATH.
-TEST(DesktopOpener, WithoutABrowserForThePageTheDesktopsOpenerSaysSo)
+TEST(WebPageOpeners, XdgOpenWhereItIsElseEachProgramOfTheBrowserVariable)
+{
+    using quorvel::shell::webPageOpeners;
+    const QUrl page(QStringLiteral("https://account.example/login_social?state=a b"));
+    const QString address = QStringLiteral("https://account.example/login_social?state=a%20b");
+    struct Case {
+        const char* xdgOpen;
+        const char* browser;
+        std::vector<QStringList> openers;
+    };
+    const Case cases[] = {
+        {"/usr/bin/xdg-open", "firefox", {{QStringLiteral("/usr/bin/xdg-open"), address}}},
+        {"", "firefox", {{QStringLiteral("firefox"), address}}},
+        {"", "false:chromium --new-window", {{QStringLiteral("false"), address},
+                                             {QStringLiteral("chromium"), QStringLiteral("--new-window"), address}}},
+        {"", "\"my browser\" --open=%s::", {{QStringLiteral("my browser"), QStringLiteral("--open=") + address}}},
+        {"", "", {}},
+    };
+    // One command a line, its words between "|", for a readable failure.
+    const auto text = [](const std::vector<QStringList>& commands) {
+        QStringList lines;
+        for (const QStringList& command : commands)
+            lines << command.join(QLatin1Char('|'));
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(webPageOpeners(page, QString::fromLatin1(c.xdgOpen), QString::fromLatin1(c.browser))),
+                  text(c.openers))
+            << c.xdgOpen << " / " << c.browser;
+}
+
+// The opener's answer is its exit status, the next one tried only after a failure.
+TEST(WebPageOpeners, OpenedWhenOneOpenerExitsWithStatusZero)
 {
     quorvel::test::widgetApplication();
-    QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
-    const QByteArray browser = qgetenv("BROWSER");
-    qunsetenv("BROWSER");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
-    for (const char* script : {"#!/bin/sh\nexit 0\n", "#!/bin/sh\necho '   '\n", "#!/bin/sh\nexit 4\n"}) {
-        SCOPED_TRACE(script);
-        QFile xdgMime(bin.filePath(QStringLiteral("xdg-mime")));
-        ASSERT_TRUE(xdgMime.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        xdgMime.write(script);
-        xdgMime.close();
-        xdgMime.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    quorvel::fakes::OpenersOnPath path(std::nullopt);
+    const QString opens = path.addProgram(QStringLiteral("opens"), 0);
+    const QString fails = path.addProgram(QStringLiteral("fails"), 4);
+    const QString crashes = path.addProgram(QStringLiteral("crashes"), 0);
+    QFile crashing(crashes);
+    ASSERT_TRUE(crashing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    crashing.write("#!/bin/sh\nkill -9 $$\n");
+    crashing.close();
+    const QString missing = QDir(path.folder()).filePath(QStringLiteral("missing"));
+    struct Case {
+        std::vector<QStringList> commands;
+        bool opened;
+    };
+    const Case cases[] = {
+        {{{opens, QStringLiteral("a")}}, true},
+        {{{fails, QStringLiteral("a")}}, false},
+        {{{missing, QStringLiteral("a")}}, false},
+        {{{crashes, QStringLiteral("a")}}, false},
+        {{}, false},
+        {{{missing, QStringLiteral("a")}, {fails, QStringLiteral("b")}, {opens, QStringLiteral("c")},
+          {opens, QStringLiteral("d")}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands.size());
+        QFile::remove(path.pages());
+        std::vector<bool> answers;
+        quorvel::shell::runUntilOneOpens(c.commands, [&](bool opened) { answers.push_back(opened); });
+        // Never at once: the caller has returned before the answer comes.
+        EXPECT_TRUE(answers.empty());
+        ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return !answers.empty(); }));
+        EXPECT_EQ(answers, std::vector<bool>{c.opened});
+    }
+    // The last case stopped at the first opener that opened.
+    QFile pages(path.pages());
+    ASSERT_TRUE(pages.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pages.readAll(), QByteArray("b\nc\n"));
+}
+
+// The desktop's opener runs xdg-open, or $BROWSER's programs without it, and hears of their failure.
+TEST(DesktopOpener, AFailingOpenerOrNoneIsAPageThatDidNotOpen)
+{
+    quorvel::test::widgetApplication();
+    struct Case {
+        std::optional<int> xdgOpen;
+        QByteArray browser;
+    };
+    const Case cases[] = {{3, {}}, {1, "opens"}, {std::nullopt, {}}, {std::nullopt, "false"},
+                          {std::nullopt, "gone:false"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.browser.toStdString() + (c.xdgOpen ? " xdg-open " + std::to_string(*c.xdgOpen) : ""));
+        quorvel::fakes::OpenersOnPath path(c.xdgOpen, c.browser);
+        path.addProgram(QStringLiteral("false"), 1);
+        // $BROWSER is xdg-open's business where xdg-open is there: this one is never run.
+        path.addProgram(QStringLiteral("opens"), 0);
         quorvel::shell::QtDesktopOpener opener;
         int failed = 0;
         opener.openWebPageOrElse(QUrl(QStringLiteral("https://account.example/login_social")), [&] { ++failed; });
-        EXPECT_TRUE(quorvel::test::processEventsUntil([&] { return failed == 1; }));
+        ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return failed == 1; }));
     }
-    qputenv("PATH", path);
-    if (!browser.isNull())
-        qputenv("BROWSER", browser);
+    // Not a web page: refused before any opener runs.
+    quorvel::fakes::OpenersOnPath path(0);
+    quorvel::shell::QtDesktopOpener opener;
+    int failed = 0;
+    opener.openWebPageOrElse(QUrl(QStringLiteral("file:///etc/passwd")), [&] { ++failed; });
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(QFile::exists(path.pages()));
 }
