@@ -1,6 +1,7 @@
 // The program as processes: one instance per user, links handed over, signals and kills, an
-// unopenable database, and the desktop entry's installation.
+// unopenable database, and the desktop entry's installation and removal.
 #include "account/GoogleLoginDataFunction.h"
+#include "app/LoginItem.h"
 #include "app/ProgramProcess.h"
 #include "fakes/BuildPaths.h"
 #include "fakes/DefaultDatabaseScope.h"
@@ -13,6 +14,7 @@
 #include "store/RegisteredPens.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include <unistd.h>
 
@@ -44,6 +48,49 @@ QProcessEnvironment with(const char* name, const char* value)
     QProcessEnvironment extra;
     extra.insert(QString::fromLatin1(name), QString::fromLatin1(value));
     return extra;
+}
+
+// One of the scripts/ programs, run in the session; answers its exit status, with its error output on failure.
+int runScript(const DesktopSession& session, const QString& name, const QStringList& arguments, QString* errors = nullptr)
+{
+    QProcess script;
+    script.setProcessEnvironment(session.environment());
+    script.start(QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/scripts/") + name, arguments);
+    if (!script.waitForFinished(20'000))
+        return -1;
+    if (errors)
+        *errors = QString::fromUtf8(script.readAllStandardError());
+    return script.exitCode();
+}
+
+QString schemeHandler(const DesktopSession& session)
+{
+    QProcess query;
+    query.setProcessEnvironment(session.environment());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/quorvel")});
+    query.waitForFinished(20'000);
+    return QString::fromUtf8(query.readAllStandardOutput().trimmed());
+}
+
+// Every file in the session, by its path in it, sorted.
+std::set<std::string> sessionFiles(const DesktopSession& session)
+{
+    const QDir root(QDir::cleanPath(session.path(QStringLiteral("."))));
+    std::set<std::string> files;
+    QDirIterator found(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files.insert(root.relativeFilePath(found.next()).toStdString());
+    return files;
+}
+
+void writeFile(const DesktopSession& session, const std::string& relative)
+{
+    const QString path = session.path(QString::fromStdString(relative));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("kept");
 }
 
 class ProgramProcessTest : public ::testing::Test {
@@ -271,30 +318,49 @@ TEST_F(ProgramProcessTest, ASignalEndsTheProgramEvenDuringAModalAlert)
 
 TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
 {
-    QProcess install;
-    install.setProcessEnvironment(session.environment());
-    install.start(QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/scripts/install-desktop-entry"), {kProgram});
-    ASSERT_TRUE(install.waitForFinished(20'000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    QString errors;
+    ASSERT_EQ(runScript(session, QStringLiteral("install-desktop-entry"), {kProgram}, &errors), 0) << errors.toStdString();
 
     const QByteArray entry = session.read(QStringLiteral("data/applications/quorvel.desktop"));
     EXPECT_TRUE(entry.contains("\nExec=\"" + kProgram.toUtf8() + "\" %u\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nMimeType=x-scheme-handler/quorvel;\n"));
+    // Its icon, where the desktop looks for the entry's Icon=quorvel.
+    EXPECT_TRUE(entry.contains("\nIcon=quorvel\n"));
+    EXPECT_TRUE(session.read(QStringLiteral("data/icons/hicolor/scalable/apps/quorvel.svg")).startsWith("<svg "));
     // The dongle's rule, where the session's udev reads its rules.
     const QByteArray rule = session.read(QStringLiteral("udev/70-quorvel-pen-dongle.rules"));
     EXPECT_TRUE(rule.contains("TAG+=\"uaccess\""));
     // The modem manager leaves the dongle alone.
     EXPECT_TRUE(rule.contains("ENV{ID_MM_DEVICE_IGNORE}=\"1\""));
-
-    QProcess query;
-    query.setProcessEnvironment(session.environment());
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/quorvel")});
-    ASSERT_TRUE(query.waitForFinished(20'000));
-    EXPECT_EQ(query.readAllStandardOutput().trimmed(), "quorvel.desktop");
+    EXPECT_EQ(schemeHandler(session), QStringLiteral("quorvel.desktop"));
 
     QProcess validate;
     validate.start(QStringLiteral("desktop-file-validate"), {QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/resources/desktop/quorvel.desktop")});
     ASSERT_TRUE(validate.waitForFinished(20'000));
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+}
+
+// The uninstall leaves the session as it was before the install and the autostart entry that the
+// program's own login item wrote; the user's data and settings go only when asked.
+TEST_F(ProgramProcessTest, TheUninstallRemovesWhatTheInstallAndTheLoginItemPutThereAndTheDataOnlyWhenPurged)
+{
+    const std::set<std::string> userFiles = {"config/Quorvel/Quorvel.conf", "config/Quorvel/services.json",
+                                             "data/Quorvel/Quorvel/default.realm",
+                                             "data/Quorvel/Quorvel/TavoData/Guest/recording.m4a"};
+    for (const std::string& file : userFiles)  // the session's services.json among them
+        writeFile(session, file);
+    ASSERT_EQ(sessionFiles(session), userFiles);
+
+    QString errors;
+    ASSERT_EQ(runScript(session, QStringLiteral("install-desktop-entry"), {kProgram}, &errors), 0) << errors.toStdString();
+    ASSERT_FALSE(app::LoginItem(session.path(QStringLiteral("config/autostart")), kProgram).setEnabled(true));
+    ASSERT_GT(sessionFiles(session).size(), userFiles.size() + 3);
+
+    ASSERT_EQ(runScript(session, QStringLiteral("uninstall"), {}, &errors), 0) << errors.toStdString();
+    EXPECT_EQ(sessionFiles(session), userFiles);
+    EXPECT_EQ(schemeHandler(session), QString());
+
+    ASSERT_EQ(runScript(session, QStringLiteral("uninstall"), {QStringLiteral("--purge")}, &errors), 0) << errors.toStdString();
+    EXPECT_EQ(sessionFiles(session), std::set<std::string>());
+    EXPECT_NE(runScript(session, QStringLiteral("uninstall"), {QStringLiteral("--everything")}), 0);
 }
