@@ -2,6 +2,7 @@
 
 #include "platform/MainQueue.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -41,6 +42,11 @@ protected:
             next = std::move(pending_.front());
             pending_.pop_front();
         }
+        // The work may open a nested loop (a modal alert). Under GLib, such a loop delivers none of
+        // the events posted before this one's delivery began until something new is posted: without
+        // this wake-up the closures and socket reads already waiting would wait for the loop to end.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->wakeUp();
         next();
     }
 
