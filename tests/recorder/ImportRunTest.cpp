@@ -45,7 +45,9 @@ std::vector<std::string> names(const std::vector<DeviceFile>& files, const fs::p
 class EmptyAlert final : public ImportRunAlerts {
 public:
     int shown = 0;
+    std::vector<int> stagingErrors;
     void showDataIsEmptyAlert() override { ++shown; }
+    void showStagingFailedAlert(int error) override { stagingErrors.push_back(error); }
 };
 
 class Run : public ConversionFixture {
