@@ -58,6 +58,12 @@ int sweepLocked(const fs::path& parent)
         const platform::FileDescriptor held(openFolder(folder));
         if (!held.valid() || ::flock(held.get(), LOCK_EX | LOCK_NB) != 0)
             continue;  // a link, a file, or the folder of an import that is running
+        // An import that ended removes its folder before it lets go of the lock: the one locked here
+        // may be gone, and its name is then nobody's to remove.
+        struct stat locked {}, named {};
+        if (::fstat(held.get(), &locked) != 0 || ::lstat(folder.c_str(), &named) != 0
+            || locked.st_ino != named.st_ino || locked.st_dev != named.st_dev)
+            continue;
         // remove_all removes the links inside, never what they point to.
         std::error_code removeError;
         fs::remove_all(folder, removeError);
