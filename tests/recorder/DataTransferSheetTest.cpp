@@ -396,7 +396,10 @@ TEST_F(DataTransferSheet, AnImportStoppedOnceItsRecordingsAreWholeLeavesOneM4aEa
         store::test::writeFile(recordings() / name, bytes);
     // A kill during a conversion leaves its temporary, named as the exporter names it.
     int error = 0;
-    const fs::path cut = platform::ExclusiveTempFile::create(recordings() / whole.begin()->first, error)->temporaryPath();
+    auto temporary = platform::ExclusiveTempFile::create(recordings() / whole.begin()->first, error);
+    ASSERT_TRUE(temporary) << error;
+    const fs::path cut = temporary->temporaryPath();
+    temporary.reset();
     store::test::writeFile(cut, "half an m4a");
     EXPECT_FALSE(sync::isRecordingFileName(cut.filename().string()));
 
@@ -406,7 +409,8 @@ TEST_F(DataTransferSheet, AnImportStoppedOnceItsRecordingsAreWholeLeavesOneM4aEa
     ASSERT_EQ(strokes().size(), 3u);
     for (const auto& stroke : strokes())
         if (!stroke.ombrithJsonStr.empty())
-            EXPECT_TRUE(wholeNames.contains(AudioCMD::decode(stroke.ombrithJsonStr)->fileName)) << stroke.ombrithJsonStr;
+            EXPECT_TRUE(wholeNames.contains(AudioCMD::decode(stroke.ombrithJsonStr)->fileName))
+                << stroke.ombrithJsonStr;
 
     // Stopped after the pen-data wipe, with all of the recordings on the device, or with a session's
     // first member alone (the wipe takes it last).
@@ -466,8 +470,8 @@ TEST_F(DataTransferSheet, AStagingFolderThatCannotBeLockedStopsTheImportWithItsA
     open(exporter, databaseWriter);
     ASSERT_TRUE(settle());
     EXPECT_EQ(response, SheetResponse::Cancel);
-    EXPECT_EQ(alerts->messages(),
-              QStringList{shell::localized("Tavo_dataTransferError_requestRetry").replace("%@", QString::number(ENOTDIR))});
+    const QString retry = shell::localized("Tavo_dataTransferError_requestRetry");
+    EXPECT_EQ(alerts->messages(), QStringList{QString(retry).replace("%@", QString::number(ENOTDIR))});
     EXPECT_FALSE(processing);
     ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
     EXPECT_EQ(tree(volume()), before);

@@ -123,8 +123,10 @@ TEST_F(Conversion, WhatTheFolderHoldsWholeIsNotConvertedAgainButLinkedAndKeptByA
     store::test::writeFile(recordings() / "1618848000000_000000000002.m4a", "whole");
     store::test::writeFile(recordings() / ".1618851600000_000000000003.m4a.abcdefghij.tmp", "cut");
     store::test::writeFile(recordings() / "1618851600000_12345.m4a", "someone's");
-    const std::vector<fs::path> files{known("210419-153045-123.wav", 1.5), known("210419-160000-000.wav", 0.8, 0xFF, 0, 9),
-                                      known("210419-160001-000.wav", 0.4, 0x00, 1, 9), known("210419-170000-000.wav", 2.0)};
+    const std::vector<fs::path> files{known("210419-153045-123.wav", 1.5),
+                                      known("210419-160000-000.wav", 0.8, 0xFF, 0, 9),
+                                      known("210419-160001-000.wav", 0.4, 0x00, 1, 9),
+                                      known("210419-170000-000.wav", 2.0)};
     session->taskTotalCount = static_cast<int>(files.size()) + 1;
     RecordingConversion conversion(session, *exporter, alerts, scheduler);
     conversion.setHeldRecordings(heldRecordingsByStart(recordings()));
