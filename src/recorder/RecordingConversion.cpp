@@ -30,10 +30,23 @@ RecordingConversion::~RecordingConversion()
 
 void RecordingConversion::addRecording(const fs::path& deviceFile)
 {
-    const std::string name = m4aFileName(recordingStartTime(deviceFile.filename().string()), randomDigit_);
-    if (session_->tavoPenDataDestinationURL)
+    const std::string name = outputName(recordingStartTime(deviceFile.filename().string()));
+    if (session_->tavoPenDataDestinationURL && !isHeld(name))
         session_->audioFileURLArrayForCancelTransfer.push_back(*session_->tavoPenDataDestinationURL / name);
     session_->audioURLArrayForLoopAudioConverter.push_back({deviceFile, name});
+}
+
+std::string RecordingConversion::outputName(const std::string& startText) const
+{
+    if (const auto held = held_.find(startText); !startText.empty() && held != held_.end())
+        return held->second;
+    return m4aFileName(startText, randomDigit_);
+}
+
+bool RecordingConversion::isHeld(const std::string& name) const
+{
+    const auto held = held_.find(startTextOfName(name));
+    return held != held_.end() && held->second == name;
 }
 
 void RecordingConversion::start()
@@ -101,9 +114,14 @@ void RecordingConversion::exportRecording(const AudioConversionEntry& entry, con
         return;
     }
     const fs::path output = *session_->tavoPenDataDestinationURL / entry.savedFileName;
-    beginExport("===> ", entry.savedFileName);
     session_->audioFileDataArray.push_back(
         {entry.savedFileName, startTextOfName(entry.savedFileName), roundedText(*probe.seconds * 1000.0)});
+    if (isHeld(entry.savedFileName)) {
+        trace("imported before, not converted again:", entry.savedFileName);
+        recordingConverted(entry.savedFileName);
+        return;
+    }
+    beginExport("===> ", entry.savedFileName);
     queue_.exportM4a({entry.audioFileURL}, output, running_,
                      [this, output](ExportResult result) { handleAudioExportCompletion(result, output); });
 }
@@ -119,12 +137,8 @@ void RecordingConversion::handleAudioExportCompletion(const ExportResult& result
     }
     switch (result.status) {
     case ExportResult::Status::completed:
-        session_->dataTransferProgress = 100;
-        session_->updateProgressView();
-        session_->fileFinishedCount += 1;
-        session_->checkTransferFinished();
         std::erase(session_->exportSessionArray, finished);
-        startNextAudioConversion(output.filename().string() + " converting is completed!!!!!!!");
+        recordingConverted(output.filename().string());
         return;
     case ExportResult::Status::failed:
         exportFailed(result.failure);
@@ -135,6 +149,15 @@ void RecordingConversion::handleAudioExportCompletion(const ExportResult& result
         session_->exportSessionArray.clear();
         return;
     }
+}
+
+void RecordingConversion::recordingConverted(const std::string& name)
+{
+    session_->dataTransferProgress = 100;
+    session_->updateProgressView();
+    session_->fileFinishedCount += 1;
+    session_->checkTransferFinished();
+    startNextAudioConversion(name + " converting is completed!!!!!!!");
 }
 
 void RecordingConversion::startNextAudioConversion(const std::string& finished)

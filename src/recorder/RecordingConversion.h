@@ -5,6 +5,7 @@
 #include "recorder/RecordingAlerts.h"
 #include "recorder/device/RecordingHeader.h"
 #include "recorder/device/RecordingNames.h"
+#include "recorder/import/HeldRecordings.h"
 #include "recorder/media/ExportProgressPoll.h"
 #include "recorder/media/RecordingExportQueue.h"
 
@@ -20,7 +21,9 @@ struct RecordingSession;
 // recording on its own, then each recording session joined end to end, one export at a time on the
 // "recording_export_queue" worker. Works on the import session's fields on the main thread, counts
 // finished recordings, keeps a TavoAudioData per file for the linking and hands every output to the
-// cancel list before it can appear. Nothing starts once the import is cancelled; results that come
+// cancel list before it can appear. A recording or session whose m4a the folder holds already (the
+// same start) was imported by a run that was stopped before it wiped the device: that m4a stands in for
+// it, unconverted and kept by a cancel. Nothing starts once the import is cancelled; results that come
 // back after this object is gone are dropped.
 class RecordingConversion {
 public:
@@ -31,6 +34,8 @@ public:
     RecordingConversion(const RecordingConversion&) = delete;
     RecordingConversion& operator=(const RecordingConversion&) = delete;
 
+    // The m4a files the recording folder holds; before the recordings are queued.
+    void setHeldRecordings(HeldRecordings held) { held_ = std::move(held); }
     // Queues one device recording: its start from its name, its m4a name, its planned output.
     void addRecording(const std::filesystem::path& deviceFile);
     // Converts the queued recordings, then joins the sessions; once per import.
@@ -52,6 +57,7 @@ private:
     void handleRecordingHeader(const AudioConversionEntry& entry, const RecordingHeader& header);
     void exportRecording(const AudioConversionEntry& entry, const DurationProbe& probe);
     void handleAudioExportCompletion(const ExportResult& result, const std::filesystem::path& output);
+    void recordingConverted(const std::string& name);
     void startNextAudioConversion(const std::string& finished);
     void leaveConversionGroup();
 
@@ -60,6 +66,7 @@ private:
     void continiousAudioConverter(RecordingSession session);
     void exportSession(RecordingSession session, const DurationProbe& probe);
     void handleSessionExportCompletion(const ExportResult& result, const RecordingSession& session);
+    void sessionJoined(const RecordingSession& session);
     void startNextSessionConversion(const RecordingSession& finished);
     std::optional<RecordingSession> prepareSession();
 
@@ -69,11 +76,15 @@ private:
     void endExport();
     void exportFailed(const ExportFailure& failure);
     bool stopped() const;
+    // The held m4a name for a start, or a new one.
+    std::string outputName(const std::string& startText) const;
+    bool isHeld(const std::string& name) const;
 
     std::shared_ptr<ImportSession> session_;
     RecordingAlerts& alerts_;
     platform::Scheduler& scheduler_;
     RandomDigit randomDigit_;
+    HeldRecordings held_;
     std::shared_ptr<RunningExport> running_;
     std::unique_ptr<ExportProgressPoll> poll_;
     bool started_ = false;

@@ -25,10 +25,11 @@ std::optional<RecordingSession> RecordingConversion::prepareSession()
     auto session = nextRecordingSession(session_->continiousAudioFileDict);
     if (!session)
         return std::nullopt;
-    session->fullFileName = m4aFileName(decimalText(session->startTime), randomDigit_);
+    session->fullFileName = outputName(decimalText(session->startTime));
     if (session_->tavoPenDataDestinationURL) {
         session->output = *session_->tavoPenDataDestinationURL / session->fullFileName;
-        session_->audioFileURLArrayForCancelTransfer.push_back(session->output);
+        if (!isHeld(session->fullFileName))
+            session_->audioFileURLArrayForCancelTransfer.push_back(session->output);
     }
     return session;
 }
@@ -53,10 +54,15 @@ void RecordingConversion::exportSession(RecordingSession session, const Duration
         session_->exportSessionArray.clear();
         return;
     }
-    beginExport("~~~~~~~~~~~> ", session.fullFileName);
     // The session covers the summed running time of its members from the earliest start.
     session_->audioFileDataArray.push_back(
         {session.fullFileName, decimalText(session.startTime), roundedText(*probe.seconds * 1000.0)});
+    if (isHeld(session.fullFileName)) {
+        trace("imported before, not joined again:", session.fullFileName);
+        sessionJoined(session);
+        return;
+    }
+    beginExport("~~~~~~~~~~~> ", session.fullFileName);
     RecordingExportQueue::Sources sources;
     for (const TavoAudioHeaderData& member : session.members)
         sources.push_back(member.audioFileURL);
@@ -76,12 +82,8 @@ void RecordingConversion::handleSessionExportCompletion(const ExportResult& resu
     }
     switch (result.status) {
     case ExportResult::Status::completed:
-        session_->dataTransferProgress = 100;
-        session_->updateProgressView();
-        session_->fileFinishedCount += static_cast<int>(session.members.size());
-        session_->checkTransferFinished();
         std::erase(session_->exportSessionArray, finished);
-        startNextSessionConversion(session);
+        sessionJoined(session);
         return;
     case ExportResult::Status::failed:
         exportFailed(result.failure);
@@ -91,6 +93,15 @@ void RecordingConversion::handleSessionExportCompletion(const ExportResult& resu
         session_->exportSessionArray.clear();
         return;
     }
+}
+
+void RecordingConversion::sessionJoined(const RecordingSession& session)
+{
+    session_->dataTransferProgress = 100;
+    session_->updateProgressView();
+    session_->fileFinishedCount += static_cast<int>(session.members.size());
+    session_->checkTransferFinished();
+    startNextSessionConversion(session);
 }
 
 void RecordingConversion::startNextSessionConversion(const RecordingSession& finished)

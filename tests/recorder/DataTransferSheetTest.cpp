@@ -6,15 +6,19 @@
 #include "recorder/device/NumberText.h"
 #include "recorder/device/RecordingNames.h"
 #include "recorder/media/M4aExporter.h"
+#include "platform/ExclusiveTempFile.h"
 #include "platform/MainQueue.h"
 #include "platform/SerialQueue.h"
 #include "shell/Localization.h"
+#include "sync/AudioFileLists.h"
+#include "sync/core/RecordingFileName.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 namespace fs = std::filesystem;
 using namespace quorvel;
@@ -355,6 +359,83 @@ TEST_F(DataTransferSheet, AStrokeFileLeftAloneByACutWipeGoesOnlyWhenItsStrokesAr
     }
 }
 
+TEST_F(DataTransferSheet, AnImportStoppedOnceItsRecordingsAreWholeLeavesOneM4aEachAfterTheNext)
+{
+    const auto visibleM4aFiles = [this] {
+        std::set<std::string> names;
+        for (const auto& [name, bytes] : tree(recordings()))
+            if (!name.starts_with("."))
+                names.insert(name);
+        return names;
+    };
+    const auto importAgain = [this] {
+        response.reset();
+        open(exporter, databaseWriter);
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(sheet->state(), State::Complete);
+        button("confirmButton")->click();
+        EXPECT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    };
+
+    // Stopped before the save step: the state a kill leaves is put back after the cancel's clean-up.
+    device();
+    ScriptedWriter writer;
+    writer.holdAt = 0;
+    writer.failAt = 0;
+    open(exporter, writer);
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return writer.holding(); }));
+    const auto whole = tree(recordings());
+    ASSERT_EQ(whole.size(), 2u);  // the single recording and the joined session
+    const std::set<std::string> wholeNames{whole.begin()->first, whole.rbegin()->first};
+    alerts->answerNext(true);
+    button("cancelButton")->click();
+    writer.release();
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    ASSERT_TRUE(strokes().empty());
+    for (const auto& [name, bytes] : whole)
+        store::test::writeFile(recordings() / name, bytes);
+    // A kill during a conversion leaves its temporary, named as the exporter names it.
+    int error = 0;
+    auto temporary = platform::ExclusiveTempFile::create(recordings() / whole.begin()->first, error);
+    ASSERT_TRUE(temporary) << error;
+    const fs::path cut = temporary->temporaryPath();
+    temporary.reset();
+    store::test::writeFile(cut, "half an m4a");
+    EXPECT_FALSE(sync::isRecordingFileName(cut.filename().string()));
+
+    importAgain();
+    EXPECT_EQ(visibleM4aFiles(), wholeNames);
+    EXPECT_TRUE(tree(volume()).empty());
+    ASSERT_EQ(strokes().size(), 3u);
+    for (const auto& stroke : strokes())
+        if (!stroke.ombrithJsonStr.empty())
+            EXPECT_TRUE(wholeNames.contains(AudioCMD::decode(stroke.ombrithJsonStr)->fileName))
+                << stroke.ombrithJsonStr;
+
+    // Stopped after the pen-data wipe, with all of the recordings on the device, or with a session's
+    // first member alone (the wipe takes it last).
+    const std::vector<std::vector<std::string>> recordingsLeft{
+        {"210419-153045-123.wav", "210419-160000-000.wav", "210419-160001-000.wav"},
+        {"210419-153045-123.wav", "210419-160000-000.wav"}};
+    for (const auto& left : recordingsLeft) {
+        SCOPED_TRACE(left.size());
+        for (const std::string& name : left) {
+            const bool single = name == "210419-153045-123.wav";
+            const bool first = name == "210419-160000-000.wav";
+            wav(name, single ? 2 : 1, single ? 0 : first ? 0xFF : 0x00, single || first ? 0 : 1, single ? 0 : 9);
+        }
+        importAgain();
+        EXPECT_EQ(visibleM4aFiles(), wholeNames);
+        EXPECT_TRUE(tree(volume()).empty());
+        EXPECT_EQ(strokes().size(), 3u);
+    }
+
+    // The synchronisation uploads one m4a for each recording, and never the temporary.
+    const std::vector<std::string> uploads = sync::getNotUploadedFileFromLocal({}, *defaults);
+    EXPECT_EQ(std::set<std::string>(uploads.begin(), uploads.end()), wholeNames);
+    EXPECT_EQ(uploads.size(), 2u);
+}
+
 TEST_F(DataTransferSheet, PenDataFilesThatStoredNothingStayOnTheDeviceAndAreCounted)
 {
     device();
@@ -378,6 +459,24 @@ TEST_F(DataTransferSheet, PenDataFilesThatStoredNothingStayOnTheDeviceAndAreCoun
     EXPECT_TRUE(warning.contains(shell::localized("Tavo_dataTransfer_filesKept").arg(2))) << warning.toStdString();
     EXPECT_TRUE(warning.contains(shell::localized("Tavo_dataTransfer_skipped").arg(1))) << warning.toStdString();
     EXPECT_FALSE(warning.contains(shell::localized("Tavo_dataTransfer_deviceKept")));
+}
+
+TEST_F(DataTransferSheet, AStagingFolderThatCannotBeLockedStopsTheImportWithItsAlert)
+{
+    device();
+    const auto before = tree(volume());
+    fs::remove_all(cache());
+    store::test::writeFile(cache(), "a file where the cache folder goes");
+    open(exporter, databaseWriter);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(response, SheetResponse::Cancel);
+    const QString retry = shell::localized("Tavo_dataTransferError_requestRetry");
+    EXPECT_EQ(alerts->messages(), QStringList{QString(retry).replace("%@", QString::number(ENOTDIR))});
+    EXPECT_FALSE(processing);
+    ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+    EXPECT_EQ(tree(volume()), before);
+    EXPECT_TRUE(tree(recordings()).empty());
+    EXPECT_TRUE(strokes().empty());
 }
 
 TEST_F(DataTransferSheet, CancelAnsweredNoChangesNothing)

@@ -45,7 +45,9 @@ std::vector<std::string> names(const std::vector<DeviceFile>& files, const fs::p
 class EmptyAlert final : public ImportRunAlerts {
 public:
     int shown = 0;
+    std::vector<int> stagingErrors;
     void showDataIsEmptyAlert() override { ++shown; }
+    void showStagingFailedAlert(int error) override { stagingErrors.push_back(error); }
 };
 
 class Run : public ConversionFixture {
@@ -225,15 +227,18 @@ TEST_F(Run, ResultsAfterTheRunIsGoneAreDroppedAndItsStagingGoesWithIt)
     EXPECT_TRUE(fs::is_empty(staging()));
 }
 
-TEST_F(Run, TheWipeTakesANotesDotFileBeforeItsStrokeFile)
+TEST_F(Run, TheWipeTakesANotesDotFileBeforeItsStrokeFileAndASessionsFirstRecordingLast)
 {
     put(volume() / "PEN_DATA/A/1.stk", PenDataWriter(noteA).strokeFile(oneStroke));
     put(volume() / "PEN_DATA/A/2.dot", PenDataWriter(noteA).dotFile(fourDots));
+    for (const auto& [name, sequence] : {std::pair{"210419-160000-000.wav", 0}, {"210419-160001-000.wav", 1}})
+        exporter->seconds[recording(name, 0.01, sequence ? 0x00 : 0xFF, static_cast<std::uint8_t>(sequence), 9)] = 1;
     start();
     settleRun();
     session->storedPenDataKeys = {"3_27_7_010203040506"};
     EXPECT_EQ(names(run->wipePlan().files, volume()),
-              (std::vector<std::string>{"PEN_DATA/A/2.dot", "PEN_DATA/A/1.stk"}));
+              (std::vector<std::string>{"PEN_DATA/A/2.dot", "PEN_DATA/A/1.stk", "REC/210419-160001-000.wav",
+                                        "REC/210419-160000-000.wav"}));
 }
 
 TEST_F(Run, StagingFoldersOfKilledRunsGoWhenTheNextRunIsMadeAndNothingElseDoes)

@@ -1,5 +1,6 @@
 #include "ConversionFixture.h"
 #include "ScriptedExporter.h"
+#include "recorder/import/HeldRecordings.h"
 
 #include <cerrno>
 
@@ -111,6 +112,42 @@ TEST_F(Conversion, StandaloneRecordingsGoOneAfterAnotherThenTheSessionIsJoined)
     std::sort(made.begin(), made.end());
     EXPECT_EQ(m4aFiles(), made);
     EXPECT_EQ(session->audioFileURLArrayForCancelTransfer.size(), 3u);
+}
+
+TEST_F(Conversion, WhatTheFolderHoldsWholeIsNotConvertedAgainButLinkedAndKeptByACancel)
+{
+    // A stopped import's m4a files of the single recording and the session; beside them what stands
+    // for nothing: an empty file, a leftover temporary and a name of another form.
+    store::test::writeFile(recordings() / "1618846245123_000000000001.m4a", "whole");
+    store::test::writeFile(recordings() / "1618846245123_000000000000.m4a", "");
+    store::test::writeFile(recordings() / "1618848000000_000000000002.m4a", "whole");
+    store::test::writeFile(recordings() / ".1618851600000_000000000003.m4a.abcdefghij.tmp", "cut");
+    store::test::writeFile(recordings() / "1618851600000_12345.m4a", "someone's");
+    const std::vector<fs::path> files{known("210419-153045-123.wav", 1.5),
+                                      known("210419-160000-000.wav", 0.8, 0xFF, 0, 9),
+                                      known("210419-160001-000.wav", 0.4, 0x00, 1, 9),
+                                      known("210419-170000-000.wav", 2.0)};
+    session->taskTotalCount = static_cast<int>(files.size()) + 1;
+    RecordingConversion conversion(session, *exporter, alerts, scheduler);
+    conversion.setHeldRecordings(heldRecordingsByStart(recordings()));
+    for (const fs::path& file : files)
+        conversion.addRecording(file);
+    conversion.start();
+    settle(conversion);
+
+    EXPECT_EQ(exportedSources(), (Sources{{"210419-170000-000.wav"}}));
+    EXPECT_EQ(session->fileFinishedCount, 4);
+    EXPECT_EQ(steps.saveStarts, 1);
+    EXPECT_TRUE(alerts.retryCodes.empty());
+    ASSERT_EQ(session->audioFileDataArray.size(), 3u);
+    EXPECT_EQ(session->audioFileDataArray[0].fullFileName, "1618846245123_000000000001.m4a");
+    EXPECT_EQ(session->audioFileDataArray[0].runningTimeMs, "1500");
+    EXPECT_EQ(session->audioFileDataArray[2].fullFileName, "1618848000000_000000000002.m4a");
+    EXPECT_EQ(session->audioFileDataArray[2].runningTimeMs, "1200");
+    // A cancel removes only what this import made.
+    const std::string made = session->audioFileDataArray[1].fullFileName;
+    EXPECT_TRUE(made.starts_with("1618851600000_")) << made;
+    EXPECT_EQ(session->audioFileURLArrayForCancelTransfer, std::vector<fs::path>{recordings() / made});
 }
 
 TEST_F(Conversion, OneCodeUsedTwiceGivesTwoSessionsEarliestFirst)

@@ -12,7 +12,8 @@ namespace quorvel::recorder {
 struct WipePlan {
     std::filesystem::path volume;                 // the mount root the import listed
     std::uint64_t device = 0;                     // the file system it listed, as st_dev
-    std::vector<DeviceFile> files;                // the recordings and the pen-data files of stored notes, as listed
+    std::vector<DeviceFile> files;                // the pen-data files of stored notes and the recordings, as
+                                                  // listed, in the order they go
     std::vector<std::filesystem::path> outputs;   // the m4a files that stand in for the recordings
     bool writeFailed = false;                     // a stroke was not stored
 };

@@ -51,25 +51,27 @@ void ImportRun::copyAndParseDirectoryItem(const fs::path& volume)
 {
     trace("===== copyAndParseDirectoryItem");
     volume_ = volume;
-    queue_.post([work = work_, volume, weak = weak_from_this()] {
+    queue_.post([work = work_, volume, recordings = session_->tavoPenDataDestinationURL, weak = weak_from_this()] {
         if (work->stop)
             return;
         struct stat status {};
         const std::uint64_t device = ::stat(volume.c_str(), &status) == 0 ? status.st_dev : 0;
         std::vector<DeviceFile> listing = listDeviceFiles(volume);
-        platform::postToMain([weak, listing = std::move(listing), device]() mutable {
+        HeldRecordings held = recordings ? heldRecordingsByStart(*recordings) : HeldRecordings{};
+        platform::postToMain([weak, listing = std::move(listing), held = std::move(held), device]() mutable {
             if (const auto run = weak.lock())
-                run->handleListing(std::move(listing), device);
+                run->handleListing(std::move(listing), std::move(held), device);
         });
     });
 }
 
-void ImportRun::handleListing(std::vector<DeviceFile> listing, std::uint64_t device)
+void ImportRun::handleListing(std::vector<DeviceFile> listing, HeldRecordings held, std::uint64_t device)
 {
     if (session_->isCancelled())
         return;
     device_ = device;
     listing_ = std::move(listing);
+    conversion_.setHeldRecordings(std::move(held));
     trace("total count :", listing_.size());
     std::vector<DeviceFile> penData;
     for (const DeviceFile& file : listing_) {
@@ -91,7 +93,7 @@ void ImportRun::handleListing(std::vector<DeviceFile> listing, std::uint64_t dev
         return;
     }
     if (!staging_.isValid()) {
-        failed();
+        stagingFailed();
         return;
     }
     session_->setStatusText("Tavo_transcribing_PenData");
@@ -155,9 +157,11 @@ WipePlan ImportRun::wipePlan() const
         for (const ImportedPenData& imported : importedPenData_)
             if (imported.strokeFile == strokeFiles && session_->storedPenDataKeys.contains(imported.key))
                 plan.files.push_back(imported.file);
-    for (const DeviceFile& file : listing_)
-        if (file.isRecording())
-            plan.files.push_back(file);
+    // Recordings newest first: a session's m4a is named by its earliest member, so a wipe cut short
+    // leaves that one, and the next import finds the session imported by it.
+    for (auto file = listing_.rbegin(); file != listing_.rend(); ++file)
+        if (file->isRecording())
+            plan.files.push_back(*file);
     if (session_->tavoPenDataDestinationURL)
         for (const TavoAudioData& audio : session_->audioFileDataArray)
             plan.outputs.push_back(*session_->tavoPenDataDestinationURL / audio.fullFileName);
@@ -186,6 +190,15 @@ void ImportRun::failed()
     work_->stop = true;
     session_->cancel();
     notifications_.post(checkSumErrorDetectorNotification);
+}
+
+void ImportRun::stagingFailed()
+{
+    trace("no locked staging folder: import stopped");
+    // Another import's sweep could take an unlocked folder from under the copies.
+    work_->stop = true;
+    session_->cancel();
+    alerts_.showStagingFailedAlert(staging_.error());
 }
 
 } // namespace quorvel::recorder

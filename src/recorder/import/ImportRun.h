@@ -4,6 +4,7 @@
 #include "recorder/ImportSession.h"
 #include "recorder/import/DeviceListing.h"
 #include "recorder/import/DeviceWipe.h"
+#include "recorder/import/HeldRecordings.h"
 #include "recorder/import/PenDataStaging.h"
 #include "recorder/import/StagingFolder.h"
 
@@ -22,18 +23,21 @@ namespace quorvel::recorder {
 
 class RecordingConversion;
 
-// The empty-device alert; the import sheet shows it and ends with OK once it is dismissed.
+// The run's own alerts; the import sheet shows them. The empty device ends the import with OK once
+// dismissed; a staging folder that cannot be made or locked (`error`: its errno) ends it as a cancel.
 class ImportRunAlerts {
 public:
     virtual ~ImportRunAlerts() = default;
     virtual void showDataIsEmptyAlert() = 0;
+    virtual void showStagingFailedAlert(int error) = 0;
 };
 
 inline constexpr const char* checkSumErrorDetectorNotification = "checkSumErrorDetector";
 
-// The first part of an import: lists the device, queues its recordings for conversion, copies its
-// pen-data files into a private staging folder and reads them, one after another on the
-// "tavo_import_queue" worker, and files each read on the main thread. The worker stops at its first
+// The first part of an import: lists the device and the m4a files the recording folder holds already,
+// queues the device's recordings for conversion, copies its pen-data files into a private staging
+// folder and reads them, one after another on the "tavo_import_queue" worker, and files each read on
+// the main thread. The worker stops at its first
 // failure; the main thread then cancels the import and posts "checkSumErrorDetector". Results that
 // arrive after a cancel, or after this object is gone, are dropped. Main thread.
 class ImportRun : public std::enable_shared_from_this<ImportRun> {
@@ -82,9 +86,10 @@ public:
 private:
     struct Work;  // what the worker holds: the staging and the stop flag
 
-    void handleListing(std::vector<DeviceFile> listing, std::uint64_t device);
+    void handleListing(std::vector<DeviceFile> listing, HeldRecordings held, std::uint64_t device);
     void handleStaged(const DeviceFile& file, StagedPenData staged, bool last);
     void failed();
+    void stagingFailed();
 
     std::shared_ptr<ImportSession> session_;
     RecordingConversion& conversion_;

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace quorvel::recorder {
@@ -14,20 +16,25 @@ namespace quorvel::recorder {
 // lives, so a later import tells it from the folder of a run that was killed.
 class StagingFolder {
 public:
-    // Removes the stale staging folders below `parent` first, then makes its own.
+    // Removes the stale staging folders below `parent` first, then makes its own. Both happen under a
+    // lock on `parent`, so no sweep meets the folder before its own lock is taken.
     explicit StagingFolder(const std::filesystem::path& parent);
 
-    bool isValid() const { return folder_.isValid(); }
-    std::filesystem::path path() const { return folder_.path().toStdString(); }
-    std::string errorString() const { return folder_.errorString().toStdString(); }
+    // Made and locked: an import can use it.
+    bool isValid() const { return lock_.has_value(); }
+    std::filesystem::path path() const;
+    // The errno of what failed; 0 when it is valid.
+    int error() const { return error_; }
 
 private:
-    QTemporaryDir folder_;
-    platform::FileDescriptor lock_;
+    std::optional<platform::FileDescriptor> lock_;  // only once the folder is locked; closed last
+    std::unique_ptr<QTemporaryDir> folder_;
+    int error_ = 0;
 };
 
 // Removes the staging folders below `parent` that no living import holds, whatever they contain; links
-// and anything not named like a staging folder stay. Answers how many went.
+// and anything not named like a staging folder stay. Answers how many went, or -1 when the lock on
+// `parent` cannot be taken (nothing is removed then).
 int removeStaleStagingFolders(const std::filesystem::path& parent);
 
 } // namespace quorvel::recorder

@@ -155,6 +155,18 @@ void ImportController::showDataIsEmptyAlert()
         endImport(SheetResponse::OK);
 }
 
+void ImportController::showStagingFailedAlert(int error)
+{
+    // The errno is the code: it tells a full cache folder from one that is not the user's.
+    if (!survives([&alerts = services_.alerts, error] {
+            alerts.showAlert(localized("Tavo_dataTransferError_requestRetry")
+                                 .replace(QLatin1String("%@"), QString::number(error)));
+        }))
+        return;
+    cleanUp();
+    endImport(SheetResponse::Cancel);
+}
+
 void ImportController::showProgress(int percent, const std::string& text)
 {
     if (view_)

@@ -117,6 +117,7 @@ private:
     void showAudioFileSizeErrorAlert() override;
     // ImportRunAlerts
     void showDataIsEmptyAlert() override;
+    void showStagingFailedAlert(int error) override;
 
     DataTransferServices services_;
     ImportSheetFlow flow_;
