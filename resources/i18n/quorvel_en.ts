@@ -616,12 +616,12 @@ Search for your pen to register it.</translation>
         <translation>The pen could not start the update (error %1). Its firmware is unchanged.</translation>
     </message>
     <message id="PenFirmware_noAnswer">
-        <source>The pen stopped answering during the update, so the update was stopped. Keep the pen near the computer and retry the update.</source>
-        <translation>The pen stopped answering during the update, so the update was stopped. Keep the pen near the computer and retry the update.</translation>
+        <source>The pen stopped answering, so the update was stopped. If the pen already had all of the firmware, it may still finish the update; this window then shows the new version. Otherwise keep the pen near the computer and retry the update.</source>
+        <translation>The pen stopped answering, so the update was stopped. If the pen already had all of the firmware, it may still finish the update; this window then shows the new version. Otherwise keep the pen near the computer and retry the update.</translation>
     </message>
     <message id="PenFirmware_cancelled">
-        <source>The update was cancelled. The pen keeps the firmware it had.</source>
-        <translation>The update was cancelled. The pen keeps the firmware it had.</translation>
+        <source>The update was cancelled. If the pen already had all of the firmware, it may still finish the update; this window then shows the new version.</source>
+        <translation>The update was cancelled. If the pen already had all of the firmware, it may still finish the update; this window then shows the new version.</translation>
     </message>
     <message id="PenFirmware_close">
         <source>Close</source>

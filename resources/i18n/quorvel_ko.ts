@@ -616,12 +616,12 @@ Search for your pen to register it.</source>
         <translation>펜이 업데이트를 시작하지 못했습니다(오류 %1). 펌웨어는 바뀌지 않았습니다.</translation>
     </message>
     <message id="PenFirmware_noAnswer">
-        <source>The pen stopped answering during the update, so the update was stopped. Keep the pen near the computer and retry the update.</source>
-        <translation>업데이트 중에 펜이 응답하지 않아 업데이트를 멈췄습니다. 펜을 컴퓨터 가까이에 두고 업데이트를 다시 시도해 주세요.</translation>
+        <source>The pen stopped answering, so the update was stopped. If the pen already had all of the firmware, it may still finish the update; this window then shows the new version. Otherwise keep the pen near the computer and retry the update.</source>
+        <translation>펜이 응답하지 않아 업데이트를 멈췄습니다. 펜이 펌웨어를 이미 모두 받았다면 업데이트를 마칠 수도 있으며, 그러면 이 창에 새 버전이 표시됩니다. 그렇지 않으면 펜을 컴퓨터 가까이에 두고 업데이트를 다시 시도해 주세요.</translation>
     </message>
     <message id="PenFirmware_cancelled">
-        <source>The update was cancelled. The pen keeps the firmware it had.</source>
-        <translation>업데이트를 취소했습니다. 펜은 기존 펌웨어를 그대로 사용합니다.</translation>
+        <source>The update was cancelled. If the pen already had all of the firmware, it may still finish the update; this window then shows the new version.</source>
+        <translation>업데이트를 취소했습니다. 펜이 펌웨어를 이미 모두 받았다면 업데이트를 마칠 수도 있으며, 그러면 이 창에 새 버전이 표시됩니다.</translation>
     </message>
     <message id="PenFirmware_close">
         <source>Close</source>

@@ -1,7 +1,8 @@
 // A pen's firmware update from its information panel: the maker's list on the loopback firmware
 // server offers a version, Update downloads the file from there and the scripted pen takes it piece
 // by piece through its real parser; each way it can end has its own text, a file that did not
-// arrive whole never reaches the pen, and after the end the pen gets no piece without the cancel flag.
+// arrive whole never reaches the pen, after the end the pen gets no piece without the cancel flag,
+// and the pen's success still wins over a Cancel or silence that ended the sheet first.
 #include "app/PenFirmwareCatalog.h"
 #include "fakes/FakeFirmwareServer.h"
 #include "fakes/FakeHttpServer.h"
@@ -316,6 +317,44 @@ TEST_F(PenFirmwareEndToEnd, EachFailureEndsWithItsOwnTextAndNothingMoreGoesToThe
             QTest::keyClick(sheet, Qt::Key_Escape);  // closes the ended sheet, like Close
             EXPECT_TRUE(settle([&] { return !sheet || !sheet->isVisible(); }));
         }
+        drain();
+        hub->penDisconnected(kMac);
+        pens.clear();
+    }
+}
+
+TEST_F(PenFirmwareEndToEnd, ThePensSuccessAfterCancelOrSilenceEndsTheSheetAsASuccess)
+{
+    const QByteArray bytes = image();  // three pieces
+    for (const Result ending : {Result::cancelled, Result::noAnswer}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        auto& scripted = connectPen(kMac);
+        const auto consumer = fakes::FakeFirmwareConsumer::install(*scripted.pen, 0, 3);
+        firmwareServer->publish(kLocation, fakes::FakeHttpResponse(200, bytes));
+        showOffer();
+        const QPointer<PenFirmwareUpdateSheet> sheet = pressUpdate();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(settle([&] { return firmwareRequests(*scripted.pen, pen::CMD::RES2_FW_FILE) == 3; }));
+        drain();
+        auto* button = sheet->findChild<QPushButton*>("button");
+        if (ending == Result::cancelled)
+            button->click();
+        else
+            scheduler.advance(PenFirmwareUpdateFlow::silenceLimit);
+        ASSERT_TRUE(settle([&] { return ended(sheet); }));
+        EXPECT_EQ(sheet->flow().result(), ending);
+        EXPECT_EQ(button->text(), shell::localized("PenFirmware_close"));
+
+        consumer->reportTaken();
+        ASSERT_TRUE(settle([&] { return sheet->flow().result() == Result::success; }));
+        EXPECT_EQ(sheet->findChild<QLabel*>("messageTextField")->text(), shell::localized("PenFirmware_success").arg("1.05"));
+        const auto* bar = sheet->findChild<QProgressBar*>("progressBar");
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->value(), 100);
+        EXPECT_EQ(button->text(), shell::localized("PenFirmware_close"));
+        EXPECT_EQ(consumer->image(), pen::Bytes(bytes.begin(), bytes.end()));
+        button->click();
+        EXPECT_TRUE(settle([&] { return !sheet || !sheet->isVisible(); }));
         drain();
         hub->penDisconnected(kMac);
         pens.clear();

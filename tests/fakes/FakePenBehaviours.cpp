@@ -375,4 +375,15 @@ void FakeFirmwareConsumer::askAgain()
         pen->sendUnsolicited({firmwarePieceRequest(1, next)});
 }
 
+void FakeFirmwareConsumer::reportTaken()
+{
+    std::uint32_t end = 0;
+    {
+        std::lock_guard guard(mutex_);
+        end = static_cast<std::uint32_t>(image_.size());
+    }
+    if (const auto pen = pen_.lock())
+        pen->sendUnsolicited({firmwarePieceRequest(2, end)});
+}
+
 } // namespace quorvel::fakes

@@ -128,6 +128,8 @@ public:
     bool cancelled() const;
     // The silent pen comes back and asks for the piece after the last one it took.
     void askAgain();
+    // The pen that went quiet after its last piece says it took the image.
+    void reportTaken();
 
 private:
     mutable std::mutex mutex_;

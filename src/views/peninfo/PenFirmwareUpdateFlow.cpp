@@ -40,7 +40,7 @@ bool PenFirmwareUpdateFlow::progressReceived(float percent)
 bool PenFirmwareUpdateFlow::finished(bool success)
 {
     // Only a pen that was sent the start can end the update.
-    if (!awaitsThePen())
+    if (!awaitsThePen() && !(success && mayStillSucceed()))
         return false;
     if (success)
         percent_ = 100;

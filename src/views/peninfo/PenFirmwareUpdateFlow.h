@@ -10,7 +10,7 @@ enum class PenFirmwareResult { success, refused, startFailed, noAnswer, cancelle
 
 // The stages of one pen firmware update: the download, the start sent to the pen, the pieces the pen
 // asks for, and its end. Each event answers whether the sheet shows something new; events after
-// the end change nothing. Main thread.
+// the end change nothing, but for the pen's success after a Cancel or its silence. Main thread.
 class PenFirmwareUpdateFlow {
 public:
     enum class Stage { downloading, starting, transferring, ended };
@@ -23,7 +23,8 @@ public:
     bool downloaded(bool whole);
     // The pen asked for the piece at this share of the image.
     bool progressReceived(float percent);
-    // The pen's own end: the image taken, or refused or not received.
+    // The pen's own end: the image taken, or refused or not received. Its success also ends an
+    // update that Cancel or its silence ended first: the pen's word is what its firmware is.
     bool finished(bool success);
     // The pen answered the start with an error code.
     bool startFailed(int errorCode);
@@ -45,6 +46,12 @@ public:
     // Whether the pen's silence is being watched: from the start on, until the end.
     bool awaitsThePen() const { return stage_ == Stage::starting || stage_ == Stage::transferring; }
     bool canCancel() const { return stage_ != Stage::ended; }
+    // Ended by Cancel or silence once the start went out: the cancel flag reaches the pen only with
+    // its next piece reply, so a pen that already had the last piece may still report its success.
+    bool mayStillSucceed() const
+    {
+        return startSent_ && (result_ == PenFirmwareResult::cancelled || result_ == PenFirmwareResult::noAnswer);
+    }
 
 private:
     bool end(PenFirmwareResult result);

@@ -49,7 +49,8 @@ struct PenFirmwareUpdateRequest {
 // the end: during the download it drops the file and closes the sheet; once the start went out it
 // sets the parser's cancel flag, so the pen is told with its next piece reply, and the sheet says so.
 // An error code on the start or a pen that asks for nothing for 30 s ends the update as failed, and
-// every end short of the pen's success leaves the cancel flag set. Once ended it offers Close. A pen
+// every end short of the pen's success leaves the cancel flag set. Once ended it offers Close; the
+// pen's success that still arrives after a Cancel or its silence turns the sheet into a success. A pen
 // that goes away ends the sheet with an alert. Its decisions are PenFirmwareUpdateFlow's.
 class PenFirmwareUpdateSheet final : public shell::Sheet {
     Q_OBJECT
