@@ -353,6 +353,10 @@ The search then starts by itself.</translation>
         <source>The USB pen dongle at %1 went away while Quorvel was opening it. Plug it in again.</source>
         <translation>The USB pen dongle at %1 went away while Quorvel was opening it. Plug it in again.</translation>
     </message>
+    <message id="Dialog_dongleMissing">
+        <source>There is no USB pen dongle at %1, so Quorvel cannot open it. Unplug the dongle and plug it in again.</source>
+        <translation>There is no USB pen dongle at %1, so Quorvel cannot open it. Unplug the dongle and plug it in again.</translation>
+    </message>
     <message id="Dialog_dongleNoSerialDevice">
         <source>The USB pen dongle at %1 shows no serial device, so Quorvel cannot reach it. Unplug the dongle and plug it in again.</source>
         <translation>The USB pen dongle at %1 shows no serial device, so Quorvel cannot reach it. Unplug the dongle and plug it in again.</translation>

@@ -353,6 +353,10 @@ The search then starts by itself.</source>
         <source>The USB pen dongle at %1 went away while Quorvel was opening it. Plug it in again.</source>
         <translation>Quorvel이 %1에 있는 USB 펜 동글을 여는 사이에 동글이 사라졌습니다. 동글을 다시 꽂아 주세요.</translation>
     </message>
+    <message id="Dialog_dongleMissing">
+        <source>There is no USB pen dongle at %1, so Quorvel cannot open it. Unplug the dongle and plug it in again.</source>
+        <translation>%1에 USB 펜 동글이 없어 Quorvel이 열 수 없습니다. 동글을 뽑았다가 다시 꽂아 주세요.</translation>
+    </message>
     <message id="Dialog_dongleNoSerialDevice">
         <source>The USB pen dongle at %1 shows no serial device, so Quorvel cannot reach it. Unplug the dongle and plug it in again.</source>
         <translation>%1에 있는 USB 펜 동글에 시리얼 장치가 보이지 않아 Quorvel이 연결할 수 없습니다. 동글을 뽑았다가 다시 꽂아 주세요.</translation>

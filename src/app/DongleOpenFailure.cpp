@@ -14,8 +14,12 @@ DongleOpenFailure::Reason reasonOf(const std::error_code& error)
     if (error == std::errc::device_or_resource_busy || error == std::errc::operation_would_block
         || error == std::errc::resource_unavailable_try_again)
         return Reason::Busy;
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::no_such_device
-        || error == std::errc::no_such_device_or_address || error == std::errc::io_error)
+    // No node by that name: it never was there, or went before the open; either way it is not there.
+    if (error == std::errc::no_such_file_or_directory)
+        return Reason::Missing;
+    // The node is there but no device answers behind it: it was unplugged while being opened.
+    if (error == std::errc::no_such_device || error == std::errc::no_such_device_or_address
+        || error == std::errc::io_error)
         return Reason::Gone;
     return Reason::Failed;
 }
@@ -43,6 +47,8 @@ QString dongleOpenFailureText(const DongleOpenFailure& failure)
         return shell::localized("Dialog_dongleAccessDenied").arg(device);
     case DongleOpenFailure::Reason::Busy:
         return shell::localized("Dialog_dongleBusy").arg(device);
+    case DongleOpenFailure::Reason::Missing:
+        return shell::localized("Dialog_dongleMissing").arg(device);
     case DongleOpenFailure::Reason::Gone:
         return shell::localized("Dialog_dongleGone").arg(device);
     case DongleOpenFailure::Reason::Failed:

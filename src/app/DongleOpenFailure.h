@@ -15,6 +15,7 @@ struct DongleOpenFailure {
         NoSerialDevice, // the USB device shows no serial device to open
         Refused,        // this user may not open the device node
         Busy,           // another program holds the line
+        Missing,        // no device node of that name when it was opened
         Gone,           // the device went away while it was being opened
         Failed,         // anything else; `detail` has the system's words
     };

@@ -169,7 +169,7 @@ private:
         std::make_unique<pen::dongle::USBObserver>(dongles_, scheduler_);
     // The recording device's volumes and the user's consent to read them.
     recorder::ZorStorageManager storage_{store::systemMountedVolumes};
-    shell::QtDesktopOpener opener_;
+    shell::QtDesktopOpener opener_{scheduler_};
     store::BookmarkManager bookmarks_{storage_};
     // The notebook list's daily refresh; made on its first use (its archive queue is a thread).
     std::optional<store::NoteDataTaskHelper> noteData_;

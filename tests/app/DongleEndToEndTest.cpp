@@ -22,6 +22,7 @@
 #include "pen/dongle/USBObserver.h"
 #include "pen/hub/PenProfileHelper.h"
 #include "pen/wire/PenFrame.h"
+#include "platform/FileDescriptor.h"
 #include "shell/DisconnectAll.h"
 #include "shell/Localization.h"
 #include "shell/window/StoryboardFactory.h"
@@ -42,7 +43,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace quorvel;
@@ -294,7 +297,16 @@ TEST_F(DongleEndToEnd, EveryDongleWhoseLineCannotBeOpenedIsNamedInAnAlertAndNotO
     const test::LanguageScope english("en");
     ASSERT_TRUE(settle([&] { return calibrationButton() != nullptr; }));
     const std::string node = ttyLink.string();
-    const std::string gone = (folder.path() / "ttyACM7").string();
+    // A node that never existed; and one that is there with no device behind it, as a dongle pulled
+    // out while being opened leaves it: a socket's name, which open() answers as such a node does.
+    const std::string missing = (folder.path() / "ttyACM7").string();
+    const std::string gone = (folder.path() / "ttyACM8").string();
+    const platform::FileDescriptor socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(gone.size(), sizeof(address.sun_path));
+    gone.copy(address.sun_path, gone.size());
+    ASSERT_EQ(bind(socketFd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     const std::string notATerminal = (folder.path() / "notATerminal").string();
     store::test::writeFile(notATerminal, "x");
     const std::string noTerminalWords = std::make_error_code(std::errc::inappropriate_io_control_operation).message();
@@ -306,6 +318,7 @@ TEST_F(DongleEndToEnd, EveryDongleWhoseLineCannotBeOpenedIsNamedInAnAlertAndNotO
     const Case cases[] = {
         {"refused", node, shell::localized("Dialog_dongleAccessDenied").arg(QString::fromStdString(node))},
         {"busy", node, shell::localized("Dialog_dongleBusy").arg(QString::fromStdString(node))},
+        {"not there", missing, shell::localized("Dialog_dongleMissing").arg(QString::fromStdString(missing))},
         {"gone", gone, shell::localized("Dialog_dongleGone").arg(QString::fromStdString(gone))},
         {"no serial device", std::nullopt, shell::localized("Dialog_dongleNoSerialDevice").arg(QStringLiteral("/sys/usb1/1-4"))},
         {"not a terminal", notATerminal,

@@ -85,6 +85,7 @@ using DongleReason = quorvel::app::DongleOpenFailure::Reason;
 QUORVEL_GALLERY_VIEW("dongleAccessDeniedAlert", [] { return dongleAlert(DongleReason::Refused); });
 QUORVEL_GALLERY_VIEW("dongleBusyAlert", [] { return dongleAlert(DongleReason::Busy); });
 QUORVEL_GALLERY_VIEW("dongleGoneAlert", [] { return dongleAlert(DongleReason::Gone); });
+QUORVEL_GALLERY_VIEW("dongleMissingAlert", [] { return dongleAlert(DongleReason::Missing); });
 QUORVEL_GALLERY_VIEW("dongleNoSerialDeviceAlert", [] {
     return dongleAlert(DongleReason::NoSerialDevice, "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-4");
 });

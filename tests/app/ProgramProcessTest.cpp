@@ -341,7 +341,9 @@ TEST_F(ProgramProcessTest, TheInstalledDesktopEntryHandlesTheScheme)
 }
 
 // The uninstall leaves the session as it was before the install and the autostart entry that the
-// program's own login item wrote; the user's data and settings go only when asked.
+// program's own login item wrote; the user's data and settings go only when asked. What other
+// programs keep beside ours stays: the applications' cache written before the install for an entry in
+// a sub-folder, and a list of defaults that is a link, with another program's default.
 TEST_F(ProgramProcessTest, TheUninstallRemovesWhatTheInstallAndTheLoginItemPutThereAndTheDataOnlyWhenPurged)
 {
     const std::set<std::string> userFiles = {"config/Quorvel/Quorvel.conf", "config/Quorvel/services.json",
@@ -350,17 +352,48 @@ TEST_F(ProgramProcessTest, TheUninstallRemovesWhatTheInstallAndTheLoginItemPutTh
     for (const std::string& file : userFiles)  // the session's services.json among them
         writeFile(session, file);
     ASSERT_EQ(sessionFiles(session), userFiles);
+    const auto write = [&](const char* relative, const QByteArray& text) {
+        QFile file(session.path(QString::fromLatin1(relative)));
+        QDir().mkpath(QFileInfo(file).path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("data/applications/viewers/viewer.desktop",
+          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %f\nMimeType=image/png;\n");
+    write("data/applications/mimeinfo.cache", "[MIME Cache]\nimage/png=viewers-viewer.desktop;\n");
 
     QString errors;
     ASSERT_EQ(runScript(session, QStringLiteral("install-desktop-entry"), {kProgram}, &errors), 0) << errors.toStdString();
     ASSERT_FALSE(app::LoginItem(session.path(QStringLiteral("config/autostart")), kProgram).setEnabled(true));
-    ASSERT_GT(sessionFiles(session).size(), userFiles.size() + 3);
+    // The user keeps the list of defaults in a folder of their own, linked in after the install
+    // (xdg-mime writes a plain file in its place).
+    const QString list = session.path(QStringLiteral("config/mimeapps.list"));
+    const QString kept = session.path(QStringLiteral("home/dotfiles/mimeapps.list"));
+    QDir().mkpath(QFileInfo(kept).path());
+    ASSERT_TRUE(QFile::rename(list, kept));
+    ASSERT_TRUE(QFile::link(kept, list));
+    QFile keptList(kept);
+    ASSERT_TRUE(keptList.open(QIODevice::Append));
+    keptList.write("text/html=browser.desktop\n");
+    keptList.close();
+    ASSERT_TRUE(session.read(QStringLiteral("config/mimeapps.list")).contains("x-scheme-handler/quorvel=quorvel.desktop\n"));
+    const std::set<std::string> othersFiles = {"data/applications/viewers/viewer.desktop", "data/applications/mimeinfo.cache",
+                                         "config/mimeapps.list", "home/dotfiles/mimeapps.list"};
+    std::set<std::string> remaining = userFiles;
+    remaining.insert(othersFiles.begin(), othersFiles.end());
+    ASSERT_GT(sessionFiles(session).size(), remaining.size() + 3);
 
     ASSERT_EQ(runScript(session, QStringLiteral("uninstall"), {}, &errors), 0) << errors.toStdString();
-    EXPECT_EQ(sessionFiles(session), userFiles);
+    EXPECT_EQ(sessionFiles(session), remaining);
     EXPECT_EQ(schemeHandler(session), QString());
+    EXPECT_EQ(session.read(QStringLiteral("data/applications/mimeinfo.cache")).toStdString(),
+              "[MIME Cache]\nimage/png=viewers-viewer.desktop;\n");
+    EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), kept.toStdString());
+    const QByteArray defaults = session.read(QStringLiteral("home/dotfiles/mimeapps.list"));
+    EXPECT_TRUE(defaults.contains("\ntext/html=browser.desktop\n")) << defaults.toStdString();
+    EXPECT_FALSE(defaults.contains("quorvel")) << defaults.toStdString();
 
     ASSERT_EQ(runScript(session, QStringLiteral("uninstall"), {QStringLiteral("--purge")}, &errors), 0) << errors.toStdString();
-    EXPECT_EQ(sessionFiles(session), std::set<std::string>());
+    EXPECT_EQ(sessionFiles(session), othersFiles);
     EXPECT_NE(runScript(session, QStringLiteral("uninstall"), {QStringLiteral("--everything")}), 0);
 }

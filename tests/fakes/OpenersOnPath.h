@@ -3,9 +3,14 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::fakes {
 
@@ -28,6 +33,9 @@ public:
     }
     ~OpenersOnPath()
     {
+        // A test that ended early leaves no stand-in waiting for ever.
+        for (const QString& name : waiting_)
+            release(name);
         qputenv("PATH", path_);
         if (browser_.isNull())
             qunsetenv("BROWSER");
@@ -49,12 +57,39 @@ public:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return program;
     }
+    // A stand-in that writes its arguments as addProgram()'s do, then runs on until release(name), and
+    // then exits with `status`: a browser that its opener runs in the foreground.
+    QString addWaitingProgram(const QString& name, int status)
+    {
+        const QByteArray release = QFile::encodeName(releasePath(name));
+        ::mkfifo(release.constData(), 0600);
+        waiting_.append(name);
+        const QString program = addProgram(name, status);
+        QFile script(program);
+        script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + QFile::encodeName(pages()) + "'\nread line < '" + release +
+                     "'\nexit " + QByteArray::number(status) + "\n");
+        return program;
+    }
+    // Lets the waiting stand-in end; false while it is not (or no longer) waiting.
+    bool release(const QString& name)
+    {
+        const int fd = ::open(QFile::encodeName(releasePath(name)).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, "\n", 1) == 1;
+        ::close(fd);
+        return written;
+    }
     // What the stand-ins were handed, one argument a line.
     QString pages() const { return folder_.filePath(QStringLiteral("pages")); }
     QString folder() const { return folder_.path(); }
 
 private:
+    QString releasePath(const QString& name) const { return folder_.filePath(name + QStringLiteral(".release")); }
+
     QTemporaryDir folder_;
+    QStringList waiting_;
     const QByteArray path_;
     const QByteArray browser_;
 };

@@ -63,7 +63,7 @@ void QtDesktopOpener::openWebPageOrElse(const QUrl& url, std::function<void()> f
                                                       qEnvironmentVariable("BROWSER"));
     if (openers.empty())
         platform::trace("DesktopOpener: neither xdg-open nor $BROWSER is there to open a web page");
-    runUntilOneOpens(std::move(openers), [failed = std::move(failed)](bool opened) {
+    runUntilOneOpens(std::move(openers), scheduler_, [failed = std::move(failed)](bool opened) {
         if (opened)
             return;
         platform::trace("DesktopOpener: the web page did not open");

@@ -6,6 +6,10 @@
 #include <functional>
 #include <string_view>
 
+namespace quorvel::platform {
+class Scheduler;
+}
+
 namespace quorvel::shell {
 
 // Hands web pages and folders to the desktop. Tests record what would have opened.
@@ -16,7 +20,7 @@ public:
     // Web pages only: a link of any other scheme (a file, a program's own) is refused.
     bool openWebPage(const QUrl& url);
     // A web page, and `failed` when it did not open: no opener to hand it to, or the opener failed.
-    // The desktop's opener hears of that only when its command ends, so `failed` may run later.
+    // The desktop's opener hears of that only when its command ends early, so `failed` may run later.
     virtual void openWebPageOrElse(const QUrl& url, std::function<void()> failed);
     // The page whose address is the key's text in the interface language.
     bool openLocalizedWebPage(std::string_view key);
@@ -35,13 +39,19 @@ protected:
 // The desktop's own opener (xdg-open behind QDesktopServices).
 class QtDesktopOpener final : public DesktopOpener {
 public:
+    // The openers' grace periods run on `scheduler`, which outlives this.
+    explicit QtDesktopOpener(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
+
     // QDesktopServices answers only whether the opener started, not whether the page opened: here the
     // opener (xdg-open, or the programs of $BROWSER without it) runs as a process of its own, and its
-    // exit status is the answer, without waiting on the main thread.
+    // exit status, or its running on after a few seconds, is the answer, without waiting on the main thread.
     void openWebPageOrElse(const QUrl& url, std::function<void()> failed) override;
 
 protected:
     bool open(const QUrl& url) override;
+
+private:
+    platform::Scheduler& scheduler_;
 };
 
 } // namespace quorvel::shell

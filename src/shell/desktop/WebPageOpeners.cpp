@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <memory>
+#include <optional>
 
 namespace quorvel::shell {
 
@@ -37,8 +38,15 @@ namespace {
 
 struct OpenerRun {
     std::vector<QStringList> commands;
-    std::size_t next = 0;
+    platform::Scheduler& scheduler;
     std::function<void(bool)> done;
+    std::size_t next = 0;
+};
+
+// One command of the run: counted as opened once its grace period passed while it ran.
+struct Attempt {
+    std::optional<platform::Scheduler::TimerId> gracePeriod;
+    bool counted = false;
 };
 
 void runNext(const std::shared_ptr<OpenerRun>& run)
@@ -49,14 +57,31 @@ void runNext(const std::shared_ptr<OpenerRun>& run)
         return;
     }
     const QStringList command = run->commands[run->next++];
+    auto attempt = std::make_shared<Attempt>();
     // Parentless, and deleted once it ended: the program's quit neither waits for it nor kills it.
     auto* process = new QProcess;
     process->setProgram(command.front());
     process->setArguments(command.mid(1));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, [process, run](int code, QProcess::ExitStatus status) {
+    QObject::connect(process, &QProcess::started, process, [run, attempt] {
+        attempt->gracePeriod = run->scheduler.schedule(openerGracePeriod, [run, attempt] {
+            attempt->gracePeriod.reset();
+            attempt->counted = true;
+            platform::trace("WebPageOpeners: the opener still runs after its grace period; the page counts as opened");
+            if (run->done)
+                run->done(true);
+        });
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, run, attempt](int code, QProcess::ExitStatus status) {
         process->deleteLater();
+        if (attempt->counted) {
+            // The browser the opener ran in the foreground has ended: the page counted as opened already.
+            platform::trace("WebPageOpeners: an opener counted as opened ended, status", code);
+            return;
+        }
+        if (attempt->gracePeriod)
+            run->scheduler.cancel(*attempt->gracePeriod);
         if (status == QProcess::NormalExit && code == 0) {
             if (run->done)
                 run->done(true);
@@ -79,9 +104,10 @@ void runNext(const std::shared_ptr<OpenerRun>& run)
 
 } // namespace
 
-void runUntilOneOpens(std::vector<QStringList> commands, std::function<void(bool opened)> done)
+void runUntilOneOpens(std::vector<QStringList> commands, platform::Scheduler& scheduler,
+                      std::function<void(bool opened)> done)
 {
-    auto run = std::make_shared<OpenerRun>(OpenerRun{std::move(commands), 0, std::move(done)});
+    auto run = std::make_shared<OpenerRun>(OpenerRun{std::move(commands), scheduler, std::move(done)});
     if (run->commands.empty()) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [run] { runNext(run); }, Qt::QueuedConnection);
         return;

@@ -201,10 +201,13 @@ void ManagementSplitViewController::deviceSearchButtonAction()
         return;
     }
     later([](ManagementSplitViewController& panel) {
-        panel.progressIndicator_->show();
         auto* sheet = new PenRegisterViewController({panel.services_.central, panel.services_.notifications,
                                                      panel.services_.defaults, panel.services_.isPenExist},
                                                     &panel);
+        // The busy bar tells of a search: none while the sheet says Bluetooth is off.
+        panel.progressIndicator_->setHidden(sheet->isBluetoothUnavailable());
+        connect(sheet, &PenRegisterViewController::bluetoothUnavailableChanged, &panel,
+                [&panel](bool unavailable) { panel.progressIndicator_->setHidden(unavailable); });
         connect(sheet, &shell::Sheet::ended, &panel, &ManagementSplitViewController::registerSheetDidEnd);
         sheet->present();
     });

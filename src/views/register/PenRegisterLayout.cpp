@@ -109,14 +109,17 @@ void PenRegisterViewController::setScanning(bool scanning)
 
 void PenRegisterViewController::setBluetoothUnavailable(bool unavailable)
 {
+    const bool changed = bluetoothUnavailable_ != unavailable;
     bluetoothUnavailable_ = unavailable;
     bluetoothUnavailableTextField_->setVisible(unavailable);
-    if (!unavailable)
-        return;
-    // The message alone: no busy bar that never ends, no list of pens out of reach.
-    setScanning(false);
-    tableView_->hide();
-    penNotFoundTextField_->hide();
+    if (unavailable) {
+        // The message alone: no busy bar that never ends, no list of pens out of reach.
+        setScanning(false);
+        tableView_->hide();
+        penNotFoundTextField_->hide();
+    }
+    if (changed)
+        emit bluetoothUnavailableChanged(unavailable);
 }
 
 } // namespace quorvel::views

@@ -55,6 +55,8 @@ public:
     ~PenRegisterViewController() override;
 
     const PenRegisterList& list() const { return list_; }
+    // The sheet says Bluetooth is off or missing, and searches for nothing.
+    bool isBluetoothUnavailable() const { return bluetoothUnavailable_; }
     std::optional<int> clickedRow() const { return clickedRow_; }
 
     // The central's reports, on the GUI thread.
@@ -71,6 +73,10 @@ public:
     void tableRowDoubleAction(int row);
 
     void reject() override;
+
+signals:
+    // The sheet began or stopped saying that Bluetooth is off or missing.
+    void bluetoothUnavailableChanged(bool unavailable);
 
 protected:
     void showEvent(QShowEvent* event) override;

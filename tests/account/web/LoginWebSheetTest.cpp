@@ -8,6 +8,8 @@
 #include "account/web/WebViewPlugin.h"
 #include "fakes/OpenersOnPath.h"
 #include "fakes/RecordingOpener.h"
+#include "fakes/TraceCapture.h"
+#include "shell/desktop/WebPageOpeners.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +75,7 @@ protected:
     account::BrowserHelper browser_{opener_, *defaults_, *alerts_, "https://download.example/chrome"};
     // The desktop's own opener, over the stand-ins of OpenersOnPath, once a test makes them.
     std::optional<fakes::OpenersOnPath> desktopOpeners_;
-    shell::QtDesktopOpener desktopOpener_;
+    shell::QtDesktopOpener desktopOpener_{clock_};
     account::BrowserHelper desktopBrowser_{desktopOpener_, *defaults_, *alerts_, "https://download.example/chrome"};
     account::LoginWebViewMaker makeView_ = [](QWidget* parent, LoginWebView::Handlers handlers) {
         return new ScriptedWebView(parent, std::move(handlers));
@@ -156,6 +158,28 @@ TEST_F(SignInInWindow, AnOpenerThatFailsLeadsToTheSheet)
         ASSERT_TRUE(waitFor([&] { return sheet_.isNull(); }));
         desktopOpeners_.reset();
     }
+}
+
+// Without a desktop it knows, xdg-open runs the browser itself and ends with it: running on past its
+// grace period, the login page counts as opened, and the browser's failure an hour later shows nothing.
+TEST_F(SignInInWindow, AnOpenerStillRunningAfterAFewSecondsOpenedThePageWhateverItSaysLater)
+{
+    fakes::TraceCapture trace;
+    desktopOpeners_.emplace(std::nullopt, "browser");
+    desktopOpeners_->addWaitingProgram(QStringLiteral("browser"), 1);
+    const std::size_t timers = clock_.pendingCount();
+    click(delegate_.window.content(), "googleLoginButton");
+    // The browser runs: its grace period has begun.
+    ASSERT_TRUE(waitFor([&] { return clock_.pendingCount() == timers + 1; }));
+    clock_.advance(shell::openerGracePeriod);
+    EXPECT_TRUE(manager_->requestLoginType().has_value());
+
+    ASSERT_TRUE(waitFor([&] { return desktopOpeners_->release(QStringLiteral("browser")); }));
+    ASSERT_TRUE(waitFor([&] { return trace.contains("counted as opened ended"); }));
+    settle();
+    EXPECT_TRUE(sheet_.isNull());
+    EXPECT_TRUE(alerts_->shown().empty());
+    EXPECT_TRUE(manager_->requestLoginType().has_value()) << "the sign-in still waits for the browser's answer";
 }
 
 // Run as root with no browser: the web view would end the program, so the plugin is not even opened;

@@ -3,7 +3,9 @@
 
 #include "fakes/OpenersOnPath.h"
 #include "fakes/RecordingOpener.h"
+#include "fakes/TraceCapture.h"
 #include "gallery/WidgetTests.h"
+#include "platform/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 TEST(DesktopOpener, OpensOnlyWebPagesAndFolders)
 {
@@ -106,6 +110,7 @@ TEST(WebPageOpeners, XdgOpenWhereItIsElseEachProgramOfTheBrowserVariable)
 TEST(WebPageOpeners, OpenedWhenOneOpenerExitsWithStatusZero)
 {
     quorvel::test::widgetApplication();
+    quorvel::platform::ManualScheduler scheduler;
     quorvel::fakes::OpenersOnPath path(std::nullopt);
     const QString opens = path.addProgram(QStringLiteral("opens"), 0);
     const QString fails = path.addProgram(QStringLiteral("fails"), 4);
@@ -133,16 +138,49 @@ TEST(WebPageOpeners, OpenedWhenOneOpenerExitsWithStatusZero)
         SCOPED_TRACE(c.commands.size());
         QFile::remove(path.pages());
         std::vector<bool> answers;
-        quorvel::shell::runUntilOneOpens(c.commands, [&](bool opened) { answers.push_back(opened); });
+        quorvel::shell::runUntilOneOpens(c.commands, scheduler, [&](bool opened) { answers.push_back(opened); });
         // Never at once: the caller has returned before the answer comes.
         EXPECT_TRUE(answers.empty());
         ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return !answers.empty(); }));
         EXPECT_EQ(answers, std::vector<bool>{c.opened});
+        // Each opener that ended dropped its grace period: none can count a failed run as opened later.
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
     // The last case stopped at the first opener that opened.
     QFile pages(path.pages());
     ASSERT_TRUE(pages.open(QIODevice::ReadOnly));
     EXPECT_EQ(pages.readAll(), QByteArray("b\nc\n"));
+}
+
+// Without a desktop it knows, xdg-open runs the browser itself and ends only with it: an opener still
+// running after its grace period has opened the page, is left running, and is not heard when it ends.
+TEST(WebPageOpeners, AnOpenerStillRunningAfterItsGracePeriodHasOpenedThePage)
+{
+    quorvel::test::widgetApplication();
+    quorvel::fakes::TraceCapture trace;
+    quorvel::platform::ManualScheduler scheduler;
+    quorvel::fakes::OpenersOnPath path(std::nullopt);
+    const QString browser = path.addWaitingProgram(QStringLiteral("browser"), 4);
+    const QString opens = path.addProgram(QStringLiteral("opens"), 0);
+    std::vector<bool> answers;
+    quorvel::shell::runUntilOneOpens({{browser, QStringLiteral("a")}, {opens, QStringLiteral("b")}}, scheduler,
+                                     [&](bool opened) { answers.push_back(opened); });
+    // Its grace period starts once it runs.
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return scheduler.pendingCount() == 1; }));
+    scheduler.advance(quorvel::shell::openerGracePeriod - 1ms);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answers.empty());
+    scheduler.advance(1ms);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+
+    // Still there to end as the browser would, here in failure, which answers nothing more.
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return path.release(QStringLiteral("browser")); }));
+    ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return trace.contains("counted as opened ended, status 4"); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    QFile pages(path.pages());
+    ASSERT_TRUE(pages.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pages.readAll(), QByteArray("a\n")) << "the next opener never ran";
 }
 
 // The desktop's opener runs xdg-open, or $BROWSER's programs without it, and hears of their failure.
@@ -155,20 +193,21 @@ TEST(DesktopOpener, AFailingOpenerOrNoneIsAPageThatDidNotOpen)
     };
     const Case cases[] = {{3, {}}, {1, "opens"}, {std::nullopt, {}}, {std::nullopt, "false"},
                           {std::nullopt, "gone:false"}};
+    quorvel::platform::ManualScheduler scheduler;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.browser.toStdString() + (c.xdgOpen ? " xdg-open " + std::to_string(*c.xdgOpen) : ""));
         quorvel::fakes::OpenersOnPath path(c.xdgOpen, c.browser);
         path.addProgram(QStringLiteral("false"), 1);
         // $BROWSER is xdg-open's business where xdg-open is there: this one is never run.
         path.addProgram(QStringLiteral("opens"), 0);
-        quorvel::shell::QtDesktopOpener opener;
+        quorvel::shell::QtDesktopOpener opener(scheduler);
         int failed = 0;
         opener.openWebPageOrElse(QUrl(QStringLiteral("https://account.example/login_social")), [&] { ++failed; });
         ASSERT_TRUE(quorvel::test::processEventsUntil([&] { return failed == 1; }));
     }
     // Not a web page: refused before any opener runs.
     quorvel::fakes::OpenersOnPath path(0);
-    quorvel::shell::QtDesktopOpener opener;
+    quorvel::shell::QtDesktopOpener opener(scheduler);
     int failed = 0;
     opener.openWebPageOrElse(QUrl(QStringLiteral("file:///etc/passwd")), [&] { ++failed; });
     EXPECT_EQ(failed, 1);

@@ -127,8 +127,8 @@ protected:
     platform::NotificationCenter notifications;
     platform::InMemoryUserDefaults defaults;
     std::shared_ptr<fakes::ScriptedAlerts> alerts = std::make_shared<fakes::ScriptedAlerts>();
-    std::shared_ptr<pen::ble::CentralHelper> central =
-        pen::ble::CentralHelper::make(std::make_shared<pen::ble::fake::FakeCentral>(), scheduler);
+    std::shared_ptr<pen::ble::fake::FakeCentral> radio = std::make_shared<pen::ble::fake::FakeCentral>();
+    std::shared_ptr<pen::ble::CentralHelper> central = pen::ble::CentralHelper::make(radio, scheduler);
     std::shared_ptr<pen::ZorPenHelper> hub = std::make_shared<pen::ZorPenHelper>();
     app::testing::FakePenRecords records;
     app::testing::FakeCoordinatorShell coordinatorShell;
@@ -315,6 +315,37 @@ TEST_F(ManagementPanelTest, TheRegisterSheetsEndingDecidesWhatFollows)
     open()->endSheet(shell::SheetResponse::Stop);
     EXPECT_EQ(panel().rows().size(), 2u);
     EXPECT_EQ(pending->disconnects, 1);
+}
+
+// The busy bar beside the search button tells of a search: none while the register sheet says
+// Bluetooth is off or missing, and again once the sheet searches.
+TEST_F(ManagementPanelTest, TheBusyBarShowsOnlyWhileTheRegisterSheetCanSearch)
+{
+    using State = pen::ble::CentralState;
+    show();
+    radio->setState(State::poweredOff);
+    queue->pump();
+    panel().findChild<QPushButton*>(QStringLiteral("deviceSearchButton"))->click();
+    queue->pump();
+    auto* sheet = window->findChild<PenRegisterViewController*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(shown("progressIndicator"));
+
+    const std::pair<State, bool> steps[] = {
+        {State::poweredOn, true}, {State::unsupported, false}, {State::unauthorized, false}, {State::poweredOn, true}};
+    for (const auto& [state, busy] : steps) {
+        SCOPED_TRACE(static_cast<int>(state));
+        radio->setState(state);
+        queue->pump();
+        EXPECT_EQ(shown("progressIndicator"), busy);
+    }
+    // A report still queued when the sheet closes brings it back no more.
+    radio->setState(State::poweredOff);
+    queue->pump();
+    radio->setState(State::poweredOn);
+    sheet->closeButtonAction();
+    queue->pump();
+    EXPECT_FALSE(shown("progressIndicator"));
 }
 
 TEST_F(ManagementPanelTest, TheSearchButtonFollowsTheMainViewOnTheNextTurn)
