@@ -29,8 +29,8 @@ struct CredentialSet {
 //
 // Backends: the desktop keyring (Secret Service through qtkeychain); a 0600 "credentials.json" in the
 // data folder while the session's keyring cannot keep them past logout, or after it refused a write,
-// moved into the keyring at the next start whose keyring keeps them; memory (tests). A store that can neither read nor keep anything is unavailable: reads
-// give none and writes fail.
+// moved into the keyring at the next start whose keyring keeps them; memory (tests). A store that can
+// neither read nor keep anything is unavailable: reads give none and writes fail.
 class CredentialStore : public std::enable_shared_from_this<CredentialStore> {
 public:
     using Loaded = std::function<void(bool available)>;

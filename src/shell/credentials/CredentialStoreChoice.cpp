@@ -29,7 +29,8 @@ std::shared_ptr<CredentialStore> CredentialStore::makeFile(std::filesystem::path
 
 std::shared_ptr<CredentialStore> CredentialStore::makeKeyring(std::string service)
 {
-    return std::make_shared<KeyringCredentialStore>(CredentialKeyring::makeSecretService(QString::fromStdString(service)));
+    return std::make_shared<KeyringCredentialStore>(
+        CredentialKeyring::makeSecretService(QString::fromStdString(service)));
 }
 
 std::shared_ptr<CredentialStore> CredentialStore::makeForSession()

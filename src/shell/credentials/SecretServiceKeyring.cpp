@@ -55,18 +55,20 @@ public:
             QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
             QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
         call << QStringLiteral("default");
-        auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [done](QDBusPendingCallWatcher* answered) {
-            answered->deleteLater();
-            const QDBusPendingReply<QDBusObjectPath> reply = *answered;
+        const auto answered = [done](QDBusPendingCallWatcher* watcher) {
+            watcher->deleteLater();
+            const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
             if (reply.isError()) {
-                qWarning("credentials: the keyring does not say where it stores: %s", qPrintable(reply.error().message()));
+                qWarning("credentials: the keyring does not say where it stores: %s",
+                         qPrintable(reply.error().message()));
                 done(false);
                 return;
             }
             const QString collection = reply.value().path();
             done(collection != QLatin1String("/") && collection != kSessionCollection);
-        });
+        };
+        auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, answered);
     }
 
 private:

@@ -56,7 +56,10 @@ protected:
         std::ifstream in(file());
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::optional<CredentialSet> fileSet() const { return fs::exists(file()) ? parsedCredentials(fileText()) : std::nullopt; }
+    std::optional<CredentialSet> fileSet() const
+    {
+        return fs::exists(file()) ? parsedCredentials(fileText()) : std::nullopt;
+    }
     CredentialValues keyringValues() const { return parsedCredentials(keyring_->entry.value_or("{}")).value().values; }
 
     std::shared_ptr<KeyringCredentialStore> loadedStore()
