@@ -25,7 +25,7 @@ public:
     void load(Loaded) override {}
 
 protected:
-    void persist(const Values&, Kept) override {}
+    void persist(const shell::CredentialSet&, Kept) override {}
 };
 
 GoogleAccountData storedEntry(std::string email = "lee@example.com")

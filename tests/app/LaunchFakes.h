@@ -121,7 +121,7 @@ public:
     bool available = true;  // false: a keyring that cannot be read
 
 protected:
-    void persist(const Values&, Kept) override {}
+    void persist(const shell::CredentialSet&, Kept) override {}
 
 private:
     EffectLog& log_;

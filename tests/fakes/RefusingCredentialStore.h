@@ -18,7 +18,7 @@ public:
     }
 
 protected:
-    void persist(const Values&, Kept kept) override
+    void persist(const shell::CredentialSet&, Kept kept) override
     {
         if (kept)
             platform::postToMain([kept, keeps = !refusing] { kept(keeps); });

@@ -14,7 +14,7 @@ public:
     }
 
 protected:
-    void persist(const Values&, Kept kept) override
+    void persist(const CredentialSet&, Kept kept) override
     {
         if (kept)
             platform::postToMain([kept = std::move(kept)] { kept(true); });
@@ -26,8 +26,8 @@ protected:
 std::optional<std::string> CredentialStore::read(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
-    const auto found = values_.find(key);
-    if (!available_ || found == values_.end())
+    const auto found = set_.values.find(key);
+    if (!available_ || found == set_.values.end())
         return std::nullopt;
     return found->second;
 }
@@ -37,8 +37,10 @@ bool CredentialStore::write(std::string_view key, std::string value, Kept kept)
     std::lock_guard lock(mutex_);
     if (!available_)
         return false;
-    values_.insert_or_assign(std::string(key), std::move(value));
-    persist(values_, std::move(kept));
+    if (const auto marked = set_.removed.find(key); marked != set_.removed.end())
+        set_.removed.erase(marked);
+    set_.values.insert_or_assign(std::string(key), std::move(value));
+    persist(set_, std::move(kept));
     return true;
 }
 
@@ -47,10 +49,11 @@ bool CredentialStore::remove(std::string_view key)
     std::lock_guard lock(mutex_);
     if (!available_)
         return false;
-    const auto found = values_.find(key);
-    if (found != values_.end()) {
-        values_.erase(found);
-        persist(values_, {});
+    const auto found = set_.values.find(key);
+    if (found != set_.values.end()) {
+        set_.removed.insert(found->first);
+        set_.values.erase(found);
+        persist(set_, {});
     }
     return true;
 }
@@ -61,17 +64,17 @@ bool CredentialStore::isAvailable() const
     return available_;
 }
 
-void CredentialStore::loaded(Values values)
+void CredentialStore::loaded(Values values, CredentialKeys removed)
 {
     std::lock_guard lock(mutex_);
-    values_ = std::move(values);
+    set_ = {std::move(values), std::move(removed)};
     available_ = true;
 }
 
 void CredentialStore::unavailable()
 {
     std::lock_guard lock(mutex_);
-    values_.clear();
+    set_ = {};
     available_ = false;
 }
 

@@ -6,10 +6,21 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace quorvel::shell {
+
+using CredentialValues = std::map<std::string, std::string, std::less<>>;
+using CredentialKeys = std::set<std::string, std::less<>>;
+
+// Every credential as it stands, and the keys removed while a keyring may still hold them: the private
+// file names those so that its merge into the keyring does not bring them back.
+struct CredentialSet {
+    CredentialValues values;
+    CredentialKeys removed;
+};
 
 // The program's secrets by key: pen passwords (penPasswordKey), the login entry ("loginAccountsInfo").
 // load() reads them once at start; after that read() answers at once from memory, and write() and
@@ -17,9 +28,9 @@ namespace quorvel::shell {
 // read() gives none only for a key that is absent. Thread-safe.
 //
 // Backends: the desktop keyring (Secret Service through qtkeychain); a 0600 "credentials.json" in the
-// data folder when the session's keyring cannot store, moved into the keyring at the next start whose
-// keyring can; memory (tests). A store that can neither read nor keep anything is unavailable: reads
-// give none and writes fail.
+// data folder while the session's keyring cannot keep them past logout, or after it refused a write,
+// moved into the keyring at the next start whose keyring keeps them; memory (tests). A store that can
+// neither read nor keep anything is unavailable: reads give none and writes fail.
 class CredentialStore : public std::enable_shared_from_this<CredentialStore> {
 public:
     using Loaded = std::function<void(bool available)>;
@@ -46,18 +57,19 @@ public:
     static std::shared_ptr<CredentialStore> makeForSession();
 
 protected:
-    using Values = std::map<std::string, std::string, std::less<>>;
+    using Values = CredentialValues;
 
-    // Backends call these from load(): the values read, or unavailable.
-    void loaded(Values values);
+    // Backends call these from load(): the values read and the removals still to carry, or unavailable.
+    void loaded(Values values, CredentialKeys removed = {});
     void unavailable();
-    // Hands every change to the backend, with the whole set as it stands after the change; `kept`
-    // (may be empty) runs on the main thread once the backend has answered.
-    virtual void persist(const Values& values, Kept kept) = 0;
+    // Hands every change to the backend, with the whole set as it stands after the change: a removed
+    // key stays in `removed` until it is written again. `kept` (may be empty) runs on the main thread
+    // once the backend has answered.
+    virtual void persist(const CredentialSet& set, Kept kept) = 0;
 
 private:
     mutable std::mutex mutex_;
-    Values values_;
+    CredentialSet set_;
     bool available_ = true;
 };
 

@@ -29,14 +29,16 @@ std::shared_ptr<CredentialStore> CredentialStore::makeFile(std::filesystem::path
 
 std::shared_ptr<CredentialStore> CredentialStore::makeKeyring(std::string service)
 {
-    return std::make_shared<KeyringCredentialStore>(QString::fromStdString(service));
+    return std::make_shared<KeyringCredentialStore>(
+        CredentialKeyring::makeSecretService(QString::fromStdString(service)));
 }
 
 std::shared_ptr<CredentialStore> CredentialStore::makeForSession()
 {
     std::filesystem::path file = platform::appDataDirectory() / "credentials.json";
     if (sessionHasSecretService())
-        return std::make_shared<KeyringCredentialStore>(QStringLiteral("Quorvel"), std::move(file));
+        return std::make_shared<KeyringCredentialStore>(CredentialKeyring::makeSecretService(QStringLiteral("Quorvel")),
+                                                        std::move(file));
     qWarning("credentials: no Secret Service on the session bus; keeping them in %s, readable by this user only",
              file.c_str());
     return makeFile(std::move(file));

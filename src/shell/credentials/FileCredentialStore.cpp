@@ -10,25 +10,38 @@
 
 namespace quorvel::shell {
 
-std::string serializedCredentials(const CredentialValues& values)
+std::string serializedCredentials(const CredentialSet& set)
 {
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : values)
+    for (const auto& key : set.removed)
+        object[key] = nullptr;
+    for (const auto& [key, value] : set.values)
         object[key] = value;
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<CredentialValues> parsedCredentials(std::string_view text)
+std::optional<CredentialSet> parsedCredentials(std::string_view text)
 {
     const nlohmann::json object = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!object.is_object())
         return std::nullopt;
-    CredentialValues values;
+    CredentialSet set;
     for (const auto& [key, value] : object.items()) {
         if (value.is_string())
-            values.emplace(key, value.get<std::string>());
+            set.values.emplace(key, value.get<std::string>());
+        else if (value.is_null())
+            set.removed.insert(key);
     }
-    return values;
+    return set;
+}
+
+CredentialValues mergedCredentials(CredentialValues keyring, const CredentialSet& file)
+{
+    for (const auto& key : file.removed)
+        keyring.erase(key);
+    for (const auto& [key, value] : file.values)
+        keyring.insert_or_assign(key, value);
+    return keyring;
 }
 
 PrivateCredentialFile::PrivateCredentialFile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -47,19 +60,11 @@ PrivateCredentialFile::Contents PrivateCredentialFile::contents() const
     }
     if (!read.contents)
         return {};
-    if (auto values = parsedCredentials(*read.contents))
-        return {Found::Read, std::move(*values)};
+    if (auto set = parsedCredentials(*read.contents))
+        return {Found::Read, std::move(*set)};
     // The damaged file stays until the first write replaces it.
     qWarning("credentials: %s is not readable as credentials; starting empty", file_.c_str());
     return {Found::Damaged, {}};
-}
-
-std::optional<CredentialValues> PrivateCredentialFile::read() const
-{
-    Contents read = contents();
-    if (read.found == Found::Refused)
-        return std::nullopt;
-    return std::move(read.values);
 }
 
 bool PrivateCredentialFile::remove()
@@ -72,9 +77,9 @@ bool PrivateCredentialFile::remove()
     return !error;
 }
 
-void PrivateCredentialFile::save(const CredentialValues& values, CredentialStore::Kept kept)
+void PrivateCredentialFile::save(const CredentialSet& set, CredentialStore::Kept kept)
 {
-    queue_.post([file = file_, text = serializedCredentials(values), kept = std::move(kept)] {
+    queue_.post([file = file_, text = serializedCredentials(set), kept = std::move(kept)] {
         const bool written = platform::writePrivateFile(file, text);
         if (!written)
             qWarning("credentials: cannot write %s", file.c_str());
@@ -92,19 +97,19 @@ FileCredentialStore::FileCredentialStore(std::filesystem::path file) : file_(std
 
 void FileCredentialStore::load(Loaded done)
 {
-    std::optional<CredentialValues> values = file_.read();
-    const bool available = values.has_value();
+    PrivateCredentialFile::Contents read = file_.contents();
+    const bool available = read.found != PrivateCredentialFile::Found::Refused;
     if (available)
-        loaded(std::move(*values));
+        loaded(std::move(read.set.values), std::move(read.set.removed));
     else
         unavailable();
     if (done)
         platform::postToMain([done, available] { done(available); });
 }
 
-void FileCredentialStore::persist(const Values& values, Kept kept)
+void FileCredentialStore::persist(const CredentialSet& set, Kept kept)
 {
-    file_.save(values, std::move(kept));
+    file_.save(set, std::move(kept));
 }
 
 } // namespace quorvel::shell

@@ -8,11 +8,15 @@
 
 namespace quorvel::shell {
 
-using CredentialValues = std::map<std::string, std::string, std::less<>>;
+// The stored form, shared by the file and the keyring: a JSON object of texts, where the file adds a
+// null for each removed key (a reader that knows only texts passes over it).
+std::string serializedCredentials(const CredentialSet& set);
+std::optional<CredentialSet> parsedCredentials(std::string_view text);
 
-// The stored form, shared by the file and the keyring: a JSON object of texts.
-std::string serializedCredentials(const CredentialValues& values);
-std::optional<CredentialValues> parsedCredentials(std::string_view text);
+// What a start whose keyring can store holds: the keyring's values, the file's over them (the file is
+// written only while the keyring cannot keep them, so its values came later) and the file's removals
+// taken out.
+CredentialValues mergedCredentials(CredentialValues keyring, const CredentialSet& file);
 
 // One JSON file of mode 0600 holding every credential: read at once, replaced whole on a queue of its
 // own. A symbolic link or anything but a regular file in its place is refused.
@@ -24,18 +28,16 @@ public:
     enum class Found { Missing, Read, Damaged, Refused };
     struct Contents {
         Found found = Found::Missing;
-        CredentialValues values;  // what a Read file holds, else empty
+        CredentialSet set;  // what a Read file holds, else empty
     };
 
     const std::filesystem::path& path() const { return file_; }
+    // A damaged file reads as empty and is kept for the user to look at, until a write replaces it.
     Contents contents() const;
-    // The stored set (empty when missing or damaged, a damaged file is kept for the user to look at);
-    // none when the file is refused.
-    std::optional<CredentialValues> read() const;
     // False, with a warning, when the file stays.
     bool remove();
     // `kept` (may be empty) runs on the main thread once the file is replaced, or could not be.
-    void save(const CredentialValues& values, CredentialStore::Kept kept);
+    void save(const CredentialSet& set, CredentialStore::Kept kept);
     void waitUntilWritten();
 
 private:
@@ -52,7 +54,7 @@ public:
     void waitUntilWritten() { file_.waitUntilWritten(); }
 
 protected:
-    void persist(const Values& values, Kept kept) override;
+    void persist(const CredentialSet& set, Kept kept) override;
 
 private:
     PrivateCredentialFile file_;

@@ -3,45 +3,34 @@
 #include "platform/MainQueue.h"
 #include "shell/credentials/FileCredentialStore.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <utility>
 #include <vector>
 
 namespace quorvel::shell {
-namespace {
-
-const QString kEntry = QStringLiteral("credentials");
-
-// The file is written only while the keyring cannot store, and a start whose keyring stores empties
-// it: where both hold a key, the file's value came later.
-CredentialValues withNewerValues(CredentialValues keyring, const CredentialValues& file)
-{
-    for (const auto& [key, value] : file)
-        keyring.insert_or_assign(key, value);
-    return keyring;
-}
-
-} // namespace
 
 // Main thread only. The newest set waiting for the keyring and the answers waiting with it; once the
-// keyring could not store, the fallback file takes every set instead.
+// keyring cannot keep them, the fallback file takes every set instead.
 struct KeyringCredentialStore::Writer : std::enable_shared_from_this<Writer> {
-    QString service;
+    std::shared_ptr<CredentialKeyring> keyring;
+    std::optional<std::filesystem::path> fallbackFile;
     std::unique_ptr<PrivateCredentialFile> file;
-    std::optional<QString> pending;
+    std::optional<CredentialSet> pending;
     std::vector<Kept> waiting;
     bool writing = false;
+    // The keyring kept the start's set for good: from then on a refused write goes to the file.
+    bool storing = false;
 
-    void save(const CredentialValues& values, Kept kept)
+    void useFile() { file = std::make_unique<PrivateCredentialFile>(*fallbackFile); }
+
+    void save(CredentialSet set, Kept kept)
     {
-        if (file) {
-            file->save(values, std::move(kept));
-            return;
-        }
-        pending = QString::fromStdString(serializedCredentials(values));
         if (kept)
             waiting.push_back(std::move(kept));
+        if (file) {
+            file->save(set, answering(std::exchange(waiting, {})));
+            return;
+        }
+        pending = std::move(set);
         writeNext();
     }
 
@@ -49,82 +38,108 @@ struct KeyringCredentialStore::Writer : std::enable_shared_from_this<Writer> {
     {
         if (writing || !pending)
             return;
+        if (file) {
+            file->save(*std::exchange(pending, std::nullopt), answering(std::exchange(waiting, {})));
+            return;
+        }
         writing = true;
-        auto* job = new QKeychain::WritePasswordJob(service);
-        job->setInsecureFallback(false);
-        job->setKey(kEntry);
-        job->setTextData(*std::exchange(pending, std::nullopt));
-        QObject::connect(job, &QKeychain::Job::finished, job,
-                         [self = shared_from_this(), answers = std::exchange(waiting, {})](QKeychain::Job* done) {
-                             const bool kept = done->error() == QKeychain::NoError;
-                             if (!kept)
-                                 qWarning("credentials: the keyring refused a write: %s",
-                                          qPrintable(done->errorString()));
-                             self->writing = false;
-                             for (const Kept& answer : answers)
-                                 answer(kept);
-                             self->writeNext();
-                         });
-        job->start();
+        CredentialSet set = *std::exchange(pending, std::nullopt);
+        std::string text = serializedCredentials({set.values, {}});
+        keyring->write(std::move(text), [self = shared_from_this(), set = std::move(set),
+                                         answers = std::exchange(waiting, {})](bool kept, const QString& why) mutable {
+            self->writing = false;
+            if (!kept && self->storing && self->fallbackFile) {
+                // The newest set, and the removals the keyring still holds, go to the file.
+                qWarning("credentials: the keyring refused a write (%s); keeping them in %s for the rest of the "
+                         "session, readable by this user only",
+                         qPrintable(why), self->fallbackFile->c_str());
+                self->useFile();
+                for (Kept& answer : answers)
+                    self->waiting.push_back(std::move(answer));
+                self->save(self->pending ? *std::exchange(self->pending, std::nullopt) : std::move(set), {});
+                return;
+            }
+            if (!kept)
+                qWarning("credentials: the keyring refused a write: %s", qPrintable(why));
+            answering(std::move(answers))(kept);
+            self->writeNext();
+        });
+    }
+
+    static Kept answering(std::vector<Kept> answers)
+    {
+        return [answers = std::move(answers)](bool kept) {
+            for (const Kept& answer : answers)
+                answer(kept);
+        };
     }
 };
 
-KeyringCredentialStore::KeyringCredentialStore(QString service, std::optional<std::filesystem::path> fallbackFile)
-    : service_(std::move(service)), fallbackFile_(std::move(fallbackFile)), writer_(std::make_shared<Writer>())
+KeyringCredentialStore::KeyringCredentialStore(std::shared_ptr<CredentialKeyring> keyring,
+                                               std::optional<std::filesystem::path> fallbackFile)
+    : keyring_(std::move(keyring)), fallbackFile_(std::move(fallbackFile)), writer_(std::make_shared<Writer>())
 {
-    writer_->service = service_;
+    writer_->keyring = keyring_;
+    writer_->fallbackFile = fallbackFile_;
 }
 
 KeyringCredentialStore::~KeyringCredentialStore() = default;
 
 void KeyringCredentialStore::load(Loaded done)
 {
-    auto* job = new QKeychain::ReadPasswordJob(service_);
-    job->setInsecureFallback(false);
-    job->setKey(kEntry);
-    QObject::connect(job, &QKeychain::Job::finished, job, [weak = weak_from_this(), done](QKeychain::Job* finished) {
+    keyring_->read([weak = weak_from_this(), done](CredentialKeyring::Entry entry) {
         const auto self = std::static_pointer_cast<KeyringCredentialStore>(weak.lock());
         if (!self)
             return;
-        auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
-        if (read->error() == QKeychain::EntryNotFound) {
-            self->readAnswered(true, {}, {}, done);
-        } else if (read->error() != QKeychain::NoError) {
-            self->readAnswered(false, read->errorString(), {}, done);
-        } else if (auto values = parsedCredentials(read->textData().toStdString())) {
-            self->readAnswered(true, {}, std::move(*values), done);
+        if (entry.found == CredentialKeyring::Entry::Found::Unreadable) {
+            self->keyringCannotStore(entry.why, {}, self->fallbackContents(), done);
+        } else if (entry.found == CredentialKeyring::Entry::Found::Missing) {
+            self->readAnswered({}, done);
+        } else if (auto set = parsedCredentials(entry.text)) {
+            self->readAnswered(std::move(set->values), done);
         } else {
             qWarning("credentials: the keyring entry is not readable as credentials; starting empty");
-            self->readAnswered(true, {}, {}, done);
+            self->readAnswered({}, done);
         }
     });
-    job->start();
 }
 
-void KeyringCredentialStore::readAnswered(bool readable, const QString& why, Values values, Loaded done)
+void KeyringCredentialStore::readAnswered(Values values, Loaded done)
 {
-    PrivateCredentialFile::Contents file = fallbackContents();
-    if (!readable) {
-        keyringCannotStore(why, {}, file, done);
-        return;
-    }
     // The set goes straight back, the file's values with it: only a keyring that keeps it is used, and
-    // the file goes once the keyring holds all it had.
-    const bool moving = file.found == PrivateCredentialFile::Found::Read;
-    Values stored = withNewerValues(values, file.values);
-    writer_->save(stored, [weak = weak_from_this(), keyringValues = std::move(values), file = std::move(file),
-                           stored, moving, done](bool kept) mutable {
+    // the file goes once the keyring holds all it had for good.
+    PrivateCredentialFile::Contents file = fallbackContents();
+    Values stored = mergedCredentials(values, file.set);
+    writer_->save({stored, {}}, [weak = weak_from_this(), keyringValues = std::move(values), file = std::move(file),
+                                 stored, done](bool kept) mutable {
         const auto self = std::static_pointer_cast<KeyringCredentialStore>(weak.lock());
         if (!self)
             return;
-        if (!kept) {
+        if (!kept)
             self->keyringCannotStore(QStringLiteral("it refused a write"), std::move(keyringValues), file, done);
+        else
+            self->storedAtStart(std::move(keyringValues), std::move(file), std::move(stored), done);
+    });
+}
+
+void KeyringCredentialStore::storedAtStart(Values keyringValues, PrivateCredentialFile::Contents file, Values stored,
+                                           Loaded done)
+{
+    keyring_->storesBeyondSession([weak = weak_from_this(), keyringValues = std::move(keyringValues),
+                                   file = std::move(file), stored = std::move(stored), done](bool lasting) mutable {
+        const auto self = std::static_pointer_cast<KeyringCredentialStore>(weak.lock());
+        if (!self)
+            return;
+        if (!lasting) {
+            self->keyringCannotStore(QStringLiteral("its default collection is forgotten at logout"),
+                                     std::move(keyringValues), file, done);
             return;
         }
         qInfo("credentials: kept in the desktop keyring");
+        self->writer_->storing = true;
         self->loaded(std::move(stored));
-        if (moving)
-            self->removeMovedFile(file.values.size());
+        if (file.found == PrivateCredentialFile::Found::Read)
+            self->removeMovedFile(file.set.values.size() + file.set.removed.size());
         if (done)
             done(true);
     });
@@ -138,14 +153,15 @@ void KeyringCredentialStore::keyringCannotStore(const QString& why, Values keyri
         qWarning("credentials: the keyring is not available (%s); no credential is read or kept", qPrintable(why));
         unavailable();
     } else {
-        writer_->file = std::make_unique<PrivateCredentialFile>(*fallbackFile_);
+        writer_->useFile();
         qWarning("credentials: the keyring cannot store (%s); keeping them in %s, readable by this user only",
                  qPrintable(why), fallbackFile_->c_str());
         if (file.found == PrivateCredentialFile::Found::Refused) {
             unavailable();
         } else {
-            // What the keyring could still read stays for this session; the file's values are the newer.
-            loaded(withNewerValues(std::move(keyringValues), file.values));
+            // What the keyring could still read stays for this session; the file's removals stay marked
+            // for as long as the keyring may hold those keys.
+            loaded(mergedCredentials(std::move(keyringValues), file.set), file.set.removed);
             available = true;
         }
     }
@@ -171,10 +187,10 @@ void KeyringCredentialStore::removeMovedFile(std::size_t moved) const
                  moved, fallbackFile_->c_str());
 }
 
-void KeyringCredentialStore::persist(const Values& values, Kept kept)
+void KeyringCredentialStore::persist(const CredentialSet& set, Kept kept)
 {
-    platform::postToMain([writer = writer_, values, kept = std::move(kept)]() mutable {
-        writer->save(values, std::move(kept));
+    platform::postToMain([writer = writer_, set, kept = std::move(kept)]() mutable {
+        writer->save(std::move(set), std::move(kept));
     });
 }
 

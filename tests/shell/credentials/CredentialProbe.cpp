@@ -1,17 +1,33 @@
 // A stand-in for the program in the keyring test: "write KEY VALUE" stores through the session's
-// credential store and waits until a fresh store reads it back; "read KEY" prints what it finds.
+// credential store and waits until a fresh store reads it back, "remove KEY" until a fresh store finds
+// it absent; "read KEY" prints what it finds. "serve" keeps one store for a whole run and takes those
+// commands from its input, a line each, answering each with a line, so that the keyring can change
+// between them.
 #include "shell/credentials/CredentialStore.h"
 
 #include "platform/QtMainDispatcher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
+#include <sstream>
+#include <string>
 
 using quorvel::shell::CredentialStore;
+
+// Qt's D-Bus thread can leave its thread object behind when a process ends while that thread is still
+// busy; under the leak checker that alone would fail a run. Full stacks let the one suppression name it.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QDaemonThread::QDaemonThread\n";
+}
 
 namespace {
 
@@ -26,6 +42,45 @@ std::shared_ptr<CredentialStore> loaded()
     return available.value_or(false) ? store : nullptr;
 }
 
+// Writes `value` under `key`, or removes the key when there is none; 0 once a fresh store agrees.
+int change(CredentialStore& store, const std::string& key, const std::optional<std::string>& value)
+{
+    if (value ? !store.write(key, *value) : !store.remove(key))
+        return 3;
+    const QDeadlineTimer deadline(10'000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (const auto again = loaded(); again && again->read(key) == value)
+            return 0;
+    }
+    return 4;
+}
+
+std::string valueOf(const CredentialStore& store, const std::string& key)
+{
+    return store.read(key).value_or("(absent)");
+}
+
+int serve(CredentialStore& store)
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string verb, key, value;
+        words >> verb >> key >> value;
+        if (verb == "write")
+            std::printf("%d\n", change(store, key, value));
+        else if (verb == "remove")
+            std::printf("%d\n", change(store, key, std::nullopt));
+        else if (verb == "read")
+            std::printf("%s\n", valueOf(store, key).c_str());
+        else
+            return 1;
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -38,21 +93,15 @@ int main(int argc, char* argv[])
     const auto store = loaded();
     if (!store)
         return 2;
-    if (args.size() == 4 && args[1] == QLatin1String("write")) {
-        if (!store->write(args[2].toStdString(), args[3].toStdString()))
-            return 3;
-        const QDeadlineTimer deadline(10'000);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (const auto again = loaded(); again && again->read(args[2].toStdString()) == args[3].toStdString())
-                return 0;
-        }
-        return 4;
-    }
+    if (args.size() == 4 && args[1] == QLatin1String("write"))
+        return change(*store, args[2].toStdString(), args[3].toStdString());
+    if (args.size() == 3 && args[1] == QLatin1String("remove"))
+        return change(*store, args[2].toStdString(), std::nullopt);
     if (args.size() == 3 && args[1] == QLatin1String("read")) {
-        const auto value = store->read(args[2].toStdString());
-        std::printf("%s", value ? value->c_str() : "(absent)");
+        std::printf("%s", valueOf(*store, args[2].toStdString()).c_str());
         return 0;
     }
+    if (args.size() == 2 && args[1] == QLatin1String("serve"))
+        return serve(*store);
     return 1;
 }

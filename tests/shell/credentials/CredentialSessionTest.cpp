@@ -22,8 +22,9 @@ struct SessionRun {
 // Runs `script` with sh on a session bus of its own in `desktop`, the credential probe as "$0".
 // The script starts the keyring daemon it wants: one never set up has no default collection to store
 // into; an unlocked one makes and opens a "login" collection, kept in the session's home from one
-// run to the next. `default_collection PATH` points the keyring's default at another collection, "/"
-// at none, while everything stored stays readable.
+// run to the next, beside the in-memory "session" collection that goes with the daemon.
+// `default_collection PATH` points the keyring's default at another collection, "/" at none, while
+// everything stored stays readable. `show KEY` prints " VALUE", `has_file` " +file" or " -file".
 SessionRun runInSession(const test::DesktopSession& desktop, const QString& script)
 {
     QProcess session;
@@ -32,7 +33,10 @@ SessionRun runInSession(const test::DesktopSession& desktop, const QString& scri
                   {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
                    QStringLiteral("default_collection() { dbus-send --session --dest=org.freedesktop.secrets"
                                   " --print-reply=literal /org/freedesktop/secrets"
-                                  " org.freedesktop.Secret.Service.SetAlias string:default objpath:\"$1\" >/dev/null; }\n")
+                                  " org.freedesktop.Secret.Service.SetAlias string:default objpath:\"$1\" >/dev/null; }\n"
+                                  "show() { printf ' '; \"$0\" read \"$1\"; }\n"
+                                  "has_file() { test -e \"$XDG_DATA_HOME/Quorvel/Quorvel/credentials.json\""
+                                  " && printf ' +file' || printf ' -file'; }\n")
                        + script,
                    QString::fromUtf8(build_paths::credentialProbe)});
     if (!session.waitForFinished(90'000))
@@ -67,14 +71,13 @@ TEST(CredentialSession, WhatTheFileKeptWithoutADefaultCollectionMovesIntoTheKeyr
     EXPECT_EQ(run.output, QByteArray("1234"));
 }
 
-TEST(CredentialSession, AKeyringThatReadsButCannotStoreKeepsWhatItReadAndTheFilesNewerValuesWinOnceItStores)
+TEST(CredentialSession, AKeyringThatReadsButCannotStoreKeepsWhatItReadAndTheFilesNewerValuesWinOverIt)
 {
-    // The daemon's in-memory "session" collection holds what was stored while it was the default;
-    // with no default left it still reads, and every write-back is refused.
+    // The daemon's in-memory "session" collection takes each start's set while it is the default; with
+    // no default left it still reads, and every write-back is refused. Logout forgets that collection,
+    // so the file stays whichever of the two is the default.
     const test::DesktopSession desktop;
     const SessionRun run = runInSession(desktop, kKeyringNeverSetUp + QStringLiteral(R"(
-        show() { printf ' '; "$0" read "$1"; }
-        has_file() { test -e "$XDG_DATA_HOME/Quorvel/Quorvel/credentials.json" && printf ' +file' || printf ' -file'; }
         default_collection /org/freedesktop/secrets/collection/session
         "$0" write user1_a1b2_password 1111 && "$0" write user1_e5f6_password 3333 || exit 1
         default_collection /
@@ -82,7 +85,52 @@ TEST(CredentialSession, AKeyringThatReadsButCannotStoreKeepsWhatItReadAndTheFile
         "$0" write user1_a1b2_password 2222 && "$0" write user1_c3d4_password 5678 || exit 2
         show user1_a1b2_password; has_file
         default_collection /org/freedesktop/secrets/collection/session
-        printf '\nstoring:'; show user1_a1b2_password; show user1_c3d4_password; show user1_e5f6_password; has_file)"));
+        printf '\nsession:'; show user1_a1b2_password; show user1_c3d4_password; show user1_e5f6_password; has_file)"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QByteArray("refusing: 3333 2222 +file\nstoring: 2222 5678 3333 -file"));
+    EXPECT_EQ(run.output, QByteArray("refusing: 3333 2222 +file\nsession: 2222 5678 3333 +file"));
+}
+
+TEST(CredentialSession, TheSessionCollectionLeavesThemInTheFileAndASignOutThereStaysAfterTheMerge)
+{
+    const test::DesktopSession desktop;
+    SessionRun run = runInSession(desktop, kKeyringUnlocked + QStringLiteral(R"(
+        "$0" write loginAccountsInfo '{"Guest":"Guest"}' || exit 1
+        default_collection /org/freedesktop/secrets/collection/session
+        "$0" write user1_a1b2_password 1234 && "$0" remove loginAccountsInfo || exit 2
+        show user1_a1b2_password; show loginAccountsInfo; has_file)"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QByteArray(" 1234 (absent) +file"));
+
+    // The next login: the default is still the session collection, new and empty, and the file carries
+    // them over. Once the default is the login collection, the file is merged into it and goes: the
+    // last read finds the login collection alone without the entry.
+    run = runInSession(desktop, kKeyringUnlocked + QStringLiteral(R"(
+        show user1_a1b2_password; show loginAccountsInfo; has_file
+        default_collection /org/freedesktop/secrets/collection/login
+        printf '\nlogin:'; show user1_a1b2_password; show loginAccountsInfo; has_file; show loginAccountsInfo)"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QByteArray(" 1234 (absent) +file\nlogin: 1234 (absent) -file (absent)"));
+}
+
+TEST(CredentialSession, AWriteAndARemovalAfterTheKeyringRefusedMidSessionAreFoundAtTheNextStart)
+{
+    // One program run throughout: "ask" hands the probe a command and prints its answer, 0 once a
+    // fresh store agrees.
+    const test::DesktopSession desktop;
+    SessionRun run = runInSession(desktop, kKeyringUnlocked + QStringLiteral(R"(
+        mkfifo "$HOME/commands" "$HOME/answers"
+        "$0" serve <"$HOME/commands" >"$HOME/answers" &
+        exec 3>"$HOME/commands" 4<"$HOME/answers"
+        ask() { echo "$*" >&3; read -r answer <&4; printf ' %s' "$answer"; }
+        ask write user1_a1b2_password 1111; ask write loginAccountsInfo signed-in; has_file
+        default_collection /
+        ask write user1_a1b2_password 2222; has_file; ask remove loginAccountsInfo
+        exec 3>&-; wait $! || exit 1)"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QByteArray(" 0 0 -file 0 +file 0")) << run.errors.toStdString();
+
+    run = runInSession(desktop, kKeyringUnlocked + QStringLiteral(R"(
+        show user1_a1b2_password; show loginAccountsInfo; has_file)"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QByteArray(" 2222 (absent) -file")) << run.errors.toStdString();
 }
