@@ -68,6 +68,7 @@ public:
     void showRequestRetryAlert(const std::string&) override { std::abort(); }
     void showAudioFileSizeErrorAlert() override { std::abort(); }
     void showDataIsEmptyAlert() override { std::abort(); }
+    void showStagingFailedAlert(int) override { std::abort(); }
 };
 
 void BM_DeviceImport(benchmark::State& state)
