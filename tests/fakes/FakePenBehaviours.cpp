@@ -366,16 +366,15 @@ bool FakeFirmwareConsumer::cancelled() const
 
 void FakeFirmwareConsumer::askAgain()
 {
-    std::uint32_t next = 0;
-    {
-        std::lock_guard guard(mutex_);
-        next = static_cast<std::uint32_t>(image_.size());
-    }
-    if (const auto pen = pen_.lock())
-        pen->sendUnsolicited({firmwarePieceRequest(1, next)});
+    sendAtEndOfImage(1);
 }
 
 void FakeFirmwareConsumer::reportTaken()
+{
+    sendAtEndOfImage(2);
+}
+
+void FakeFirmwareConsumer::sendAtEndOfImage(std::uint8_t status)
 {
     std::uint32_t end = 0;
     {
@@ -383,7 +382,7 @@ void FakeFirmwareConsumer::reportTaken()
         end = static_cast<std::uint32_t>(image_.size());
     }
     if (const auto pen = pen_.lock())
-        pen->sendUnsolicited({firmwarePieceRequest(2, end)});
+        pen->sendUnsolicited({firmwarePieceRequest(status, end)});
 }
 
 } // namespace quorvel::fakes

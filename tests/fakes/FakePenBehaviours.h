@@ -132,6 +132,9 @@ public:
     void reportTaken();
 
 private:
+    // A piece request of `status` (1 asks on, 2 took it all) at the end of the image taken so far.
+    void sendAtEndOfImage(std::uint8_t status);
+
     mutable std::mutex mutex_;
     std::weak_ptr<FakePen> pen_;
     pen::Bytes image_;

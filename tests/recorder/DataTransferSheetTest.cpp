@@ -407,10 +407,12 @@ TEST_F(DataTransferSheet, AnImportStoppedOnceItsRecordingsAreWholeLeavesOneM4aEa
     EXPECT_EQ(visibleM4aFiles(), wholeNames);
     EXPECT_TRUE(tree(volume()).empty());
     ASSERT_EQ(strokes().size(), 3u);
-    for (const auto& stroke : strokes())
-        if (!stroke.ombrithJsonStr.empty())
+    for (const auto& stroke : strokes()) {
+        if (!stroke.ombrithJsonStr.empty()) {
             EXPECT_TRUE(wholeNames.contains(AudioCMD::decode(stroke.ombrithJsonStr)->fileName))
                 << stroke.ombrithJsonStr;
+        }
+    }
 
     // Stopped after the pen-data wipe, with all of the recordings on the device, or with a session's
     // first member alone (the wipe takes it last).

@@ -37,9 +37,9 @@ inline constexpr const char* checkSumErrorDetectorNotification = "checkSumErrorD
 // The first part of an import: lists the device and the m4a files the recording folder holds already,
 // queues the device's recordings for conversion, copies its pen-data files into a private staging
 // folder and reads them, one after another on the "tavo_import_queue" worker, and files each read on
-// the main thread. The worker stops at its first
-// failure; the main thread then cancels the import and posts "checkSumErrorDetector". Results that
-// arrive after a cancel, or after this object is gone, are dropped. Main thread.
+// the main thread. The worker stops at its first failure; the main thread then cancels the import and
+// posts "checkSumErrorDetector". Results that arrive after a cancel, or after this object is gone, are
+// dropped. Main thread.
 class ImportRun : public std::enable_shared_from_this<ImportRun> {
     struct Passkey {};
 

@@ -158,13 +158,7 @@ void ImportController::showDataIsEmptyAlert()
 void ImportController::showStagingFailedAlert(int error)
 {
     // The errno is the code: it tells a full cache folder from one that is not the user's.
-    if (!survives([&alerts = services_.alerts, error] {
-            alerts.showAlert(localized("Tavo_dataTransferError_requestRetry")
-                                 .replace(QLatin1String("%@"), QString::number(error)));
-        }))
-        return;
-    cleanUp();
-    endImport(SheetResponse::Cancel);
+    endWithRetryAlert(QString::number(error));
 }
 
 void ImportController::showProgress(int percent, const std::string& text)
@@ -227,9 +221,13 @@ void ImportController::showRequestRetryAlert(const std::string& code)
 
 void ImportController::showAudioFileSizeErrorAlert()
 {
-    if (!survives([&alerts = services_.alerts] {
-            alerts.showAlert(localized("Tavo_dataTransferError_requestRetry")
-                                 .replace(QLatin1String("%@"), QLatin1String("Audio File Size Error")));
+    endWithRetryAlert(QStringLiteral("Audio File Size Error"));
+}
+
+void ImportController::endWithRetryAlert(const QString& code)
+{
+    if (!survives([&alerts = services_.alerts, code] {
+            alerts.showAlert(localized("Tavo_dataTransferError_requestRetry").replace(QLatin1String("%@"), code));
         }))
         return;
     cleanUp();

@@ -104,6 +104,8 @@ private:
     void showWipeOutcome(const WipeOutcome& outcome);
     // Whether this import still lives after a modal alert, which runs the event loop.
     bool survives(const std::function<void()>& alert);
+    // The retry alert with `code`, then the import ends as a cancel.
+    void endWithRetryAlert(const QString& code);
 
     // ImportDisplay: passed on to the view
     void showProgress(int percent, const std::string& text) override;
