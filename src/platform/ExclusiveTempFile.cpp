@@ -15,14 +15,16 @@ namespace quorvel::platform {
 
 namespace {
 
+constexpr std::string_view randomAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t randomLength = 10;
+
 std::string randomSuffix()
 {
-    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, sizeof alphabet - 2);
-    std::string suffix(10, ' ');
+    std::uniform_int_distribution<std::size_t> pick(0, randomAlphabet.size() - 1);
+    std::string suffix(randomLength, ' ');
     for (char& c : suffix)
-        c = alphabet[pick(generator)];
+        c = randomAlphabet[pick(generator)];
     return suffix;
 }
 
@@ -123,6 +125,19 @@ void ExclusiveTempFile::discard()
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+std::optional<std::string> targetOfTemporaryName(std::string_view name, std::string_view suffix)
+{
+    // ".<target>.<random><suffix>" with a target of at least one character.
+    if (name.size() < 1 + 1 + 1 + randomLength + suffix.size() || !name.starts_with('.') || !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view stem = name.substr(1, name.size() - 1 - suffix.size());
+    const std::string_view random = stem.substr(stem.size() - randomLength);
+    if (stem[stem.size() - randomLength - 1] != '.'
+        || random.find_first_not_of(randomAlphabet) != std::string_view::npos)
+        return std::nullopt;
+    return std::string(stem.substr(0, stem.size() - randomLength - 1));
 }
 
 int renameNoReplace(const fs::path& from, const fs::path& to)

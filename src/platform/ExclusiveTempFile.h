@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <sys/types.h>
@@ -47,6 +48,10 @@ private:
     std::filesystem::path temporary_;
     std::filesystem::path target_;
 };
+
+// The target name of a temporary that ExclusiveTempFile::create named with `suffix`; none for any
+// other name. A writer killed part-way leaves its temporary, and this tells whose it is.
+std::optional<std::string> targetOfTemporaryName(std::string_view name, std::string_view suffix = ".tmp");
 
 // rename(2) that refuses to replace: RENAME_NOREPLACE, or link + unlink where the file system lacks
 // it. Returns 0 or the errno.

@@ -30,23 +30,10 @@ RecordingConversion::~RecordingConversion()
 
 void RecordingConversion::addRecording(const fs::path& deviceFile)
 {
-    const std::string name = outputName(recordingStartTime(deviceFile.filename().string()));
-    if (session_->tavoPenDataDestinationURL && !isHeld(name))
+    const std::string name = m4aFileName(recordingStartTime(deviceFile.filename().string()), randomDigit_);
+    if (session_->tavoPenDataDestinationURL)
         session_->audioFileURLArrayForCancelTransfer.push_back(*session_->tavoPenDataDestinationURL / name);
     session_->audioURLArrayForLoopAudioConverter.push_back({deviceFile, name});
-}
-
-std::string RecordingConversion::outputName(const std::string& startText) const
-{
-    if (const auto held = held_.find(startText); !startText.empty() && held != held_.end())
-        return held->second;
-    return m4aFileName(startText, randomDigit_);
-}
-
-bool RecordingConversion::isHeld(const std::string& name) const
-{
-    const auto held = held_.find(startTextOfName(name));
-    return held != held_.end() && held->second == name;
 }
 
 void RecordingConversion::start()
@@ -113,17 +100,23 @@ void RecordingConversion::exportRecording(const AudioConversionEntry& entry, con
         leaveConversionGroup();
         return;
     }
-    const fs::path output = *session_->tavoPenDataDestinationURL / entry.savedFileName;
-    session_->audioFileDataArray.push_back(
-        {entry.savedFileName, startTextOfName(entry.savedFileName), roundedText(*probe.seconds * 1000.0)});
-    if (isHeld(entry.savedFileName)) {
-        trace("imported before, not converted again:", entry.savedFileName);
-        recordingConverted(entry.savedFileName);
-        return;
-    }
-    beginExport("===> ", entry.savedFileName);
-    queue_.exportM4a({entry.audioFileURL}, output, running_,
-                     [this, output](ExportResult result) { handleAudioExportCompletion(result, output); });
+    const double seconds = *probe.seconds;
+    const std::string startText =
+        readableStartOfName(entry.savedFileName) ? startTextOfName(entry.savedFileName) : std::string();
+    findHeldCopy(startText, seconds, [this, entry, seconds](std::optional<std::string> held) {
+        const std::string name = held.value_or(entry.savedFileName);
+        session_->audioFileDataArray.push_back({name, startTextOfName(name), roundedText(seconds * 1000.0)});
+        if (held) {
+            trace("imported before, not converted again:", name);
+            keepHeldCopyFor(entry.savedFileName);
+            recordingConverted(name);
+            return;
+        }
+        const fs::path output = *session_->tavoPenDataDestinationURL / name;
+        beginExport("===> ", name);
+        queue_.exportM4a({entry.audioFileURL}, output, running_,
+                         [this, output](ExportResult result) { handleAudioExportCompletion(result, output); });
+    });
 }
 
 void RecordingConversion::handleAudioExportCompletion(const ExportResult& result, const fs::path& output)

@@ -10,8 +10,11 @@
 #include "recorder/media/RecordingExportQueue.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quorvel::recorder {
 
@@ -21,10 +24,12 @@ struct RecordingSession;
 // recording on its own, then each recording session joined end to end, one export at a time on the
 // "recording_export_queue" worker. Works on the import session's fields on the main thread, counts
 // finished recordings, keeps a TavoAudioData per file for the linking and hands every output to the
-// cancel list before it can appear. A recording or session whose m4a the folder holds already (the
-// same start) was imported by a run that was stopped before it wiped the device: that m4a stands in for
-// it, unconverted and kept by a cancel. Nothing starts once the import is cancelled; results that come
-// back after this object is gone are dropped.
+// cancel list before it can appear. A recording or session whose m4a the folder holds already was
+// imported by a run that was stopped before it wiped the device: that m4a stands in for it, unconverted
+// and kept by a cancel. It does only when its name gives the same readable start and it runs at least
+// as long as what the device holds from that start; otherwise the recording gets a new m4a beside it.
+// Nothing starts once the import is cancelled; results that come back after this object is gone are
+// dropped.
 class RecordingConversion {
 public:
     RecordingConversion(std::shared_ptr<ImportSession> session, RecordingExporter& exporter,
@@ -36,7 +41,7 @@ public:
 
     // The m4a files the recording folder holds; before the recordings are queued.
     void setHeldRecordings(HeldRecordings held) { held_ = std::move(held); }
-    // Queues one device recording: its start from its name, its m4a name, its planned output.
+    // Queues one device recording: its start from its name, its new m4a name, its planned output.
     void addRecording(const std::filesystem::path& deviceFile);
     // Converts the queued recordings, then joins the sessions; once per import.
     void start();
@@ -76,9 +81,14 @@ private:
     void endExport();
     void exportFailed(const ExportFailure& failure);
     bool stopped() const;
-    // The held m4a name for a start, or a new one.
-    std::string outputName(const std::string& startText) const;
-    bool isHeld(const std::string& name) const;
+    // Finding the held m4a that stands for a recording or a session: its name, or none. Never for a
+    // start that cannot be read ("" here). Answers at once when nothing is held for the start, else
+    // once the held files' running times are known; not at all once the import is cancelled.
+    using HeldAnswer = std::function<void(std::optional<std::string>)>;
+    void findHeldCopy(const std::string& startText, double seconds, HeldAnswer answer);
+    void probeHeldCopies(std::vector<std::string> candidates, double seconds, HeldAnswer answer);
+    // The held m4a stands in for `made`, which then never appears: a cancel has nothing of it to remove.
+    void keepHeldCopyFor(const std::string& made);
 
     std::shared_ptr<ImportSession> session_;
     RecordingAlerts& alerts_;

@@ -25,11 +25,10 @@ std::optional<RecordingSession> RecordingConversion::prepareSession()
     auto session = nextRecordingSession(session_->continiousAudioFileDict);
     if (!session)
         return std::nullopt;
-    session->fullFileName = outputName(decimalText(session->startTime));
+    session->fullFileName = m4aFileName(decimalText(session->startTime), randomDigit_);
     if (session_->tavoPenDataDestinationURL) {
         session->output = *session_->tavoPenDataDestinationURL / session->fullFileName;
-        if (!isHeld(session->fullFileName))
-            session_->audioFileURLArrayForCancelTransfer.push_back(session->output);
+        session_->audioFileURLArrayForCancelTransfer.push_back(session->output);
     }
     return session;
 }
@@ -54,22 +53,33 @@ void RecordingConversion::exportSession(RecordingSession session, const Duration
         session_->exportSessionArray.clear();
         return;
     }
-    // The session covers the summed running time of its members from the earliest start.
-    session_->audioFileDataArray.push_back(
-        {session.fullFileName, decimalText(session.startTime), roundedText(*probe.seconds * 1000.0)});
-    if (isHeld(session.fullFileName)) {
-        trace("imported before, not joined again:", session.fullFileName);
-        sessionJoined(session);
-        return;
-    }
-    beginExport("~~~~~~~~~~~> ", session.fullFileName);
-    RecordingExportQueue::Sources sources;
-    for (const TavoAudioHeaderData& member : session.members)
-        sources.push_back(member.audioFileURL);
-    const fs::path output = session.output;
-    queue_.exportM4a(std::move(sources), output, running_, [this, session = std::move(session)](ExportResult result) {
-        handleSessionExportCompletion(result, session);
-    });
+    const double seconds = *probe.seconds;
+    const std::string startText = session.startIsReadable ? decimalText(session.startTime) : std::string();
+    auto joinUnlessHeld = [this, session = std::move(session), seconds](std::optional<std::string> held) mutable {
+        if (held) {
+            keepHeldCopyFor(session.fullFileName);
+            session.fullFileName = *held;
+            session.output = session.output.parent_path() / *held;
+        }
+        // The session covers the summed running time of its members from the earliest start.
+        session_->audioFileDataArray.push_back(
+            {session.fullFileName, decimalText(session.startTime), roundedText(seconds * 1000.0)});
+        if (held) {
+            trace("imported before, not joined again:", session.fullFileName);
+            sessionJoined(session);
+            return;
+        }
+        beginExport("~~~~~~~~~~~> ", session.fullFileName);
+        RecordingExportQueue::Sources sources;
+        for (const TavoAudioHeaderData& member : session.members)
+            sources.push_back(member.audioFileURL);
+        const fs::path output = session.output;
+        queue_.exportM4a(std::move(sources), output, running_,
+                         [this, session = std::move(session)](ExportResult result) {
+                             handleSessionExportCompletion(result, session);
+                         });
+    };
+    findHeldCopy(startText, seconds, std::move(joinUnlessHeld));
 }
 
 void RecordingConversion::handleSessionExportCompletion(const ExportResult& result, const RecordingSession& session)

@@ -39,7 +39,7 @@ std::vector<std::uint8_t> DeviceWavWriter::header() const
 {
     const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels) * 2;
     const std::uint32_t dataSize = static_cast<std::uint32_t>(sampleFrames() * blockAlign);
-    const std::uint32_t formatSize = 18u + extensionSize;
+    const std::uint32_t formatSize = plain ? 16u : 18u + extensionSize;
     const std::uint32_t formatPad = formatSize & 1u;  // chunks start on even offsets
 
     std::vector<std::uint8_t> out;
@@ -55,10 +55,13 @@ std::vector<std::uint8_t> DeviceWavWriter::header() const
     put32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
     put16(out, blockAlign);
     put16(out, 16);
-    put16(out, extensionSize);
-    const std::uint8_t fields[4] = {flag, sequence, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8)};
-    for (std::uint32_t i = 0; i < extensionSize; ++i)
-        out.push_back(i < 4 ? fields[i] : 0);
+    if (!plain) {
+        put16(out, extensionSize);
+        const std::uint8_t fields[4] = {flag, sequence, static_cast<std::uint8_t>(code),
+                                        static_cast<std::uint8_t>(code >> 8)};
+        for (std::uint32_t i = 0; i < extensionSize; ++i)
+            out.push_back(i < 4 ? fields[i] : 0);
+    }
     if (formatPad)
         out.push_back(0);
     putTag(out, "data");

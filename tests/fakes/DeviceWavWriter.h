@@ -21,6 +21,8 @@ struct DeviceWavWriter {
     double toneLevel = 0.5;   // of full scale
     double noiseLevel = 0.0;  // of full scale
     std::uint32_t seed = 1;
+    // A plain PCM WAVE file as any other program writes it: a 16-byte format chunk, no extension.
+    bool plain = false;
 
     // Everything before the samples: RIFF header, format chunk with its extension, data chunk header.
     std::vector<std::uint8_t> header() const;

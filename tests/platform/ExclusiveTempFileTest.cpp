@@ -77,3 +77,17 @@ TEST(ExclusiveTempFile, AMissingFolderGivesItsErrno)
     EXPECT_FALSE(ExclusiveTempFile::create(dir.path() / "none" / "a.m4a", error));
     EXPECT_EQ(error, ENOENT);
 }
+
+TEST(ExclusiveTempFile, ATemporaryNameTellsItsTargetAndNoOtherNameDoes)
+{
+    TempDir dir;
+    int error = 0;
+    auto file = ExclusiveTempFile::create(dir.path() / "1618846245123_000000000001.m4a", error);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(quorvel::platform::targetOfTemporaryName(file->temporaryPath().filename().string()),
+              "1618846245123_000000000001.m4a");
+    EXPECT_EQ(quorvel::platform::targetOfTemporaryName(".a.b.0123456789.part", ".part"), "a.b");
+    for (const char* other : {"a.m4a.0123456789.tmp", ".a.m4a.012345678.tmp", ".a.m4a.0123456789", "..0123456789.tmp",
+                              ".a.m4a.012345678A.tmp", ".a.m4a-0123456789.tmp", ".0123456789.tmp", ".tmp", ""})
+        EXPECT_EQ(quorvel::platform::targetOfTemporaryName(other), std::nullopt) << other;
+}

@@ -405,6 +405,7 @@ TEST_F(DataTransferSheet, AnImportStoppedOnceItsRecordingsAreWholeLeavesOneM4aEa
 
     importAgain();
     EXPECT_EQ(visibleM4aFiles(), wholeNames);
+    EXPECT_EQ(tree(recordings()).size(), wholeNames.size());  // the temporary went too
     EXPECT_TRUE(tree(volume()).empty());
     ASSERT_EQ(strokes().size(), 3u);
     for (const auto& stroke : strokes()) {
@@ -436,6 +437,86 @@ TEST_F(DataTransferSheet, AnImportStoppedOnceItsRecordingsAreWholeLeavesOneM4aEa
     const std::vector<std::string> uploads = sync::getNotUploadedFileFromLocal({}, *defaults);
     EXPECT_EQ(std::set<std::string>(uploads.begin(), uploads.end()), wholeNames);
     EXPECT_EQ(uploads.size(), 2u);
+}
+
+TEST_F(DataTransferSheet, AnImportStoppedDuringAConversionLeavesNoTemporaryAfterTheNext)
+{
+    // As a kill during the session's join leaves it: the single recording whole, the join's temporary
+    // cut, an empty one from a kill just after it was made, and the device untouched.
+    device();
+    fs::create_directories(recordings());
+    const std::string single = m4aFileName(decimalText(startOf("210419-153045-123.wav")));
+    ExportControl control;
+    ASSERT_EQ(exporter.exportM4a({volume() / "REC" / "210419-153045-123.wav"}, recordings() / single, control).status,
+              ExportResult::Status::completed);
+    for (const char* cut : {"half an m4a", ""}) {
+        int error = 0;
+        auto temporary = platform::ExclusiveTempFile::create(
+            recordings() / m4aFileName(decimalText(startOf("210419-160000-000.wav"))), error);
+        ASSERT_TRUE(temporary) << error;
+        const fs::path path = temporary->temporaryPath();
+        temporary.reset();
+        store::test::writeFile(path, cut);
+    }
+    store::test::writeFile(recordings() / ".notes.tmp", "the user's");
+
+    open(exporter, databaseWriter);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sheet->state(), State::Complete);
+    const auto folder = tree(recordings());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder)
+        names.push_back(name);
+    ASSERT_EQ(names.size(), 3u) << testing::PrintToString(names);
+    EXPECT_EQ(names[0], ".notes.tmp");
+    EXPECT_EQ(names[1], single);
+    EXPECT_TRUE(names[2].starts_with(decimalText(startOf("210419-160000-000.wav")) + "_")) << names[2];
+    EXPECT_TRUE(tree(volume()).empty());
+}
+
+TEST_F(DataTransferSheet, APlainWavBesideTheRecordingsBecomesAnM4aOfItsOwnAtEveryImport)
+{
+    const auto plainWav = [this](double seconds) {
+        fakes::DeviceWavWriter writer;
+        writer.plain = true;
+        writer.seconds = seconds;
+        ASSERT_TRUE(writer.write(volume() / "REC" / "lecture.wav"));
+    };
+    const auto importAll = [this] {
+        open(exporter, databaseWriter);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(sheet->state(), State::Complete);
+        button("confirmButton")->click();
+        ASSERT_TRUE(quorvel::test::processEventsUntil([this] { return !sheet; }));
+        response.reset();
+    };
+    // The WAV names no start: its m4a is "0_…", whatever "0_…" the folder holds from before.
+    const auto wavCopies = [this] {
+        std::vector<double> seconds;
+        for (const auto& [name, bytes] : tree(recordings()))
+            if (name.starts_with("0_"))
+                seconds.push_back(*exporter.probeDuration({recordings() / name}).seconds);
+        std::sort(seconds.begin(), seconds.end());
+        return seconds;
+    };
+
+    device();
+    plainWav(1);
+    importAll();
+    EXPECT_TRUE(tree(volume()).empty());
+    EXPECT_EQ(tree(recordings()).size(), 3u);
+    ASSERT_EQ(wavCopies().size(), 1u);
+    EXPECT_NEAR(wavCopies()[0], 1, 0.1);
+
+    wav("210419-170000-000.wav", 1);
+    plainWav(2);
+    importAll();
+    EXPECT_TRUE(tree(volume()).empty());
+    EXPECT_EQ(tree(recordings()).size(), 5u);
+    const std::vector<double> copies = wavCopies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NEAR(copies[0], 1, 0.1);
+    EXPECT_NEAR(copies[1], 2, 0.1);
 }
 
 TEST_F(DataTransferSheet, PenDataFilesThatStoredNothingStayOnTheDeviceAndAreCounted)

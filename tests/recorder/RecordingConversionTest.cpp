@@ -123,6 +123,8 @@ TEST_F(Conversion, WhatTheFolderHoldsWholeIsNotConvertedAgainButLinkedAndKeptByA
     store::test::writeFile(recordings() / "1618848000000_000000000002.m4a", "whole");
     store::test::writeFile(recordings() / ".1618851600000_000000000003.m4a.abcdefghij.tmp", "cut");
     store::test::writeFile(recordings() / "1618851600000_12345.m4a", "someone's");
+    exporter->seconds[recordings() / "1618846245123_000000000001.m4a"] = 1.5;
+    exporter->seconds[recordings() / "1618848000000_000000000002.m4a"] = 1.2;
     const std::vector<fs::path> files{known("210419-153045-123.wav", 1.5),
                                       known("210419-160000-000.wav", 0.8, 0xFF, 0, 9),
                                       known("210419-160001-000.wav", 0.4, 0x00, 1, 9),
@@ -148,6 +150,89 @@ TEST_F(Conversion, WhatTheFolderHoldsWholeIsNotConvertedAgainButLinkedAndKeptByA
     const std::string made = session->audioFileDataArray[1].fullFileName;
     EXPECT_TRUE(made.starts_with("1618851600000_")) << made;
     EXPECT_EQ(session->audioFileURLArrayForCancelTransfer, std::vector<fs::path>{recordings() / made});
+}
+
+TEST_F(Conversion, AHeldM4aStandsInOnlyForTheRecordingItHoldsWhole)
+{
+    struct Recording {
+        const char* name;
+        double seconds;
+        std::uint8_t flag = 0;
+        std::uint8_t sequence = 0;
+        std::uint16_t code = 0;
+    };
+    struct Held {
+        const char* name;
+        std::optional<double> seconds;  // none: it cannot be read
+    };
+    struct Case {
+        const char* what;
+        std::vector<Recording> device;
+        std::vector<Held> held;
+        const char* standIn;  // the held m4a that stands in, or none and the recording is converted
+    };
+    // A user's plain WAV reads as a session member under its data chunk's first bytes, with no start.
+    const Recording wav{"lecture.wav", 1.0, 't', 'a', 0x4000};
+    const Recording first{"210419-160000-000.wav", 0.8, 0xFF, 0, 9};
+    const Recording second{"210419-160001-000.wav", 0.4, 0x00, 1, 9};
+    const Recording single{"210419-153045-123.wav", 1.5};
+    const std::vector<Case> cases{
+        {"a session without a readable start", {wav}, {{"0_000000000001.m4a", 1.0}}, nullptr},
+        {"a held session shorter than its members", {first, second}, {{"1618848000000_000000000001.m4a", 0.8}},
+         nullptr},
+        {"a held single recording shorter than it", {single}, {{"1618846245123_000000000001.m4a", 1.0}}, nullptr},
+        {"a held single recording that cannot be read", {single}, {{"1618846245123_000000000001.m4a", {}}}, nullptr},
+        {"a held whole single recording", {single}, {{"1618846245123_000000000001.m4a", 1.5}},
+         "1618846245123_000000000001.m4a"},
+        {"a held single recording within the encoder's padding", {single},
+         {{"1618846245123_000000000001.m4a", 1.45}}, "1618846245123_000000000001.m4a"},
+        {"a held session whose newest member was wiped", {first}, {{"1618848000000_000000000001.m4a", 1.2}},
+         "1618848000000_000000000001.m4a"},
+        {"the whole one of two held for one start", {first, second},
+         {{"1618848000000_000000000001.m4a", 0.8}, {"1618848000000_000000000002.m4a", 1.2}},
+         "1618848000000_000000000002.m4a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(device());
+        fs::remove_all(recordings());
+        fs::create_directories(device());
+        fs::create_directories(recordings());
+        freshImport();
+        for (const Held& held : c.held) {
+            store::test::writeFile(recordings() / held.name, "held");
+            if (held.seconds)
+                exporter->seconds[recordings() / held.name] = *held.seconds;
+        }
+        std::vector<fs::path> files;
+        for (const Recording& r : c.device)
+            files.push_back(known(r.name, r.seconds, r.flag, r.sequence, r.code));
+        session->taskTotalCount = static_cast<int>(files.size()) + 1;
+        RecordingConversion conversion(session, *exporter, alerts, scheduler);
+        conversion.setHeldRecordings(heldRecordingsByStart(recordings()));
+        for (const fs::path& file : files)
+            conversion.addRecording(file);
+        conversion.start();
+        settle(conversion);
+
+        EXPECT_EQ(session->fileFinishedCount, static_cast<int>(files.size()));
+        ASSERT_EQ(session->audioFileDataArray.size(), 1u);
+        const std::string name = session->audioFileDataArray[0].fullFileName;
+        if (c.standIn) {
+            EXPECT_TRUE(exporter->calls().empty());
+            EXPECT_EQ(name, c.standIn);
+            EXPECT_TRUE(session->audioFileURLArrayForCancelTransfer.empty());
+        } else {
+            EXPECT_EQ(exporter->calls().size(), 1u);
+            EXPECT_TRUE(onCancelList(name)) << name;
+            EXPECT_TRUE(fs::exists(recordings() / name)) << name;
+        }
+        // A held m4a is never touched, whether it stands in or not.
+        for (const Held& held : c.held) {
+            EXPECT_EQ(store::test::contentsOf(recordings() / held.name), "held");
+            EXPECT_FALSE(onCancelList(held.name)) << held.name;
+        }
+    }
 }
 
 TEST_F(Conversion, OneCodeUsedTwiceGivesTwoSessionsEarliestFirst)

@@ -81,7 +81,7 @@ std::string startTextOfName(std::string_view m4aName)
     return std::string(firstPiece(m4aName));
 }
 
-std::int64_t startTimeOfName(std::string_view m4aName)
+std::optional<std::int64_t> readableStartOfName(std::string_view m4aName)
 {
     const std::string_view piece = firstPiece(m4aName);
     std::int64_t value = 0;
@@ -91,7 +91,14 @@ std::int64_t startTimeOfName(std::string_view m4aName)
     if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
         ++begin;
     const auto [stop, error] = std::from_chars(begin, end, value);
-    return error == std::errc{} && stop == end ? value : 0;
+    if (error != std::errc{} || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::int64_t startTimeOfName(std::string_view m4aName)
+{
+    return readableStartOfName(m4aName).value_or(0);
 }
 
 } // namespace quorvel::recorder

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,9 @@ std::string m4aFileName(std::string_view startText, const RandomDigit& digit = s
 std::string startTextOfName(std::string_view m4aName);
 
 // The start of an m4a name as a number: the first non-empty "_" piece read whole as a signed decimal
-// integer, 0 when it is not one.
+// integer; none when it is not one, as for a recording whose device name gave no start.
+std::optional<std::int64_t> readableStartOfName(std::string_view m4aName);
+// The same, 0 when it is not one.
 std::int64_t startTimeOfName(std::string_view m4aName);
 
 } // namespace quorvel::recorder

@@ -25,8 +25,10 @@ std::vector<RecordingSession> sessionsOf(const std::string& code, const std::vec
     bool previousEnded = true;
     for (TavoAudioHeaderData& member : members) {
         if (previousEnded || member.sequenceNumber == 0)
-            sessions.push_back(RecordingSession{code, {}, startTimeOfName(member.fullFileName), {}, {}});
+            sessions.push_back(RecordingSession{code, {}, startTimeOfName(member.fullFileName), true, {}, {}});
         previousEnded = member.isEndOfSession;
+        if (!readableStartOfName(member.fullFileName))
+            sessions.back().startIsReadable = false;
         sessions.back().members.push_back(std::move(member));
     }
     return sessions;

@@ -4,19 +4,19 @@
 #include "store/files/FileManagerHelper.h"
 #include "sync/core/RecordingFileName.h"
 
+#include <algorithm>
+
 namespace quorvel::recorder {
 
 HeldRecordings heldRecordingsByStart(const std::filesystem::path& folder)
 {
     HeldRecordings held;
     // The same files the synchronisation uploads: a leftover temporary is hidden and never one.
-    for (const std::string& name : store::FileManagerHelper().audioContentsOfDirectory(folder)) {
-        if (!sync::isRecordingFileName(name))
-            continue;
-        auto [kept, added] = held.try_emplace(startTextOfName(name), name);
-        if (!added && name < kept->second)
-            kept->second = name;
-    }
+    for (const std::string& name : store::FileManagerHelper().audioContentsOfDirectory(folder))
+        if (sync::isRecordingFileName(name))
+            held[startTextOfName(name)].push_back(name);
+    for (auto& [start, names] : held)
+        std::sort(names.begin(), names.end());
     return held;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Trace.h"
 #include "recorder/RecordingConversion.h"
+#include "recorder/import/RecordingTemporaries.h"
 
 #include "store/files/FileManagerHelper.h"
 
@@ -57,7 +58,11 @@ void ImportRun::copyAndParseDirectoryItem(const fs::path& volume)
         struct stat status {};
         const std::uint64_t device = ::stat(volume.c_str(), &status) == 0 ? status.st_dev : 0;
         std::vector<DeviceFile> listing = listDeviceFiles(volume);
-        HeldRecordings held = recordings ? heldRecordingsByStart(*recordings) : HeldRecordings{};
+        HeldRecordings held;
+        if (recordings) {
+            removeLeftoverRecordingTemporaries(*recordings);
+            held = heldRecordingsByStart(*recordings);
+        }
         platform::postToMain([weak, listing = std::move(listing), held = std::move(held), device]() mutable {
             if (const auto run = weak.lock())
                 run->handleListing(std::move(listing), std::move(held), device);

@@ -1,5 +1,6 @@
 #include "recorder/import/StagingFolder.h"
 
+#include "platform/FolderLock.h"
 #include "platform/Trace.h"
 
 #include <QDir>
@@ -33,18 +34,13 @@ int openFolder(const fs::path& folder)
 int lockParent(const fs::path& parent)
 {
     QDir().mkpath(QString::fromStdString(parent.string()));
-    platform::FileDescriptor fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    int locked = fd.valid() ? 0 : -1;
-    if (fd.valid())
-        while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
-        }
-    if (locked != 0) {
+    const int fd = platform::lockFolder(parent, LOCK_EX);
+    if (fd < 0) {
         const int error = errno;
         trace("cannot lock the staging parent:", parent.string(), std::strerror(error));
         errno = error;
-        return -1;
     }
-    return fd.release();
+    return fd;
 }
 
 int sweepLocked(const fs::path& parent)

@@ -2,11 +2,15 @@
 
 #include "recorder/media/AacWriter.h"
 #include "platform/ExclusiveTempFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FolderLock.h"
 #include "platform/Trace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include <sys/file.h>
 
 namespace fs = std::filesystem;
 
@@ -139,6 +143,14 @@ ExportResult M4aExporter::exportM4a(const std::vector<fs::path>& sources, const 
 {
     if (sources.empty())
         return failed({0, "nothing to export"});
+    // Held while the temporary exists: the next import sweeps the temporaries that killed exports
+    // left, and meets this one's lock instead of a file that is still being written.
+    const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
+    const platform::FileDescriptor writing(platform::lockFolder(folder, LOCK_SH));
+    if (!writing.valid()) {
+        const int lockError = errno;
+        return failed({lockError, "cannot lock " + folder.string() + ": " + std::strerror(lockError)});
+    }
     int error = 0;
     auto file = platform::ExclusiveTempFile::create(output, error);
     if (!file)

@@ -1,6 +1,8 @@
 #include "recorder/media/M4aExporter.h"
 
 #include "fakes/DeviceWavWriter.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FolderLock.h"
 #include "recorder/media/DecodedAudio.h"
 #include "store/StoreTestSupport.h"
 
@@ -9,6 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <thread>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace quorvel::recorder;
 using quorvel::fakes::DeviceWavWriter;
@@ -189,6 +194,25 @@ TEST_F(M4aExporterTest, ACancelStopsBetweenPacketsAndLeavesNoFile)
     canceller.join();
     EXPECT_EQ(result.status, ExportResult::Status::cancelled);
     EXPECT_TRUE(outputFolder().empty());
+}
+
+TEST_F(M4aExporterTest, HoldsASharedLockOnTheFolderWhileItsTemporaryExists)
+{
+    // What the next import's sweep of leftover temporaries meets while this export writes.
+    const auto sweepCouldStart = [this] {
+        const quorvel::platform::FileDescriptor lock(quorvel::platform::lockFolder(dir.path(), LOCK_EX | LOCK_NB));
+        return lock.valid();
+    };
+    std::vector<bool> duringReads;
+    const SourceRead watching = [&](int fd, void* buffer, std::size_t size) {
+        duringReads.push_back(sweepCouldStart());
+        return ::read(fd, buffer, size);
+    };
+    M4aExporter exporter(watching);
+    ASSERT_EQ(exporter.exportM4a({recording("r.wav", 0.3)}, output(), control).status, ExportResult::Status::completed);
+    ASSERT_FALSE(duringReads.empty());
+    EXPECT_EQ(std::count(duringReads.begin(), duringReads.end(), true), 0);
+    EXPECT_TRUE(sweepCouldStart());
 }
 
 TEST_F(M4aExporterTest, ReadsItsOwnM4aBackButNeverFollowsAPlaylist)
