@@ -98,6 +98,13 @@ bool readJson(const json& value, float& into, std::string& error)
     return true;
 }
 
+json parseJsonText(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return json(json::value_t::discarded);
+    return json::parse(text, nullptr, false);
+}
+
 JsonObjectReader::JsonObjectReader(const json& value, std::string& error)
     : object_(value)
     , error_(error)

@@ -109,12 +109,17 @@ private:
     bool ok_ = true;
 };
 
+// A whole JSON text as one value; a discarded value when it is not one. nlohmann's lexer takes a NUL
+// byte for the end of the input, even within an explicit length, and would accept whatever follows
+// one; a NUL is never JSON (outside a string no token, inside one it must be escaped), so it fails.
+json parseJsonText(std::string_view text);
+
 // A whole JSON text read as one record; nothing (and why, when asked) when any part fails.
 template <typename T>
 std::optional<T> decodeJson(std::string_view text, std::string* why = nullptr)
 {
     std::string error;
-    const json parsed = json::parse(text, nullptr, false);
+    const json parsed = parseJsonText(text);
     T record{};
     if (parsed.is_discarded())
         error = "not a JSON text";
@@ -130,7 +135,7 @@ std::optional<T> decodeJson(std::string_view text, std::string* why = nullptr)
 template <typename Record, typename Fill>
 std::optional<Record> decodeJsonObject(std::string_view text, Fill fill)
 {
-    const json parsed = json::parse(text, nullptr, false);
+    const json parsed = parseJsonText(text);
     if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;
     std::string error;

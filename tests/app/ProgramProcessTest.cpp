@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -50,17 +51,35 @@ QProcessEnvironment with(const char* name, const char* value)
     return extra;
 }
 
-// One of the scripts/ programs, run in the session; answers its exit status, with its error output on failure.
-int runScript(const DesktopSession& session, const QString& name, const QStringList& arguments, QString* errors = nullptr)
+// One of the scripts/ programs, run in the session with the variables in extra; answers its exit status,
+// with its error output on failure.
+int runScript(const DesktopSession& session, const QString& name, const QStringList& arguments, QString* errors = nullptr,
+              const QProcessEnvironment& extra = {})
 {
     QProcess script;
-    script.setProcessEnvironment(session.environment());
+    QProcessEnvironment environment = session.environment();
+    environment.insert(extra);
+    script.setProcessEnvironment(environment);
     script.start(QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/scripts/") + name, arguments);
     if (!script.waitForFinished(20'000))
         return -1;
     if (errors)
         *errors = QString::fromUtf8(script.readAllStandardError());
     return script.exitCode();
+}
+
+// The session's PATH without one of the system's programs: every other one it finds, the first of each
+// name, linked into the folder given.
+QProcessEnvironment pathWithout(const DesktopSession& session, const QString& missing, const QTemporaryDir& folder)
+{
+    const QStringList path = session.environment().value(QStringLiteral("PATH")).split(QLatin1Char(':'));
+    for (const QString& directory : path)
+        for (const QFileInfo& program : QDir(directory).entryInfoList(QDir::Files | QDir::Executable))
+            if (program.fileName() != missing)
+                QFile::link(program.absoluteFilePath(), folder.filePath(program.fileName()));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("PATH"), folder.path());
+    return extra;
 }
 
 QString schemeHandler(const DesktopSession& session)
@@ -366,7 +385,7 @@ TEST_F(ProgramProcessTest, TheUninstallRemovesWhatTheInstallAndTheLoginItemPutTh
     ASSERT_EQ(runScript(session, QStringLiteral("install-desktop-entry"), {kProgram}, &errors), 0) << errors.toStdString();
     ASSERT_FALSE(app::LoginItem(session.path(QStringLiteral("config/autostart")), kProgram).setEnabled(true));
     // The user keeps the list of defaults in a folder of their own, linked in after the install
-    // (xdg-mime writes a plain file in its place).
+    // (which wrote a plain file, there being none).
     const QString list = session.path(QStringLiteral("config/mimeapps.list"));
     const QString kept = session.path(QStringLiteral("home/dotfiles/mimeapps.list"));
     QDir().mkpath(QFileInfo(kept).path());
@@ -396,4 +415,81 @@ TEST_F(ProgramProcessTest, TheUninstallRemovesWhatTheInstallAndTheLoginItemPutTh
     ASSERT_EQ(runScript(session, QStringLiteral("uninstall"), {QStringLiteral("--purge")}, &errors), 0) << errors.toStdString();
     EXPECT_EQ(sessionFiles(session), othersFiles);
     EXPECT_NE(runScript(session, QStringLiteral("uninstall"), {QStringLiteral("--everything")}), 0);
+}
+
+// A list of defaults that links into the user's dotfiles before the install stays a link through the
+// install and the uninstall, and the file it points to keeps another program's default. Without
+// update-desktop-database the uninstall takes our entry out of the applications' cache itself, from the
+// line it shares with another handler of the scheme.
+TEST_F(ProgramProcessTest, ALinkedListOfDefaultsStaysALinkAndNoCacheNamesTheEntryAfterAnUninstallWithoutTheCacheTool)
+{
+    const QString list = session.path(QStringLiteral("config/mimeapps.list"));
+    const QString kept = session.path(QStringLiteral("home/dot files/mimeapps.list"));
+    const QByteArray othersDefaults = "[Default Applications]\ntext/html=browser.desktop\n";
+    QDir().mkpath(QFileInfo(kept).path());
+    QFile keptList(kept);
+    ASSERT_TRUE(keptList.open(QIODevice::WriteOnly));
+    keptList.write(othersDefaults);
+    keptList.close();
+    ASSERT_TRUE(QFile::link(kept, list));
+    QDir().mkpath(session.path(QStringLiteral("data/applications")));
+    QFile mailer(session.path(QStringLiteral("data/applications/mailer.desktop")));
+    ASSERT_TRUE(mailer.open(QIODevice::WriteOnly));
+    mailer.write("[Desktop Entry]\nType=Application\nName=Mailer\nExec=mailer %u\nMimeType=x-scheme-handler/quorvel;\n");
+    mailer.close();
+
+    QString errors;
+    ASSERT_EQ(runScript(session, QStringLiteral("install-desktop-entry"), {kProgram}, &errors), 0) << errors.toStdString();
+    EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), kept.toStdString());
+    EXPECT_EQ(session.read(QStringLiteral("home/dot files/mimeapps.list")).toStdString(),
+              "[Default Applications]\nx-scheme-handler/quorvel=quorvel.desktop\ntext/html=browser.desktop\n");
+    const QString cache = QStringLiteral("data/applications/mimeinfo.cache");
+    ASSERT_TRUE(session.read(cache).contains("quorvel.desktop;")) << session.read(cache).toStdString();
+
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    ASSERT_EQ(runScript(session, QStringLiteral("uninstall"), {}, &errors,
+                        pathWithout(session, QStringLiteral("update-desktop-database"), tools)),
+              0)
+        << errors.toStdString();
+    EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), kept.toStdString());
+    EXPECT_EQ(session.read(QStringLiteral("home/dot files/mimeapps.list")), othersDefaults);
+    EXPECT_FALSE(QFile::exists(session.path(QStringLiteral("data/applications/quorvel.desktop"))));
+    for (const std::string& file : sessionFiles(session)) {
+        if (file.ends_with("mimeinfo.cache")) {
+            EXPECT_FALSE(session.read(QString::fromStdString(file)).contains("quorvel.desktop")) << file;
+        }
+    }
+    EXPECT_TRUE(session.read(cache).contains("\nx-scheme-handler/quorvel=mailer.desktop;\n")) << session.read(cache).toStdString();
+}
+
+// A list of defaults that cannot be edited (here a sed refuses it; root may write anywhere) is named,
+// with the line to remove by hand, and left whole; the rest of the uninstall goes on to the end.
+TEST_F(ProgramProcessTest, AListOfDefaultsThatCannotBeEditedIsNamedAndTheRestIsRemoved)
+{
+    QString errors;
+    ASSERT_EQ(runScript(session, QStringLiteral("install-desktop-entry"), {kProgram}, &errors), 0) << errors.toStdString();
+    const QString list = session.path(QStringLiteral("config/mimeapps.list"));
+    const QString kept = session.path(QStringLiteral("home/dotfiles/mimeapps.list"));
+    QDir().mkpath(QFileInfo(kept).path());
+    ASSERT_TRUE(QFile::rename(list, kept));
+    ASSERT_TRUE(QFile::link(kept, list));
+    const QByteArray defaults = session.read(QStringLiteral("home/dotfiles/mimeapps.list"));
+    ASSERT_TRUE(defaults.contains("x-scheme-handler/quorvel=quorvel.desktop\n"));
+    const QString sed = QStandardPaths::findExecutable(QStringLiteral("sed"));
+    ASSERT_FALSE(sed.isEmpty());
+    session.addProgram(QStringLiteral("sed"),
+                       "#!/bin/sh\nfor argument; do\n"
+                       "  case \"$argument\" in *mimeapps.list) echo \"sed: couldn't edit $argument\" >&2; exit 4 ;; esac\n"
+                       "done\nexec '" + sed.toUtf8() + "' \"$@\"\n");
+
+    ASSERT_EQ(runScript(session, QStringLiteral("uninstall"), {}, &errors), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(kept + QStringLiteral(") could not be edited; remove the line that starts "
+                                                      "x-scheme-handler/quorvel=")))
+        << errors.toStdString();
+    EXPECT_EQ(session.read(QStringLiteral("home/dotfiles/mimeapps.list")), defaults);
+    EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), kept.toStdString());
+    const std::set<std::string> left = {"bin/sed", "config/Quorvel/services.json", "config/mimeapps.list",
+                                        "home/dotfiles/mimeapps.list"};
+    EXPECT_EQ(sessionFiles(session), left);
 }

@@ -22,8 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 using namespace quorvel::platform;
+using namespace std::string_view_literals;
 
 TEST(StrictJson, WholeNumberForms)
 {
@@ -76,8 +79,20 @@ TEST(StrictJson, AListOfObjectsReadsWholeOrNotAtAll)
     EXPECT_EQ(read->entries[0].count, 2);
     EXPECT_EQ(read->entries[1].count, std::nullopt);
 
-    for (const char* text : {R"({"entries":[{"code":"ko"},{"count":1}]})", R"({"entries":[{"code":"ko"},3]})",
-                             R"({"entries":{"code":"ko"}})", R"({"entries":null})", R"([{"entries":[]}])",
-                             R"({"entries":[{"code":"ko","count":1.5}]})", "{"})
+    ASSERT_TRUE(decode(R"({"entries":[]})"));
+    // A NUL is not JSON anywhere: the parser's lexer would take one for the end of the text.
+    for (const std::string_view text :
+         {R"({"entries":[{"code":"ko"},{"count":1}]})"sv, R"({"entries":[{"code":"ko"},3]})"sv,
+          R"({"entries":{"code":"ko"}})"sv, R"({"entries":null})"sv, R"([{"entries":[]}])"sv,
+          R"({"entries":[{"code":"ko","count":1.5}]})"sv, "{"sv, "{\"entries\":[]}\0{\"x\":"sv,
+          "{\"entries\":[]}\0"sv, "{\"entries\":[{\"code\":\"k\0o\"}]}"sv})
         EXPECT_FALSE(decode(text)) << text;
+}
+
+TEST(StrictJson, ARecordDoesNotEndAtANul)
+{
+    EXPECT_EQ(decodeJson<std::int64_t>("3"), 3);
+    std::string why;
+    EXPECT_FALSE(decodeJson<std::int64_t>("3\0 4"sv, &why));
+    EXPECT_EQ(why, "not a JSON text");
 }
