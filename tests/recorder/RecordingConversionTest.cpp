@@ -24,10 +24,11 @@ protected:
         return path;
     }
 
-    std::unique_ptr<RecordingConversion> convert(const std::vector<fs::path>& files)
+    std::unique_ptr<RecordingConversion> convert(const std::vector<fs::path>& files, HeldRecordings held = {})
     {
         session->taskTotalCount = static_cast<int>(files.size()) + 1;
         auto conversion = std::make_unique<RecordingConversion>(session, *exporter, alerts, scheduler);
+        conversion->setHeldRecordings(std::move(held));
         for (const fs::path& file : files)
             conversion->addRecording(file);
         conversion->start();
@@ -129,13 +130,8 @@ TEST_F(Conversion, WhatTheFolderHoldsWholeIsNotConvertedAgainButLinkedAndKeptByA
                                       known("210419-160000-000.wav", 0.8, 0xFF, 0, 9),
                                       known("210419-160001-000.wav", 0.4, 0x00, 1, 9),
                                       known("210419-170000-000.wav", 2.0)};
-    session->taskTotalCount = static_cast<int>(files.size()) + 1;
-    RecordingConversion conversion(session, *exporter, alerts, scheduler);
-    conversion.setHeldRecordings(heldRecordingsByStart(recordings()));
-    for (const fs::path& file : files)
-        conversion.addRecording(file);
-    conversion.start();
-    settle(conversion);
+    auto conversion = convert(files, heldRecordingsByStart(recordings()));
+    settle(*conversion);
 
     EXPECT_EQ(exportedSources(), (Sources{{"210419-170000-000.wav"}}));
     EXPECT_EQ(session->fileFinishedCount, 4);
@@ -207,13 +203,8 @@ TEST_F(Conversion, AHeldM4aStandsInOnlyForTheRecordingItHoldsWhole)
         std::vector<fs::path> files;
         for (const Recording& r : c.device)
             files.push_back(known(r.name, r.seconds, r.flag, r.sequence, r.code));
-        session->taskTotalCount = static_cast<int>(files.size()) + 1;
-        RecordingConversion conversion(session, *exporter, alerts, scheduler);
-        conversion.setHeldRecordings(heldRecordingsByStart(recordings()));
-        for (const fs::path& file : files)
-            conversion.addRecording(file);
-        conversion.start();
-        settle(conversion);
+        auto conversion = convert(files, heldRecordingsByStart(recordings()));
+        settle(*conversion);
 
         EXPECT_EQ(session->fileFinishedCount, static_cast<int>(files.size()));
         ASSERT_EQ(session->audioFileDataArray.size(), 1u);
