@@ -49,12 +49,18 @@ bool CredentialStore::remove(std::string_view key)
     std::lock_guard lock(mutex_);
     if (!available_)
         return false;
+    // A key absent here is marked all the same: a keyring this start could not read may still hold it,
+    // and the mark keeps the merge into that keyring from bringing it back.
     const auto found = set_.values.find(key);
+    bool changed = true;
     if (found != set_.values.end()) {
         set_.removed.insert(found->first);
         set_.values.erase(found);
-        persist(set_, {});
+    } else {
+        changed = set_.removed.insert(std::string(key)).second;
     }
+    if (changed)
+        persist(set_, {});
     return true;
 }
 

@@ -46,6 +46,7 @@ public:
     // False at once when the store is unavailable. `kept`, when given, learns later whether the
     // backend holds the value: a keyring can still refuse it.
     bool write(std::string_view key, std::string value, Kept kept = {});
+    // Marks the key removed even when it is absent here: a keyring unread at start may hold it.
     bool remove(std::string_view key);
     bool isAvailable() const;
 

@@ -159,9 +159,20 @@ void KeyringCredentialStore::keyringCannotStore(const QString& why, Values keyri
         if (file.found == PrivateCredentialFile::Found::Refused) {
             unavailable();
         } else {
-            // What the keyring could still read stays for this session; the file's removals stay marked
-            // for as long as the keyring may hold those keys.
-            loaded(mergedCredentials(std::move(keyringValues), file.set), file.set.removed);
+            // What the keyring could still read stays for this session, and goes into the file at once:
+            // the collection it came from may be one that logout forgets, such as GNOME Keyring's
+            // "session", and be the only copy. The file's values win over it, and its removals stay
+            // marked for as long as the keyring may hold those keys.
+            CredentialSet set{mergedCredentials(std::move(keyringValues), file.set), file.set.removed};
+            loaded(set.values, set.removed);
+            if (set.values != file.set.values) {
+                // The start answers once the file holds them.
+                writer_->save(std::move(set), [done](bool) {
+                    if (done)
+                        done(true);
+                });
+                return;
+            }
             available = true;
         }
     }

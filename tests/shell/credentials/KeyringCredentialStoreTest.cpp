@@ -25,12 +25,15 @@ namespace {
 class ScriptedKeyring final : public CredentialKeyring {
 public:
     std::optional<std::string> entry;
+    bool readable = true;
     bool keeping = true;
     bool lasting = true;
 
     void read(Read done) override
     {
-        const Entry answer = entry ? Entry{Entry::Found::Text, *entry, {}} : Entry{};
+        const Entry answer = !readable ? Entry{Entry::Found::Unreadable, {}, QStringLiteral("locked")}
+                             : entry   ? Entry{Entry::Found::Text, *entry, {}}
+                                       : Entry{};
         platform::postToMain([done, answer] { done(answer); });
     }
     void write(std::string text, Written done) override
@@ -112,16 +115,73 @@ TEST_F(KeyringWithFile, TheFileIsMergedAtStartAndGoesOnlyOnceAKeyringKeepsItPast
             EXPECT_EQ(keyringValues(), merged);
             continue;
         }
-        EXPECT_EQ(fileText(), fileWritten);
+        // The start wrote what the keyring read into the file, under the file's values and marks.
+        auto inFile = fileSet();
+        ASSERT_TRUE(inFile);
+        EXPECT_EQ(inFile->values, merged);
+        EXPECT_EQ(inFile->removed, CredentialKeys{"c"});
         // The session's writes go to the file, the removal the keyring may still hold marked there.
         const std::optional<std::string> keyringBefore = keyring_->entry;
         writeAndWait(*store, "e", "5");
         EXPECT_EQ(keyring_->entry, keyringBefore);
-        const auto inFile = fileSet();
+        inFile = fileSet();
         ASSERT_TRUE(inFile);
         EXPECT_EQ(inFile->values, (CredentialValues{{"a", "1"}, {"b", "20"}, {"d", "4"}, {"e", "5"}}));
         EXPECT_EQ(inFile->removed, CredentialKeys{"c"});
     }
+}
+
+TEST_F(KeyringWithFile, WhatAKeyringThatCannotKeepThemReadsIsInTheFileOnceTheStartAnswers)
+{
+    // No file, as after a version that moved them into the session collection and deleted it: the
+    // keyring's copy is the only one, until logout forgets it.
+    struct Case {
+        const char* name;
+        bool keeping;
+        bool lasting;
+    };
+    for (const Case& c : {Case{"session collection", true, false}, Case{"refusing keyring", false, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        keyring_->entry = R"({"user1_a1b2_password":"1234","loginAccountsInfo":"{}"})";
+        keyring_->keeping = c.keeping;
+        keyring_->lasting = c.lasting;
+        const CredentialValues held{{"loginAccountsInfo", "{}"}, {"user1_a1b2_password", "1234"}};
+
+        loadedStore();
+        const auto inFile = fileSet();
+        ASSERT_TRUE(inFile);
+        EXPECT_EQ(inFile->values, held);
+        EXPECT_TRUE(inFile->removed.empty());
+
+        keyring_->entry.reset();  // logout
+        const auto next = loadedStore();
+        EXPECT_EQ(next->read("user1_a1b2_password"), "1234");
+        EXPECT_EQ(next->read("loginAccountsInfo"), "{}");
+    }
+}
+
+TEST_F(KeyringWithFile, ARemovalOfAKeyNotReadAtStartIsMarkedAndTheNextMergeDropsIt)
+{
+    // A keyring that cannot be read at start: the session has the file alone, the keyring's keys unseen.
+    keyring_->entry = R"({"a":"1","loginAccountsInfo":"{}"})";
+    keyring_->readable = false;
+    {
+        const auto store = loadedStore();
+        EXPECT_EQ(store->read("loginAccountsInfo"), std::nullopt);
+        EXPECT_TRUE(store->remove("loginAccountsInfo"));  // a sign-out
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            const auto inFile = fileSet();
+            return inFile && inFile->removed.count("loginAccountsInfo") == 1;
+        }));
+    }
+
+    keyring_->readable = true;
+    const auto next = loadedStore();
+    EXPECT_EQ(next->read("a"), "1");
+    EXPECT_EQ(next->read("loginAccountsInfo"), std::nullopt);
+    EXPECT_EQ(keyringValues(), (CredentialValues{{"a", "1"}}));
+    EXPECT_FALSE(fs::exists(file()));
 }
 
 TEST_F(KeyringWithFile, AWriteRefusedMidSessionGoesToTheFileWithTheSessionsRemovalsAndIsMergedAtTheNextStart)
