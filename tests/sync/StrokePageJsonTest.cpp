@@ -71,6 +71,7 @@ TEST(StrokePageJson, RepliesReadExactlyWhereTheStrictReaderReadsThem)
         {"data as a number", reply(R"({"userDataId":"u","uploadHandle":"h","mimeType":"m","data":5,"tag":"t","createDate":"c","uploadDate":"d","dataSize":1})")},
         {"elements not an array", R"({"kind":"k","totalElements":1,"resultElements":{},"nextDataPointer":"p","previousDataPointer":"p","totalDataSize":1,"hasMore":false})"},
         {"text after the object", reply(element(data)) + " {}"},
+        {"a NUL and more after the object", reply(element(data)) + std::string("\0{}", 3)},
         {"an array", "[" + reply(element(data)) + "]"},
         {"not JSON", "{\"kind\":"},
         {"bad escape", reply(element(data), R"("nextDataPointer":"p\q","previousDataPointer":"p0","totalDataSize":10,"hasMore":true)")},
@@ -131,6 +132,7 @@ TEST(StrokePageJson, PagesReadExactlyWhereTheStrictReaderReadsThem)
         {"updated overflows", stroke(R"({"color":1,"startTime":1,"mac":"m","dots":"","dotCount":0,"updated":1e400})")},
         {"strokes not an array", R"({"page":{"section":1,"owner":2,"bookCode":3,"bookName":"b","pageNumber":4,"strokes":{}}})"},
         {"empty text", ""},
+        {"a NUL after the page", kPage + std::string("\0", 1)},
     };
     for (const Case& c : cases) {
         std::string why;
