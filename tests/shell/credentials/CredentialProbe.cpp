@@ -1,8 +1,8 @@
 // A stand-in for the program in the keyring test: "write KEY VALUE" stores through the session's
-// credential store and waits until a fresh store reads it back, "remove KEY" until a fresh store finds
-// it absent; "read KEY" prints what it finds. "serve" keeps one store for a whole run and takes those
-// commands from its input, a line each, answering each with a line, so that the keyring can change
-// between them.
+// credential store and waits until the store says it is kept and a fresh store reads it back,
+// "remove KEY" until a fresh store finds it absent; "read KEY" prints what it finds. "serve" keeps one
+// store for a whole run and takes those commands from its input, a line each, answering each with a
+// line, so that the keyring can change between them.
 #include "shell/credentials/CredentialStore.h"
 
 #include "platform/QtMainDispatcher.h"
@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,11 +44,20 @@ std::shared_ptr<CredentialStore> loaded()
 }
 
 // Writes `value` under `key`, or removes the key when there is none; 0 once a fresh store agrees.
+// A write is first waited for until the store says it is kept: a fresh store started while it is still
+// on its way would merge what the keyring holds and save that over it, which the program, one store
+// at a time, never does. The answer may come after this gave up, hence the shared flag.
 int change(CredentialStore& store, const std::string& key, const std::optional<std::string>& value)
 {
-    if (value ? !store.write(key, *value) : !store.remove(key))
+    const auto kept = std::make_shared<std::optional<bool>>();
+    const CredentialStore::Kept answered = [kept](bool ok) { *kept = ok; };
+    if (value ? !store.write(key, *value, answered) : !store.remove(key))
         return 3;
     const QDeadlineTimer deadline(10'000);
+    while (value && !*kept && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (value && !kept->value_or(false))
+        return 5;
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (const auto again = loaded(); again && again->read(key) == value)
