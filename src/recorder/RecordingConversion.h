@@ -26,8 +26,10 @@ struct RecordingSession;
 // finished recordings, keeps a TavoAudioData per file for the linking and hands every output to the
 // cancel list before it can appear. A recording or session whose m4a the folder holds already was
 // imported by a run that was stopped before it wiped the device: that m4a stands in for it, unconverted
-// and kept by a cancel. It does only when its name gives the same readable start and it runs at least
-// as long as what the device holds from that start; otherwise the recording gets a new m4a beside it.
+// and kept by a cancel. It does only when its name gives the same readable start and it runs as long
+// as what the device holds from that start, within 10 ms, or longer for a session whose newest member
+// on the device says more follow (a wipe takes a session's newest members first). Otherwise the
+// recording gets a new m4a beside it: a second copy, never a lost recording.
 // Nothing starts once the import is cancelled; results that come back after this object is gone are
 // dropped.
 class RecordingConversion {
@@ -82,11 +84,14 @@ private:
     void exportFailed(const ExportFailure& failure);
     bool stopped() const;
     // Finding the held m4a that stands for a recording or a session: its name, or none. Never for a
-    // start that cannot be read ("" here). Answers at once when nothing is held for the start, else
-    // once the held files' running times are known; not at all once the import is cancelled.
+    // start that cannot be read ("" here). It runs as long as the device's `seconds`, or longer where
+    // `mayRunLonger` (a session the device holds only the start of). Answers at once when nothing is
+    // held for the start, else once the held files' running times are known; not at all once the
+    // import is cancelled.
     using HeldAnswer = std::function<void(std::optional<std::string>)>;
-    void findHeldCopy(const std::string& startText, double seconds, HeldAnswer answer);
-    void probeHeldCopies(std::vector<std::string> candidates, double seconds, HeldAnswer answer);
+    void findHeldCopy(const std::string& startText, double seconds, bool mayRunLonger, HeldAnswer answer);
+    void probeHeldCopies(std::vector<std::string> candidates, double seconds, bool mayRunLonger,
+                         HeldAnswer answer);
     // The held m4a stands in for `made`, which then never appears: a cancel has nothing of it to remove.
     void keepHeldCopyFor(const std::string& made);
 

@@ -5,6 +5,7 @@
 #include "platform/Trace.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fs = std::filesystem;
 using quorvel::platform::trace;
@@ -13,43 +14,47 @@ namespace quorvel::recorder {
 
 namespace {
 
-// How much shorter than its sources an m4a may run: the encoder works in whole AAC frames of 1,024
-// samples (64 ms at 16 kHz). A session member that a held m4a lacks is longer than that.
-constexpr double encoderPaddingSeconds = 0.1;
+// The exporter's m4a runs as long as its sources to within a millisecond, at every rate the device
+// records: a held m4a further off than this holds another recording of the same start (a shortened
+// copy put back onto the device, a recorder whose clock was reset).
+constexpr double sameRunningTimeSeconds = 0.010;
 
 } // namespace
 
-void RecordingConversion::findHeldCopy(const std::string& startText, double seconds, HeldAnswer answer)
+void RecordingConversion::findHeldCopy(const std::string& startText, double seconds, bool mayRunLonger,
+                                       HeldAnswer answer)
 {
     const auto held = startText.empty() ? held_.end() : held_.find(startText);
     if (held == held_.end()) {
         answer(std::nullopt);
         return;
     }
-    probeHeldCopies(held->second, seconds, std::move(answer));
+    probeHeldCopies(held->second, seconds, mayRunLonger, std::move(answer));
 }
 
-void RecordingConversion::probeHeldCopies(std::vector<std::string> candidates, double seconds, HeldAnswer answer)
+void RecordingConversion::probeHeldCopies(std::vector<std::string> candidates, double seconds, bool mayRunLonger,
+                                          HeldAnswer answer)
 {
     if (candidates.empty() || !session_->tavoPenDataDestinationURL) {
         answer(std::nullopt);
         return;
     }
     const fs::path candidate = *session_->tavoPenDataDestinationURL / candidates.front();
-    queue_.probeDuration({candidate}, [this, candidates = std::move(candidates), seconds,
+    queue_.probeDuration({candidate}, [this, candidates = std::move(candidates), seconds, mayRunLonger,
                                        answer = std::move(answer)](DurationProbe probe) mutable {
         if (stopped())
             return;
-        // A held m4a of a session may run longer: the wipe takes a session's newest members first, so
-        // a device cut short holds only its earliest.
-        if (probe.seconds && *probe.seconds + encoderPaddingSeconds >= seconds) {
+        const bool standsIn = probe.seconds
+            && (mayRunLonger ? *probe.seconds + sameRunningTimeSeconds >= seconds
+                             : std::abs(*probe.seconds - seconds) <= sameRunningTimeSeconds);
+        if (standsIn) {
             answer(candidates.front());
             return;
         }
         trace("held m4a does not stand for this recording:", candidates.front(),
               probe.seconds ? std::to_string(*probe.seconds) + " s" : probe.failure.message);
         candidates.erase(candidates.begin());
-        probeHeldCopies(std::move(candidates), seconds, std::move(answer));
+        probeHeldCopies(std::move(candidates), seconds, mayRunLonger, std::move(answer));
     });
 }
 

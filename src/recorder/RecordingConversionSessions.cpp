@@ -55,6 +55,7 @@ void RecordingConversion::exportSession(RecordingSession session, const Duration
     }
     const double seconds = *probe.seconds;
     const std::string startText = session.startIsReadable ? decimalText(session.startTime) : std::string();
+    const bool moreFollow = session.moreFollow;
     auto joinUnlessHeld = [this, session = std::move(session), seconds](std::optional<std::string> held) mutable {
         if (held) {
             keepHeldCopyFor(session.fullFileName);
@@ -79,7 +80,7 @@ void RecordingConversion::exportSession(RecordingSession session, const Duration
                              handleSessionExportCompletion(result, session);
                          });
     };
-    findHeldCopy(startText, seconds, std::move(joinUnlessHeld));
+    findHeldCopy(startText, seconds, moreFollow, std::move(joinUnlessHeld));
 }
 
 void RecordingConversion::handleSessionExportCompletion(const ExportResult& result, const RecordingSession& session)

@@ -24,9 +24,13 @@ std::vector<RecordingSession> sessionsOf(const std::string& code, const std::vec
     std::vector<RecordingSession> sessions;
     bool previousEnded = true;
     for (TavoAudioHeaderData& member : members) {
-        if (previousEnded || member.sequenceNumber == 0)
-            sessions.push_back(RecordingSession{code, {}, startTimeOfName(member.fullFileName), true, {}, {}});
+        if (previousEnded || member.sequenceNumber == 0) {
+            sessions.emplace_back();
+            sessions.back().sessionCode = code;
+            sessions.back().startTime = startTimeOfName(member.fullFileName);
+        }
         previousEnded = member.isEndOfSession;
+        sessions.back().moreFollow = !member.isEndOfSession;
         if (!readableStartOfName(member.fullFileName))
             sessions.back().startIsReadable = false;
         sessions.back().members.push_back(std::move(member));

@@ -20,6 +20,9 @@ struct RecordingSession {
     std::vector<TavoAudioHeaderData> members;  // in join order: by sequence number, ties as filed
     std::int64_t startTime = 0;                // the earliest member's start, from its m4a name
     bool startIsReadable = true;               // every member's name gave its start
+    bool moreFollow = false;                   // its newest member says more follow: the device holds
+                                               // only its start, as a wipe that took its newest members
+                                               // first leaves it
     std::string fullFileName;                  // the joined file's m4a name
     std::filesystem::path output;              // where it goes
 };
