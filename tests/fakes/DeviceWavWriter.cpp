@@ -38,7 +38,9 @@ std::uint64_t DeviceWavWriter::sampleFrames() const
 std::vector<std::uint8_t> DeviceWavWriter::header() const
 {
     const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels) * 2;
-    const std::uint32_t dataSize = static_cast<std::uint32_t>(sampleFrames() * blockAlign);
+    const std::uint64_t namedFrames =
+        headerSeconds ? static_cast<std::uint64_t>(std::llround(*headerSeconds * sampleRate)) : sampleFrames();
+    const std::uint32_t dataSize = static_cast<std::uint32_t>(namedFrames * blockAlign);
     const std::uint32_t formatSize = plain ? 16u : 18u + extensionSize;
     const std::uint32_t formatPad = formatSize & 1u;  // chunks start on even offsets
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace quorvel::fakes {
@@ -23,6 +24,9 @@ struct DeviceWavWriter {
     std::uint32_t seed = 1;
     // A plain PCM WAVE file as any other program writes it: a 16-byte format chunk, no extension.
     bool plain = false;
+    // What the data chunk names, where it differs from what is written: a recorder that lost power
+    // before it updated its header.
+    std::optional<double> headerSeconds;
 
     // Everything before the samples: RIFF header, format chunk with its extension, data chunk header.
     std::vector<std::uint8_t> header() const;

@@ -519,6 +519,28 @@ TEST_F(DataTransferSheet, APlainWavBesideTheRecordingsBecomesAnM4aOfItsOwnAtEver
     EXPECT_NEAR(copies[1], 2, 0.1);
 }
 
+TEST_F(DataTransferSheet, ARecordingLongerThanItsHeaderBecomesAnM4aOfAllOfItsAudio)
+{
+    // A recorder that lost power between two header updates: 4 s of audio under a header naming 1 s.
+    fakes::DeviceWavWriter writer;
+    writer.seconds = 4;
+    writer.headerSeconds = 1;
+    fs::create_directories(volume() / "REC");
+    ASSERT_TRUE(writer.write(volume() / "REC" / "210419-170000-000.wav"));
+    open(exporter, databaseWriter);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sheet->state(), State::Complete);
+
+    EXPECT_TRUE(tree(volume()).empty());
+    const auto folder = tree(recordings());
+    ASSERT_EQ(folder.size(), 1u);
+    const std::string name = folder.begin()->first;
+    EXPECT_TRUE(name.starts_with(decimalText(startOf("210419-170000-000.wav")) + "_")) << name;
+    const auto seconds = exporter.probeDuration({recordings() / name}).seconds;
+    ASSERT_TRUE(seconds);
+    EXPECT_NEAR(*seconds, 4, 0.01);
+}
+
 TEST_F(DataTransferSheet, PenDataFilesThatStoredNothingStayOnTheDeviceAndAreCounted)
 {
     device();

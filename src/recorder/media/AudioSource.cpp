@@ -1,5 +1,7 @@
 #include "recorder/media/AudioSource.h"
 
+#include "platform/Trace.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -33,6 +35,14 @@ std::unique_ptr<AudioSource> AudioSource::open(const std::filesystem::path& path
     struct stat status {};
     if (::fstat(source->fd_, &status) == 0)
         source->size_ = status.st_size;
+    source->dataSizeFix_ = wavDataSizeFix(
+        [fd = source->fd_](std::int64_t offset, std::span<std::uint8_t> into) {
+            return ::pread(fd, into.data(), into.size(), offset) == static_cast<ssize_t>(into.size());
+        },
+        source->size_);
+    if (source->dataSizeFix_)
+        platform::trace("the data chunk names less audio than", path.string(), "holds; reading",
+                        source->dataSizeFix_->size, "bytes of it");
 
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(readBufferSize));
     source->io_.reset(avio_alloc_context(buffer, readBufferSize, 0, source.get(), &AudioSource::readPacket,
@@ -198,8 +208,21 @@ int AudioSource::readPacket(void* opaque, std::uint8_t* buffer, int size)
         }
         if (got == 0)
             return AVERROR_EOF;
+        source->showDataSizeHeld(buffer, got);
         source->position_ += got;
         return static_cast<int>(got);
+    }
+}
+
+// `buffer` holds `length` bytes from position_ on.
+void AudioSource::showDataSizeHeld(std::uint8_t* buffer, std::int64_t length) const
+{
+    if (!dataSizeFix_)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const std::int64_t at = dataSizeFix_->offset + i - position_;
+        if (at >= 0 && at < length)
+            buffer[at] = static_cast<std::uint8_t>(dataSizeFix_->size >> (8 * i));
     }
 }
 

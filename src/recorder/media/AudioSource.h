@@ -2,6 +2,7 @@
 
 #include "recorder/media/FfmpegSupport.h"
 #include "recorder/media/RecordingExporter.h"
+#include "recorder/media/WavDataSize.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +18,9 @@ using SourceRead = std::function<ssize_t(int fd, void* buffer, std::size_t size)
 SourceRead systemSourceRead();
 
 // One recording opened for decoding through an I/O context over its descriptor. FFmpeg may report a
-// failed read as the end of the file, so every read's errno is kept and checked.
+// failed read as the end of the file, so every read's errno is kept and checked. A WAVE file that
+// holds more audio than its data chunk names is shown to FFmpeg with the size it holds, so that the
+// running time and the export both take all of it; the file itself is never changed.
 class AudioSource {
 public:
     // Opens the file and finds its audio stream; none, and `failure` says why.
@@ -47,6 +50,7 @@ private:
     static int readPacket(void* opaque, std::uint8_t* buffer, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
     bool fail(int averror, const char* what, ExportFailure& failure) const;
+    void showDataSizeHeld(std::uint8_t* buffer, std::int64_t length) const;
     Step receiveFrames(const std::function<bool(const AVFrame&)>& onFrame, ExportFailure& failure);
 
     int fd_ = -1;
@@ -54,6 +58,7 @@ private:
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
     int readError_ = 0;
+    std::optional<WavDataSizeFix> dataSizeFix_;
     ffmpeg::Io io_;
     AVFormatContext* format_ = nullptr;
     int stream_ = -1;
