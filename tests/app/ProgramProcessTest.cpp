@@ -493,3 +493,56 @@ TEST_F(ProgramProcessTest, AListOfDefaultsThatCannotBeEditedIsNamedAndTheRestIsR
                                         "home/dotfiles/mimeapps.list"};
     EXPECT_EQ(sessionFiles(session), left);
 }
+
+// A list of defaults that links onto a full disk (a dotfiles disk, a quota) is never cut short: the
+// install and the uninstall each name it, with the line to change by hand, and leave it whole and a
+// link. The disk is a 16 KiB tmpfs, filled up, in a mount namespace of the run's own (the tests run as
+// root); what the scripts left there is copied out before it goes.
+TEST_F(ProgramProcessTest, ALinkedListOfDefaultsOnAFullDiskIsLeftWholeByTheInstallAndTheUninstall)
+{
+    QByteArray beforeInstall = "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\n";
+    for (int type = 0; beforeInstall.size() < 4'000; ++type)
+        beforeInstall += "x-test/type" + QByteArray::number(type) + "=viewer.desktop;\n";
+    beforeInstall += "# " + QByteArray(4'090 - beforeInstall.size() - 3, 'x') + "\n";
+    ASSERT_EQ(beforeInstall.size(), 4'090);
+    QByteArray beforeUninstall = beforeInstall;
+    beforeUninstall.replace("[Default Applications]\n",
+                            "[Default Applications]\nx-scheme-handler/quorvel=quorvel.desktop\n");
+    const auto write = [&](const char* relative, const QByteArray& text) {
+        QFile file(session.path(QString::fromLatin1(relative)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    ASSERT_TRUE(QDir().mkpath(session.path(QStringLiteral("home/dotfiles"))));
+    write("home/before-install.list", beforeInstall);
+    write("home/before-uninstall.list", beforeUninstall);
+    const QString list = session.path(QStringLiteral("config/mimeapps.list"));
+    const QString kept = session.path(QStringLiteral("home/dotfiles/mimeapps.list"));
+    ASSERT_TRUE(QFile::link(kept, list));
+
+    QProcess run;
+    run.setProcessEnvironment(session.environment());
+    run.start(QStringLiteral("unshare"),
+              {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral(R"(
+                  disk="$HOME/dotfiles"
+                  mount -t tmpfs -o size=16k tmpfs "$disk" || exit 90
+                  fill() { rm -f "$disk/filler"; cp "$HOME/$1" "$disk/mimeapps.list" || exit 91
+                           cat /dev/zero > "$disk/filler" 2>/dev/null; }
+                  fill before-install.list
+                  "$0/install-desktop-entry" "$1" >/dev/null; echo "install $?"
+                  cp "$disk/mimeapps.list" "$HOME/after-install.list"
+                  fill before-uninstall.list
+                  "$0/uninstall" >/dev/null; echo "uninstall $?"
+                  cp "$disk/mimeapps.list" "$HOME/after-uninstall.list"
+                  ls -A "$disk")"),
+               QString::fromUtf8(build_paths::sourceDir) + QStringLiteral("/scripts"), kProgram});
+    ASSERT_TRUE(run.waitForFinished(60'000));
+    const QString errors = QString::fromUtf8(run.readAllStandardError());
+    ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();
+    EXPECT_EQ(run.readAllStandardOutput().toStdString(), "install 1\nuninstall 0\nfiller\nmimeapps.list\n");
+    EXPECT_EQ(session.read(QStringLiteral("home/after-install.list")), beforeInstall);
+    EXPECT_EQ(session.read(QStringLiteral("home/after-uninstall.list")), beforeUninstall);
+    EXPECT_TRUE(errors.contains(QStringLiteral("could not be written to ") + kept)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(kept + QStringLiteral(") could not be edited"))) << errors.toStdString();
+    EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), kept.toStdString());
+}
