@@ -103,7 +103,7 @@ void RecordingConversion::exportRecording(const AudioConversionEntry& entry, con
     const double seconds = *probe.seconds;
     const std::string startText =
         readableStartOfName(entry.savedFileName) ? startTextOfName(entry.savedFileName) : std::string();
-    findHeldCopy(startText, seconds, false, [this, entry, seconds](std::optional<std::string> held) {
+    findHeldCopy(startText, seconds, /*mayRunLonger=*/false, [this, entry, seconds](std::optional<std::string> held) {
         const std::string name = held.value_or(entry.savedFileName);
         session_->audioFileDataArray.push_back({name, startTextOfName(name), roundedText(seconds * 1000.0)});
         if (held) {
