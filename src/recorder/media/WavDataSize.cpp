@@ -15,9 +15,14 @@ constexpr std::uint32_t sizeUnknown = 0xFFFFFFFF;
 
 using ChunkHead = std::array<std::uint8_t, 8>;
 
+std::uint32_t u16At(const std::uint8_t* bytes)
+{
+    return bytes[0] | bytes[1] << 8;
+}
+
 std::uint32_t u32At(const std::uint8_t* bytes)
 {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return u16At(bytes) | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 bool isTag(const std::uint8_t* bytes, const char (&tag)[5])
@@ -41,6 +46,20 @@ bool wellFormedChunkAt(const ReadAt& readAt, std::int64_t offset, std::int64_t f
     return printable && offset + 8 + u32At(&head[4]) <= fileSize;
 }
 
+// A sample frame's size in bytes, from a format chunk whose body starts at `body`; 0 where it tells
+// none. A block align of 0 plays all the same, so the frame is then its channels' whole bytes.
+std::uint32_t formatBlockAlign(const ReadAt& readAt, std::int64_t body, std::uint32_t size)
+{
+    // format tag, channels, sample rate, byte rate, block align, bits per sample
+    std::array<std::uint8_t, 16> fields{};
+    if (size < 14 || !readAt(body, std::span(fields).first(std::min<std::uint32_t>(size, 16))))
+        return 0;
+    const std::uint32_t blockAlign = u16At(&fields[12]);
+    if (blockAlign != 0 || size < 16)
+        return blockAlign;
+    return u16At(&fields[2]) * ((u16At(&fields[14]) + 7u) / 8u);
+}
+
 } // namespace
 
 std::optional<WavDataSizeFix> wavDataSizeFix(const ReadAt& readAt, std::int64_t fileSize)
@@ -48,6 +67,7 @@ std::optional<WavDataSizeFix> wavDataSizeFix(const ReadAt& readAt, std::int64_t 
     std::array<std::uint8_t, 12> riff{};
     if (fileSize < 12 || !readAt(0, riff) || !isTag(&riff[0], "RIFF") || !isTag(&riff[8], "WAVE"))
         return std::nullopt;
+    bool formatSeen = false;  // readers take the first format chunk and ignore the rest
     std::uint32_t blockAlign = 0;
     std::int64_t offset = 12;
     for (int chunk = 0; chunk < chunksBeforeData && offset + 8 <= fileSize; ++chunk) {
@@ -56,11 +76,9 @@ std::optional<WavDataSizeFix> wavDataSizeFix(const ReadAt& readAt, std::int64_t 
             return std::nullopt;
         const std::uint32_t size = u32At(&head[4]);
         const std::int64_t body = offset + 8;
-        if (isTag(head.data(), "fmt ") && size >= 14) {
-            std::array<std::uint8_t, 2> align{};
-            if (!readAt(body + 12, align))
-                return std::nullopt;
-            blockAlign = align[0] | align[1] << 8;
+        if (isTag(head.data(), "fmt ") && !formatSeen) {
+            formatSeen = true;
+            blockAlign = formatBlockAlign(readAt, body, size);
         } else if (isTag(head.data(), "data")) {
             if (blockAlign == 0 || size == 0 || size == sizeUnknown)
                 return std::nullopt;
