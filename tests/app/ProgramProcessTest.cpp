@@ -496,8 +496,8 @@ TEST_F(ProgramProcessTest, AListOfDefaultsThatCannotBeEditedIsNamedAndTheRestIsR
 
 // A list of defaults that links onto a full disk (a dotfiles disk, a quota) is never cut short: the
 // install and the uninstall each name it, with the line to change by hand, and leave it whole and a
-// link. The disk is a 16 KiB tmpfs, filled up, in a mount namespace of the run's own (the tests run as
-// root); what the scripts left there is copied out before it goes.
+// link. The disk is a 16 KiB tmpfs, filled up, in a user and mount namespace of the run's own, where
+// any user may mount one; what the scripts left there is copied out before it goes.
 TEST_F(ProgramProcessTest, ALinkedListOfDefaultsOnAFullDiskIsLeftWholeByTheInstallAndTheUninstall)
 {
     QByteArray beforeInstall = "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\n";
@@ -520,10 +520,18 @@ TEST_F(ProgramProcessTest, ALinkedListOfDefaultsOnAFullDiskIsLeftWholeByTheInsta
     const QString kept = session.path(QStringLiteral("home/dotfiles/mimeapps.list"));
     ASSERT_TRUE(QFile::link(kept, list));
 
+    const QStringList ownNamespace = {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount")};
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), ownNamespace + QStringList{QStringLiteral("mount"), QStringLiteral("-t"),
+                                                                     QStringLiteral("tmpfs"), QStringLiteral("tmpfs"),
+                                                                     session.path(QStringLiteral("home/dotfiles"))});
+    if (!probe.waitForFinished(20'000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no user and mount namespace of its own here: " << probe.readAllStandardError().toStdString();
+
     QProcess run;
     run.setProcessEnvironment(session.environment());
     run.start(QStringLiteral("unshare"),
-              {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral(R"(
+              ownNamespace + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral(R"(
                   disk="$HOME/dotfiles"
                   mount -t tmpfs -o size=16k tmpfs "$disk" || exit 90
                   fill() { rm -f "$disk/filler"; cp "$HOME/$1" "$disk/mimeapps.list" || exit 91
@@ -545,4 +553,55 @@ TEST_F(ProgramProcessTest, ALinkedListOfDefaultsOnAFullDiskIsLeftWholeByTheInsta
     EXPECT_TRUE(errors.contains(QStringLiteral("could not be written to ") + kept)) << errors.toStdString();
     EXPECT_TRUE(errors.contains(kept + QStringLiteral(") could not be edited"))) << errors.toStdString();
     EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), kept.toStdString());
+}
+
+// A list of defaults that is a link leading to no file: into a folder the install may write, the link
+// keeps leading there and the file is made; into a missing folder, or round a loop, the link is left as
+// it is, the install names it with the line to add by hand, and the uninstall has nothing to take out.
+TEST_F(ProgramProcessTest, AListOfDefaultsThatLinksToNoFileIsFollowedIntoAFolderOrElseLeftAsItIs)
+{
+    struct Case {
+        const char* what;
+        const char* linkTarget;  // in the session
+        const char* otherLink;   // a link of the same loop, where it is one
+        bool written;
+    };
+    const Case cases[] = {
+        {"a link into a folder", "home/dotfiles/mimeapps.list", nullptr, true},
+        {"a link into a missing folder", "home/missing/mimeapps.list", nullptr, false},
+        {"a loop", "config/loop", "config/mimeapps.list", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesktopSession fresh;
+        QDir().mkpath(fresh.path(QStringLiteral("home/dotfiles")));
+        const QString list = fresh.path(QStringLiteral("config/mimeapps.list"));
+        const QString target = fresh.path(QString::fromLatin1(c.linkTarget));
+        ASSERT_TRUE(QFile::link(target, list));
+        if (c.otherLink) {
+            ASSERT_TRUE(QFile::link(fresh.path(QString::fromLatin1(c.otherLink)), target));
+        }
+
+        QString errors;
+        EXPECT_EQ(runScript(fresh, QStringLiteral("install-desktop-entry"), {kProgram}, &errors), c.written ? 0 : 1)
+            << errors.toStdString();
+        EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), target.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(fresh.path(QStringLiteral("data/applications/quorvel.desktop"))));
+        if (c.written) {
+            EXPECT_EQ(fresh.read(QString::fromLatin1(c.linkTarget)).toStdString(),
+                      "[Default Applications]\nx-scheme-handler/quorvel=quorvel.desktop\n");
+        } else {
+            EXPECT_TRUE(errors.contains(QStringLiteral("could not be written to "))) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(QStringLiteral("add the line x-scheme-handler/quorvel=quorvel.desktop")))
+                << errors.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(list));
+        }
+
+        ASSERT_EQ(runScript(fresh, QStringLiteral("uninstall"), {}, &errors), 0) << errors.toStdString();
+        EXPECT_EQ(QFileInfo(list).symLinkTarget().toStdString(), target.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(fresh.path(QStringLiteral("data/applications/quorvel.desktop"))));
+        if (c.written) {
+            EXPECT_FALSE(fresh.read(QString::fromLatin1(c.linkTarget)).contains("quorvel"));
+        }
+    }
 }
