@@ -26,8 +26,9 @@ extern "C" __attribute__((visibility("default"))) quorvel::recorder::MediaBacken
 quorvelMediaBackendV1(void (*hostTrace)(std::string_view line))
 {
     static_assert(std::is_same_v<decltype(&quorvelMediaBackendV1), quorvel::recorder::MediaBackendEntry>);
-    // The plugin has its own copy of the trace; its lines go on to the program's.
-    if (hostTrace)
+    // A plugin with its own copy of the trace hands its lines on to the program's. Where it shares the
+    // program's (a build of shared libraries), a sink that hands them on would call itself.
+    if (hostTrace && hostTrace != &quorvel::platform::emitTrace)
         quorvel::platform::setTraceSink([hostTrace](std::string_view line) { hostTrace(line); });
     static quorvel::recorder::FfmpegBackend backend;
     return &backend;

@@ -17,19 +17,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The plugin's trace lines reach the program's trace, whether the plugin has a copy of its own or
+// shares the program's.
 TEST(MediaPlugin, TheBuiltPluginConvertsARecordingAndReadsItsRunningTime)
 {
     store::test::TempDir folder;
     fakes::DeviceWavWriter wav;
     wav.seconds = 3;
+    wav.headerSeconds = 1;  // traced where it is read
     const fs::path source = folder.path() / "device.wav";
     ASSERT_TRUE(wav.write(source));
+    const fakes::TraceCapture trace;
     MediaPlugin media{fs::path(build_paths::mediaPlugin)};
     EXPECT_TRUE(media.available());
 
     const DurationProbe probe = media.probeDuration({source});
     ASSERT_TRUE(probe.seconds) << probe.failure.message;
     EXPECT_NEAR(*probe.seconds, 3.0, 0.01);
+    EXPECT_EQ(trace.lines().size(), 1u);
+    EXPECT_TRUE(trace.contains("the data chunk names less audio than")) << trace.text();
     const fs::path recording = folder.path() / "recording.m4a";
     ExportControl control;
     ASSERT_EQ(media.exportM4a({source}, recording, control).status, ExportResult::Status::completed);
