@@ -12,7 +12,7 @@ using ReadAt = std::function<bool(std::int64_t offset, std::span<std::uint8_t> i
 
 // The data size a WAVE file holds where its data chunk names less: a recorder that lost power between
 // two header updates leaves such a file. `size` stands in for the size field at `offset`, and reaches
-// the file's last whole sample frame.
+// the file's last whole sample frame, sized by the first format chunk as readers take it.
 struct WavDataSizeFix {
     std::int64_t offset = 0;
     std::uint32_t size = 0;
